@@ -1,0 +1,74 @@
+// The editor: start-up and the main loop with the editing screen, the modal dialogs, the tool
+// panel, the open-font picker, the command line and the help viewer.
+//
+// Every screen is composed in a page and presented whole. The main loop composes the editing
+// screen in screen1 over a copy of the background page screen2; modal states compose on
+// screen3 and return into the frame that opened them.
+#pragma once
+
+#include <cstdint>
+
+namespace editor {
+
+extern uint8_t* screen1;  // compose
+extern uint8_t* screen2;  // background: character 176 on 70h everywhere
+extern uint8_t* screen3;  // dialogs
+// Status texts are composed here, and LOAD keeps the previous file name here.
+extern char scratch1[80];
+// Loop counters shared by several routines; none relies on their value across a call.
+extern int i, j, k;
+
+// The program: start-up, then the main loop; never returns.
+[[noreturn]] void run(int argc, char** argv);
+// Start-up up to the main loop (everything but running it), for tests and benchmarks.
+void startup(int argc, char** argv);
+// One pass of the main loop.
+void frame();
+// Releases everything, restores text mode 3 and ends with exit code 0.
+[[noreturn]] void quit();
+// quit for the paths that end without a question (Esc in a message or the picker): a font
+// with unsaved changes is first written to its rescue file.
+[[noreturn]] void escquit();
+// Writes a font with unsaved changes beside its file as NAME-rescue.vgx (never over a file)
+// and says so on standard error. Nothing when there are no unsaved changes.
+void rescue();
+// The rescue file's name for a font file name ("untitled-rescue.vgx" for an untitled font).
+const char* rescuename(const char* name);
+
+// Draws the character map, then the tool panel, and runs a clicked tool.
+void showcars();
+// The character map half of showcars.
+void charmap();
+
+// ---- Modal dialogs ----
+int killfont();   // discard the unsaved font? 1 PROCEED, 0 ABORT
+int hurtfont();   // change the glyph height? 1 PROCEED, 0 ABORT
+// One-button message; line1 may be nullptr. Esc ends the program.
+void msgdialog(const char* title, const char* line1, const char* line2, int background);
+// Reads a name of at most 8 characters; a non-empty one becomes filename with ".vgx". 1 if so.
+int saveasprompt();
+
+// ---- Font files ----
+// Writes the font under filename; on failure shows the saving error. changed 0 on success.
+void save();
+// Reads the font file named by filename into the table (LOAD); on a file that is no font
+// file, shows the loading error and leaves the font as it was.
+void load();
+
+// ---- Tool panel ----
+// The tool panel half of showcars: draws the panel and runs the tool of a clicked button.
+void toolpanel();
+// Runs tool `which`, 1..18.
+void tools(int which);
+// Tool 15: shows the saved font in the adapter, or says why it cannot.
+void seeset();
+
+// ---- Picker, command line, help ----
+// Lets the user choose a font file; retname receives "NAME.vgx", stays as it was, or "".
+void findfile(char* retname);
+// Handles the command line; returns only if the editor is to start.
+void getargs(int argc, char** argv);
+// The scrolling help viewer.
+void help();
+
+}  // namespace editor

@@ -1,0 +1,8 @@
+// Placeholder until the tool panel is written.
+#include "editor/editor.h"
+
+namespace editor {
+void toolpanel() {}
+void tools(int) {}
+void seeset() {}
+}  // namespace editor

@@ -1,0 +1,52 @@
+// The font being edited and everything that acts on it as a whole: the glyph table with the
+// current character, height, selection, unsaved-changes flag and file name; the copies of the
+// adapter's ROM fonts. The font file (fontfile.h) and loading a font file into the adapter
+// (setfont.h) have headers of their own.
+//
+// There is one font, held in plain global state. A pixel is one byte, 0 or 1, at
+// table[character 0..255][column 1..8][row 1..16]; column 0, row 0 and entries 256..259 are
+// never used. Rows beyond fontsize are 0 in every glyph.
+#pragma once
+
+#include <cstdint>
+
+namespace font {
+
+inline constexpr int kFilenameChars = 64;  // the longest name the status line shows whole
+inline constexpr const char* kUntitled = "[untitled]";
+
+extern uint8_t table[260][9][17];
+extern uint8_t buffer[9][17];        // the copy/paste glyph, [column][row]
+extern int8_t selection[256];        // 1 selected, 0 not
+extern uint8_t letter;               // the current character
+extern int16_t fontsize;             // 8, 14 or 16
+extern int16_t changed;              // 1 while there are unsaved changes
+extern char filename[kFilenameChars + 1];
+extern uint8_t* biosfont16;          // the ROM fonts, 256 glyphs of 16, 14 and 8 rows
+extern uint8_t* biosfont14;
+extern uint8_t* biosfont8;
+
+// Block sizes of the ROM copies (20 bytes more than they hold).
+inline constexpr int kBios16Bytes = 4116;
+inline constexpr int kBios14Bytes = 3604;
+inline constexpr int kBios8Bytes = 2068;
+
+// Fills the three ROM copies from the adapter's font addresses.
+void putbios();
+// 1 when the glyph has any set pixel in any of its 16 rows, else 0.
+int hasdata(int character);
+// Empties the font: changed 1, filename "[untitled]", every pixel 0.
+void newfont();
+// Clears the rows beyond height in every glyph, sets fontsize, marks the font changed.
+void setfontsize(int height);
+// Every pixel of every glyph 0.
+void cleartable();
+// True while filename is "[untitled]".
+bool untitled();
+// The ROM copy for a height (16, 14 or 8).
+const uint8_t* biosfont(int height);
+
+// Sets every state back to program start (for tests).
+void reset();
+
+}  // namespace font

@@ -1,0 +1,399 @@
+// The machine's services: the adapter's BIOS operations, the mouse driver, the keyboard,
+// the clock, memory, the process and the display in use. Everything here is a few lines of
+// state change; the displays do the showing and the host input.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+extern const uint8_t rom_font_8x16[4096];
+extern const uint8_t rom_font_8x14[3584];
+extern const uint8_t rom_font_8x8[2048];
+
+namespace {
+
+Adapter the_adapter;
+Input the_input;
+
+// ---- the display in use ----
+enum class Kind { sdl, terminal, headless, automatic };
+Kind kind = Kind::automatic;
+std::string script_path;
+std::unique_ptr<Display> chosen;
+bool opened = false;
+
+// ---- the mouse driver's own state ----
+int range_x_min = 0, range_x_max = kScreenWidthPx - 1;
+int range_y_min = 0, range_y_max = kScreenHeightPx - 1;
+uint16_t speed_x = 8, speed_y = 16, speed_threshold = 64;
+MouseState last_read;
+
+// ---- memory ----
+long allocations = 0;
+long fail_allocation = 0;
+
+// ---- ending from outside ----
+volatile sig_atomic_t pending_signal = 0;
+void (*terminate_handler)() = nullptr;
+
+void note_signal(int signo) { pending_signal = signo; }
+
+void crash(int signo) {
+  // Best effort: give the terminal or window back, then die of the same signal.
+  if (chosen && opened) chosen->close();
+  signal(signo, SIG_DFL);
+  raise(signo);
+}
+
+void install_signal_handlers() {
+  struct sigaction quiet {};
+  quiet.sa_handler = note_signal;
+  sigemptyset(&quiet.sa_mask);
+  for (int signo : {SIGTERM, SIGHUP, SIGINT}) sigaction(signo, &quiet, nullptr);
+  struct sigaction fatal {};
+  fatal.sa_handler = crash;
+  sigemptyset(&fatal.sa_mask);
+  fatal.sa_flags = SA_RESETHAND;
+  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signo, &fatal, nullptr);
+}
+
+// An end asked for from outside is carried out at the next call into the platform.
+void check_signal() {
+  if (!pending_signal) return;
+  int signo = pending_signal;
+  pending_signal = 0;
+  if (terminate_handler) terminate_handler();
+  exit_program(128 + signo);
+}
+
+Display& display_object() {
+  if (!chosen) {
+    switch (kind) {
+      case Kind::headless: chosen = make_headless_display(script_path.c_str()); break;
+      case Kind::terminal: chosen = make_terminal_display(); break;
+      case Kind::sdl:
+      case Kind::automatic: chosen = make_sdl_display(); break;
+    }
+  }
+  return *chosen;
+}
+
+bool fill_rows(uint8_t* block, const uint8_t* rows, int count, int first, int height) {
+  if (height <= 0) return false;
+  int copied = std::min(height, kGlyphStride);
+  for (int n = 0; n < count; ++n) {
+    int code = first + n;
+    if (code < 0 || code > 255) continue;
+    std::memcpy(block + code * kGlyphStride, rows + n * height, copied);
+  }
+  return true;
+}
+
+}  // namespace
+
+Display& display() {
+  Display& d = display_object();
+  if (!opened) {
+    std::string why;
+    if (!d.open(why)) {
+      bool fall_back = kind == Kind::automatic && isatty(0) && isatty(1);
+      if (fall_back) {
+        chosen = make_terminal_display();
+        kind = Kind::terminal;
+        std::string why_terminal;
+        if (chosen->open(why_terminal)) {
+          opened = true;
+          return *chosen;
+        }
+        why = why_terminal;
+      }
+      chosen.reset();
+      std::fprintf(stderr, "mirtavon: cannot open the display: %s\n", why.c_str());
+      std::fflush(stdout);
+      std::exit(1);
+    }
+    opened = true;
+  }
+  return d;
+}
+
+Input& input() { return the_input; }
+
+// ---- KeyQueue ----
+void KeyQueue::push(Key key) {
+  if (count_ == kCapacity) return;
+  keys_[tail_] = key;
+  tail_ = (tail_ + 1) % kCapacity;
+  ++count_;
+}
+
+uint8_t KeyQueue::read() {
+  if (owed_) {
+    owed_ = false;
+    return owed_scan_;
+  }
+  if (count_ == 0) return 0;
+  Key key = keys_[head_];
+  head_ = (head_ + 1) % kCapacity;
+  --count_;
+  if (key.ascii == 0) {
+    owed_ = true;
+    owed_scan_ = key.scan;
+  }
+  return key.ascii;
+}
+
+// ---- Adapter ----
+Adapter& adapter() { return the_adapter; }
+
+bool Adapter::cursor_visible() const {
+  if (cursor_shape & 0x2000) return false;
+  int first = (cursor_shape >> 8) & 0x1F;
+  return first < cell_height_px();
+}
+
+const uint8_t* rom_font(int height) {
+  switch (height) {
+    case 16: return rom_font_8x16;
+    case 14: return rom_font_8x14;
+    default: return rom_font_8x8;
+  }
+}
+
+void set_mode_80x50() {
+  fill_rows(the_adapter.font[0], rom_font_8x8, 256, 0, 8);
+  the_adapter.mode = Mode::text80x50;
+  if (the_adapter.cursor_row > 50) the_adapter.cursor_row = 50;
+  display_object().on_mode_set();
+}
+
+void set_mode3() {
+  for (int n = 0; n < kTextBytes; n += 2) {
+    the_adapter.text[n] = 32;
+    the_adapter.text[n + 1] = 0x07;
+  }
+  fill_rows(the_adapter.font[0], rom_font_8x16, 256, 0, 16);
+  the_adapter.mode = Mode::text3;
+  the_adapter.cursor_shape = 0x0D0E;
+  the_adapter.cursor_col = 1;
+  the_adapter.cursor_row = 1;
+  the_adapter.blink = true;
+  display_object().on_mode_set();
+}
+
+void clear_screen() {
+  int cells = the_adapter.rows() * kColumns;
+  for (int n = 0; n < cells; ++n) {
+    the_adapter.text[n * 2] = 32;
+    the_adapter.text[n * 2 + 1] = 0x07;
+  }
+  the_adapter.cursor_col = 1;
+  the_adapter.cursor_row = 1;
+}
+
+void set_cursor_shape(uint16_t shape) { the_adapter.cursor_shape = shape; }
+
+void set_cursor_position(int col, int row) {
+  the_adapter.cursor_col = col;
+  the_adapter.cursor_row = row;
+}
+
+void set_attribute_bit7(uint16_t bx) { the_adapter.blink = (bx & 0xFF) != 0; }
+
+const uint8_t* font_address(int bh) {
+  switch (bh) {
+    case 6: return rom_font_8x16;
+    case 2: return rom_font_8x14;
+    case 3: return rom_font_8x8;
+    case 0: return rom_font_8x8 + 1024;
+    default: return rom_font_8x8;
+  }
+}
+
+void load_user_font(const uint8_t* rows, int count, int first, int block, int height) {
+  if (block < 0 || block >= kFontBlocks) return;
+  if (!fill_rows(the_adapter.font[block], rows, count, first, height)) return;
+  if (block == 0) display_object().on_user_font();
+}
+
+// ---- Mouse ----
+void mouse_reset() {
+  range_x_min = 0;
+  range_x_max = kScreenWidthPx - 1;
+  range_y_min = 0;
+  range_y_max = kScreenHeightPx - 1;
+  the_input.x = kScreenWidthPx / 2;
+  the_input.y = kScreenHeightPx / 2;
+  display().on_pointer_set(the_input.x, the_input.y);
+  ++the_input.events;
+}
+
+MouseState mouse_read() {
+  check_signal();
+  display().on_poll();
+  MouseState state;
+  state.buttons = the_input.buttons & 7;
+  state.x = static_cast<uint16_t>(std::clamp(the_input.x, range_x_min, range_x_max));
+  state.y = static_cast<uint16_t>(std::clamp(the_input.y, range_y_min, range_y_max));
+  if (state.buttons != last_read.buttons || state.x != last_read.x || state.y != last_read.y)
+    ++the_input.events;
+  last_read = state;
+  return state;
+}
+
+void mouse_set_position(int16_t x, int16_t y) {
+  the_input.x = std::clamp(clip_x(x), range_x_min, range_x_max);
+  the_input.y = std::clamp(clip_y(y), range_y_min, range_y_max);
+  ++the_input.events;
+  display().on_pointer_set(the_input.x, the_input.y);
+}
+
+void mouse_show() {}
+void mouse_hide() {}
+
+void mouse_set_range_x(uint16_t min, uint16_t max) {
+  range_x_min = std::min<int>(min, kScreenWidthPx - 1);
+  range_x_max = std::clamp<int>(max, range_x_min, kScreenWidthPx - 1);
+}
+
+void mouse_set_range_y(uint16_t min, uint16_t max) {
+  range_y_min = std::min<int>(min, kScreenHeightPx - 1);
+  range_y_max = std::clamp<int>(max, range_y_min, kScreenHeightPx - 1);
+}
+
+void mouse_set_speed(uint16_t sx, uint16_t sy, uint16_t threshold) {
+  speed_x = sx;
+  speed_y = sy;
+  speed_threshold = threshold;
+}
+
+void mouse_get_speed(uint16_t& sx, uint16_t& sy, uint16_t& threshold) {
+  sx = speed_x;
+  sy = speed_y;
+  threshold = speed_threshold;
+}
+
+// ---- Keyboard ----
+bool key_waiting() {
+  check_signal();
+  display().on_poll();
+  return the_input.keys.waiting();
+}
+
+uint8_t read_key() {
+  check_signal();
+  while (!the_input.keys.waiting()) {
+    display().on_wait_key();
+    check_signal();
+  }
+  ++the_input.events;
+  return the_input.keys.read();
+}
+
+void flush_keys() { the_input.keys.flush(); }
+
+// ---- Clock ----
+void pause_ms(int ms) {
+  check_signal();
+  if (ms > 0) display().on_pause(ms);
+  check_signal();
+}
+
+uint64_t now_ms() { return display_object().now_ms(); }
+
+void present() {
+  check_signal();
+  display().on_present();
+}
+
+// ---- Memory ----
+void* allocate(std::size_t bytes) {
+  ++allocations;
+  if (fail_allocation > 0 && allocations == fail_allocation) return nullptr;
+  return std::malloc(bytes ? bytes : 1);
+}
+
+void release(void* block) { std::free(block); }
+
+// ---- Process ----
+void start() {
+  const char* name = std::getenv("MIRTAVON_DISPLAY");
+  std::string which = name ? name : "";
+  if (which.empty()) {
+    kind = Kind::automatic;
+  } else if (which == "sdl") {
+    kind = Kind::sdl;
+  } else if (which == "terminal") {
+    kind = Kind::terminal;
+  } else if (which == "headless") {
+    kind = Kind::headless;
+    const char* script = std::getenv("MIRTAVON_SCRIPT");
+    script_path = script ? script : "-";
+  } else {
+    std::fprintf(stderr, "mirtavon: unknown display \"%s\" (sdl, terminal or headless)\n", which.c_str());
+    std::exit(1);
+  }
+  if (const char* fail = std::getenv("MIRTAVON_FAIL_ALLOC")) fail_allocation = std::atol(fail);
+  install_signal_handlers();
+  // A headless script is read now, so that a bad line stops the program before anything runs.
+  if (kind == Kind::headless) display_object();
+}
+
+void write_stdout(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+void write_stderr(const char* text) {
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+
+void exit_program(int code) {
+  if (chosen && opened) chosen->close();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(code);
+}
+
+bool take_quit_request() {
+  if (!the_input.quit_requested) return false;
+  the_input.quit_requested = false;
+  return true;
+}
+
+void on_terminate(void (*handler)()) { terminate_handler = handler; }
+
+// ---- Files ----
+bool list_font_files(const char* list_name) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(".", error)) {
+    std::error_code type_error;
+    if (!entry.is_regular_file(type_error)) continue;
+    std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::ofstream out(list_name, std::ios::trunc);
+  if (!out) return false;
+  for (const auto& name : names) out << name << '\n';
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// Code page 437, the adapter's character set, as Unicode: the graphic symbols for 1..31 and
+// 127, box drawing, blocks and the rest. Used wherever the screen is shown as text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The Unicode character of a code; 0 gives U+0000 (callers show it as a blank).
+char32_t cp437_to_unicode(uint8_t code);
+// The UTF-8 bytes of a code's character, with 0 and 255 shown as a blank.
+const std::string& cp437_utf8(uint8_t code);
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The one interface behind which every display sits (SDL2 window, terminal, headless script).
+//
+// The core (core.cpp) owns the adapter, the input state and the process; a display is told
+// about each moment at which the program hands over control and answers by showing the
+// adapter and feeding host input into `input()`. Nothing above platform/ sees this header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/input.h"
+
+namespace platform {
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // Opens the host side (window, terminal). False, with a one-line reason, when it cannot.
+  virtual bool open(std::string& why) = 0;
+  // Gives the host side back as it was. Safe to call twice, and from a crash path.
+  virtual void close() = 0;
+
+  // The program reads the mouse or tests for a key.
+  virtual void on_poll() = 0;
+  // The program copied a page into text memory.
+  virtual void on_present() = 0;
+  // The program pauses for `ms`; return once that time has passed.
+  virtual void on_pause(int ms) = 0;
+  // The program waits for a key and none is queued; return once input has come (or time has passed).
+  virtual void on_wait_key() = 0;
+  // The program moved the mouse pointer to pixel (x, y).
+  virtual void on_pointer_set(int x, int y) { (void)x; (void)y; }
+  // Milliseconds since start on the display's clock.
+  virtual uint64_t now_ms() = 0;
+  // The font in block 0 changed outside a mode set (a terminal that can load console fonts uses it).
+  virtual void on_user_font() {}
+  // The adapter's mode was set (its ROM font is back in block 0). Like on_user_font, this is
+  // called also while the display is not open, for paths that end before anything is shown.
+  virtual void on_mode_set() {}
+};
+
+std::unique_ptr<Display> make_headless_display(const char* script_path);  // headless/
+std::unique_ptr<Display> make_sdl_display();                              // sdl/
+std::unique_ptr<Display> make_terminal_display();                         // terminal/
+
+// The display in use, opened on first use; exits with status 1 when it cannot open.
+Display& display();
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+// The emulated PC that MIRTAVON runs on: a VGA colour text adapter, a mouse driver, the
+// BIOS keyboard buffer, DOS files, memory, pauses and the process exit.
+//
+// The layers above (tui, font, editor) talk only to this header. The adapter is plain data:
+// the program writes its text memory and font memory, and whichever display runs (SDL2
+// window, terminal, headless script) reads them and feeds the mouse and the key queue.
+// Every call that polls input, presents a page, pauses or waits for a key hands control
+// to the display, which is where the window is kept alive and the script is advanced.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kTextBytes = 8000;     // 80 x 50 cells, character byte then attribute byte
+inline constexpr int kGlyphStride = 32;     // font memory keeps 32 rows per glyph, as a VGA does
+inline constexpr int kFontBlocks = 8;
+inline constexpr int kScreenWidthPx = 640;  // the rendered screen and the mouse's pixel space
+inline constexpr int kScreenHeightPx = 400;
+
+enum class Mode { text80x50, text3 };
+
+struct Adapter {
+  uint8_t text[kTextBytes]{};                        // B800:0000
+  uint8_t font[kFontBlocks][256 * kGlyphStride]{};   // block 0 is the one shown
+  Mode mode = Mode::text3;
+  uint16_t cursor_shape = 0x0D0E;                    // CH first scan line, CL last; bit 5 of CH hides
+  int cursor_col = 1;                                // hardware cursor, 1-based cell
+  int cursor_row = 1;
+  bool blink = true;                                 // attribute bit 7: blink (true) or bright background
+
+  int rows() const { return mode == Mode::text80x50 ? 50 : 25; }
+  int cell_height_px() const { return mode == Mode::text80x50 ? 8 : 16; }
+  bool cursor_visible() const;
+};
+
+// The one adapter of the machine.
+Adapter& adapter();
+
+// ---- Video BIOS (INT 10h) ----
+void set_mode_80x50();                               // AX=1112h BL=0: 8x8 ROM font, 50 rows; keeps text memory
+void set_mode3();                                    // AX=0003h: 80x25, blank, 8x16 ROM font, cursor shown, blink on
+void clear_screen();                                 // every cell blank (32 on 07h), cursor at the top left
+void set_cursor_shape(uint16_t shape);               // AH=01h, CX=shape
+void set_cursor_position(int col, int row);          // AH=02h, 1-based cell
+void set_attribute_bit7(uint16_t bx);                // AX=1003h: 0 bright backgrounds, 1 blink
+const uint8_t* font_address(int bh);                 // AX=1130h: BH 6 8x16, 2 8x14, 3 8x8 low half, 0 8x8 high half
+// AX=1100h: `count` glyphs of `height` bytes from `rows`, from code `first`, into font block `block`.
+// Rows beyond `height` keep what they held.
+void load_user_font(const uint8_t* rows, int count, int first, int block, int height);
+
+// The ROM fonts built into the adapter: 256 glyphs of `height` (16, 14 or 8) bytes, bit 7 leftmost.
+const uint8_t* rom_font(int height);
+
+// ---- Mouse driver (INT 33h) ----
+// Positions are in a 640 x 400 pixel space, 8 x 8 pixels a text cell; buttons are bits 0, 1, 2.
+struct MouseState {
+  uint16_t buttons = 0;
+  uint16_t x = 0;
+  uint16_t y = 0;
+};
+void mouse_reset();                                  // AX=0
+MouseState mouse_read();                             // AX=3
+void mouse_set_position(int16_t x, int16_t y);       // AX=4, clipped into the pixel space
+void mouse_show();                                   // AX=1 (the driver's cursor is never drawn)
+void mouse_hide();                                   // AX=2
+void mouse_set_range_x(uint16_t min, uint16_t max);  // AX=7
+void mouse_set_range_y(uint16_t min, uint16_t max);  // AX=8
+void mouse_set_speed(uint16_t sx, uint16_t sy, uint16_t threshold);     // AX=1Ah
+void mouse_get_speed(uint16_t& sx, uint16_t& sy, uint16_t& threshold);  // AX=1Bh
+
+// ---- Keyboard (DOS INT 21h and the BIOS buffer) ----
+bool key_waiting();                                  // AH=0Bh: a key is waiting; it is not taken
+uint8_t read_key();                                  // AH=07h: next code, waits; extended keys give 0, then the scan code
+void flush_keys();                                   // empties the buffer; the scan code owed for an extended key stays
+
+// ---- Clock ----
+void pause_ms(int ms);                               // waits, keeping the display alive
+uint64_t now_ms();                                   // milliseconds since start (virtual under a script)
+
+// ---- Screen ----
+// A page has just been copied into text memory: the display shows it (and paces the loop).
+void present();
+
+// ---- Memory ----
+// A block of `bytes`, or nullptr when memory is short. MIRTAVON_FAIL_ALLOC=N makes the Nth fail.
+void* allocate(std::size_t bytes);
+void release(void* block);
+
+// ---- Process ----
+// Chooses the display from MIRTAVON_DISPLAY and reads a headless script; call first of all.
+// A script line that cannot be understood ends the program with status 2.
+void start();
+void write_stdout(const char* text);
+void write_stderr(const char* text);
+// Gives the host display back (window closed, terminal restored) and ends the process.
+[[noreturn]] void exit_program(int code);
+
+// The user asked to close the window: true once per request.
+bool take_quit_request();
+// Called once when the process is asked to end from outside (SIGTERM, SIGHUP, SIGINT),
+// before the display is given back and the process ends.
+void on_terminate(void (*handler)());
+
+// ---- Files ----
+// In place of "DIR *.vgx /B >files.txt": writes `list_name` with the name of every regular file
+// of the current directory that ends in ".vgx", one a line, sorted by name. False when it cannot.
+bool list_font_files(const char* list_name);
+
+}  // namespace platform

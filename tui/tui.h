@@ -1,0 +1,92 @@
+// The text-mode toolkit: off-screen pages of character cells and the drawing into them, the
+// adapter's cursor and blink settings, the mouse driver wrapper with the pointer state and
+// hit tests, the keyboard step of every interactive loop, the one-line text input and a few
+// text helpers.
+//
+// A page is 8000 bytes: 50 rows of 80 cells, each a character byte and an attribute byte;
+// cell (col, row), both 1-based, starts at (row - 1) * 160 + (col - 1) * 2. The adapter's
+// text memory has the same layout and is a drawing target like any page.
+#pragma once
+
+#include <cstdint>
+
+namespace tui {
+
+inline constexpr int kPageBytes = 8000;
+
+// The adapter's text memory (B800:0000), a drawing target like a page.
+uint8_t* textmemory();
+
+// ---- Pointer and key state ----
+extern uint16_t xc, yc;      // pointer column 1..80 and row 1..50
+extern uint16_t lb, rb, mb;  // buttons down: 1, else 0
+extern uint8_t keyhit;       // key code read in the current pass, 0 if none
+extern uint16_t oldsx, oldsy, dsth;
+extern uint16_t oldsensex, oldsensey, oldsensedsth;
+
+// ---- Drawing ----
+// One cell; nothing outside columns 1..80 and rows 1..50. forcol -1 keeps the attribute.
+void sprint(uint8_t character, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page);
+// A text on row posy: posx 0 centres it on the screen, -c centres it on column c.
+void print(const char* str, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page);
+// The decimal text of num, placed as the text form places a text.
+void print(int num, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page);
+// Frame on columns x1..x2-1 and rows y1..y2; shadow in column x2 and row y2+1.
+// set: 1 single, 2 double, 0 blank frame; negative: that frame without filling the inside.
+void box(int x1, int y1, int x2, int y2, int shadow, int set, int col1, int col2, uint8_t* page);
+// Zeroes the top 25 rows (4000 bytes) of a page.
+void clearlayer(uint8_t* page);
+// Copies the page into text memory: the only way a composed page reaches the screen.
+void showpage(const uint8_t* page);
+// Redraws the cell under the pointer black on white.
+void echopointer(uint8_t* page);
+
+// ---- Adapter settings ----
+void setcursorsize(uint16_t size);  // 0x0304 visible, 0x7FFF hidden
+void togglebit(uint16_t tog);       // 0 bright backgrounds, 1 blink
+
+// ---- Mouse driver ----
+void init();
+void mousestat();
+void setmousestat(uint16_t xx, uint16_t yy);
+void range(uint16_t xx, uint16_t yy);
+void showmouse();
+void hidemouse();
+void setspeed(uint16_t sx, uint16_t sy, uint16_t thresh);
+void getspeed();
+void setmousesense(uint16_t newx, uint16_t newy, uint16_t newdsth);
+void getmousesense();
+
+// ---- Hit tests: 1 on a hit, 0 otherwise ----
+// Reads the mouse, then tests the cell and the exact button states; pauses 50 ms on a hit.
+int coords(int x, int y, int lbut, int rbut);
+// Tests the pointer state of the moment against the rectangle; pauses 40 ms on a hit.
+int coords(int x1, int y1, int x2, int y2, int lbut, int rbut);
+
+// ---- Keyboard ----
+void clrkb();
+// Reads at most one key into keyhit; arrows (and P, H, K, M) move the pointer, space and
+// backspace press the left and right button for the rest of the pass.
+void pollkeys();
+// The first half of pollkeys: keyhit is the next key if one is waiting, and the buffer is emptied.
+void readkey();
+// The second half: the pointer moves and button presses of keyhit.
+void keymoves();
+
+// ---- Line input and text helpers ----
+// Reads a line of at most `length` characters typed at (localx, localy) into ptr, waiting for
+// Enter; mask, when not 0, is shown in place of each typed character.
+void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask);
+// 1 if string2 occurs anywhere in string1, else 0.
+int strin(const char* string1, const char* string2);
+void swap(int& a, int& b);
+void swap(float& a, float& b);
+void swap(char& a, char& b);
+void swap(char* a, char* b);
+void ftoa(float f, char* str);
+void capit(char* str);
+
+// Sets the pointer and key state back to its start values (for tests).
+void reset();
+
+}  // namespace tui
