@@ -51,9 +51,9 @@ int saveasprompt();
 // ---- Font files ----
 // Writes the font under filename; on failure shows the saving error. changed 0 on success.
 void save();
-// Reads the font file named by filename into the table (LOAD); on a file that is no font
-// file, shows the loading error and leaves the font as it was.
-void load();
+// Reads the font file named by filename into the table (LOAD): 1 when read; 0 when it is no
+// font file, after the loading error was shown, with the font as it was.
+int load();
 
 // ---- Tool panel ----
 // The tool panel half of showcars: draws the panel and runs the tool of a clicked button.

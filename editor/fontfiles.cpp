@@ -3,5 +3,5 @@
 
 namespace editor {
 void save() {}
-void load() {}
+int load() { return 0; }
 }  // namespace editor

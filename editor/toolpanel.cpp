@@ -4,5 +4,4 @@
 namespace editor {
 void toolpanel() {}
 void tools(int) {}
-void seeset() {}
 }  // namespace editor

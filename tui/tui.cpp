@@ -1,1 +1,196 @@
-// placeholder
+// Drawing into pages, the adapter settings, the mouse driver wrapper, the pointer hit tests
+// and the key step that every interactive loop of the program repeats.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "tui/tui.h"
+
+namespace tui {
+
+uint16_t xc = 1, yc = 1;
+uint16_t lb = 0, rb = 0, mb = 0;
+uint8_t keyhit = 0;
+uint16_t oldsx = 0, oldsy = 0, dsth = 0;
+uint16_t oldsensex = 0, oldsensey = 0, oldsensedsth = 0;
+
+uint8_t* textmemory() { return platform::adapter().text; }
+
+void reset() {
+  xc = yc = 1;
+  lb = rb = mb = 0;
+  keyhit = 0;
+  oldsx = oldsy = dsth = 0;
+  oldsensex = oldsensey = oldsensedsth = 0;
+}
+
+// ---- Drawing ----
+
+void sprint(uint8_t character, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
+  if (posx < 1 || posx > 80 || posy < 1 || posy > 50) return;
+  int offset = (posy - 1) * 160 + (posx - 1) * 2;
+  page[offset] = character;
+  if (forcol != -1) {
+    page[offset + 1] = static_cast<uint8_t>(((backcol << 4) + forcol + (blink << 7)) & 0xFF);
+  }
+}
+
+namespace {
+
+// The first column of a text of n characters drawn with the column argument posx.
+int firstcolumn(int posx, int n) {
+  if (posx == 0) return static_cast<uint16_t>(80 - n) >> 1;
+  if (posx < 0) return static_cast<uint16_t>(2 * -posx - n) >> 1;
+  return posx;
+}
+
+}  // namespace
+
+void print(const char* str, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
+  int n = static_cast<int>(std::strlen(str));
+  int first = firstcolumn(posx, n);
+  for (int c = 0; c < n; ++c) {
+    sprint(static_cast<uint8_t>(str[c]), first + c, posy, forcol, backcol, blink, page);
+  }
+}
+
+void print(int num, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", num);
+  print(text, posx, posy, forcol, backcol, blink, page);
+}
+
+void box(int x1, int y1, int x2, int y2, int shadow, int set, int col1, int col2, uint8_t* page) {
+  if (set >= 0) {
+    for (int y = y1 + 1; y <= y2 - 1; ++y)
+      for (int x = x1 + 1; x <= x2 - 1; ++x) sprint(32, x, y, col1, col2, 0, page);
+  } else {
+    set = -set;
+  }
+  uint8_t horizontal, vertical, topleft, topright, bottomleft, bottomright;
+  switch (set) {
+    case 0: horizontal = vertical = topleft = topright = bottomleft = bottomright = 32; break;
+    case 1:
+      horizontal = 196, vertical = 179, topleft = 218, topright = 191, bottomleft = 192, bottomright = 217;
+      break;
+    case 2:
+      horizontal = 205, vertical = 186, topleft = 201, topright = 187, bottomleft = 200, bottomright = 188;
+      break;
+    default: return;
+  }
+  for (int x = x1 + 1; x <= x2 - 1; ++x) {
+    sprint(horizontal, x, y1, col1, col2, 0, page);
+    sprint(horizontal, x, y2, col1, col2, 0, page);
+  }
+  for (int y = y1 + 1; y <= y2; ++y) {
+    sprint(vertical, x1, y, col1, col2, 0, page);
+    sprint(vertical, x2 - 1, y, col1, col2, 0, page);
+  }
+  sprint(topleft, x1, y1, col1, col2, 0, page);
+  sprint(topright, x2 - 1, y1, col1, col2, 0, page);
+  sprint(bottomleft, x1, y2, col1, col2, 0, page);
+  sprint(bottomright, x2 - 1, y2, col1, col2, 0, page);
+  if (shadow == 1) {
+    for (int x = x1 + 1; x <= x2; ++x) sprint(176, x, y2 + 1, 8, 0, 0, page);
+    for (int y = y1 + 1; y <= y2 + 1; ++y) sprint(176, x2, y, 8, 0, 0, page);
+  }
+}
+
+void clearlayer(uint8_t* page) { std::memset(page, 0, 4000); }
+
+void showpage(const uint8_t* page) {
+  std::memcpy(textmemory(), page, kPageBytes);
+  platform::present();
+}
+
+void echopointer(uint8_t* page) {
+  uint8_t character = page[(yc - 1) * 160 + (xc - 1) * 2];
+  sprint(character, xc, yc, 0, 15, 0, page);
+}
+
+// ---- Adapter settings ----
+
+void setcursorsize(uint16_t size) { platform::set_cursor_shape(size); }
+void togglebit(uint16_t tog) { platform::set_attribute_bit7(tog); }
+
+// ---- Mouse driver ----
+
+void init() { platform::mouse_reset(); }
+
+void mousestat() {
+  platform::MouseState state = platform::mouse_read();
+  lb = state.buttons & 1;
+  rb = (state.buttons >> 1) & 1;
+  mb = (state.buttons >> 2) & 1;
+  xc = static_cast<uint16_t>(state.x / 8 + 1);
+  yc = static_cast<uint16_t>(state.y / 8 + 1);
+}
+
+void setmousestat(uint16_t xx, uint16_t yy) {
+  platform::mouse_set_position(static_cast<int16_t>(xx * 8 - 1), static_cast<int16_t>(yy * 8 - 1));
+}
+
+void range(uint16_t xx, uint16_t yy) {
+  platform::mouse_set_range_x(0, yy);
+  platform::mouse_set_range_y(0, xx);
+}
+
+void showmouse() { platform::mouse_show(); }
+void hidemouse() { platform::mouse_hide(); }
+void setspeed(uint16_t sx, uint16_t sy, uint16_t thresh) { platform::mouse_set_speed(sx, sy, thresh); }
+void getspeed() { platform::mouse_get_speed(oldsx, oldsy, dsth); }
+void setmousesense(uint16_t newx, uint16_t newy, uint16_t newdsth) {
+  platform::mouse_set_speed(newx, newy, newdsth);
+}
+void getmousesense() { platform::mouse_get_speed(oldsensex, oldsensey, oldsensedsth); }
+
+// ---- Hit tests ----
+
+int coords(int x, int y, int lbut, int rbut) {
+  mousestat();
+  if (xc == x && yc == y && lb == lbut && rb == rbut) {
+    platform::pause_ms(50);
+    return 1;
+  }
+  return 0;
+}
+
+int coords(int x1, int y1, int x2, int y2, int lbut, int rbut) {
+  auto u = [](int v) { return static_cast<uint16_t>(v); };
+  if (u(x1) <= xc && xc <= u(x2) && u(y1) <= yc && yc <= u(y2) && lb == u(lbut) && rb == u(rbut)) {
+    platform::pause_ms(40);
+    return 1;
+  }
+  return 0;
+}
+
+// ---- Keyboard ----
+
+void clrkb() { platform::flush_keys(); }
+
+void readkey() {
+  keyhit = 0;
+  if (platform::key_waiting()) {
+    keyhit = platform::read_key();
+    clrkb();
+  }
+}
+
+void keymoves() {
+  switch (keyhit) {
+    case 80: setmousestat(xc, yc + 1); break;
+    case 72: setmousestat(xc, yc - 1); break;
+    case 75: setmousestat(xc - 1, yc); break;
+    case 77: setmousestat(xc + 1, yc); break;
+    case 32: lb = 1; break;
+    case 8: rb = 1; break;
+    default: break;
+  }
+}
+
+void pollkeys() {
+  readkey();
+  keymoves();
+}
+
+}  // namespace tui

@@ -1,0 +1,6 @@
+// Placeholder until the font preview is written.
+#include "editor/editor.h"
+
+namespace editor {
+void seeset() {}
+}  // namespace editor
