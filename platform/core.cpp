@@ -130,6 +130,11 @@ Display& display() {
   return d;
 }
 
+void install_display(std::unique_ptr<Display> replacement) {
+  chosen = std::move(replacement);
+  opened = true;
+}
+
 Input& input() { return the_input; }
 
 // ---- KeyQueue ----

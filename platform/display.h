@@ -47,5 +47,7 @@ std::unique_ptr<Display> make_terminal_display();                         // ter
 
 // The display in use, opened on first use; exits with status 1 when it cannot open.
 Display& display();
+// Puts a display in place, already open (unit tests use a display of their own).
+void install_display(std::unique_ptr<Display> display);
 
 }  // namespace platform
