@@ -1,0 +1,127 @@
+// The one-line text input field and the small text helpers of the toolkit.
+//
+// `input` is the only place where the user types text. It shows the hardware cursor at the
+// insertion point, takes one key at a time until Enter and draws the field straight into the
+// text memory after each key; it reads no pointer and presents no page, so everything else on
+// the screen stays as the caller presented it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "tui/tui.h"
+
+namespace tui {
+
+namespace {
+
+constexpr int kInputBytes = 100;  // custinp and maskinp: 99 characters and the terminator
+constexpr int kMostChars = kInputBytes - 1;
+
+char custinp[kInputBytes];
+char maskinp[kInputBytes];
+int along = 0;
+int8_t holdit = 0;
+
+// The field as typed (or masked), then one blank in the field's colours right after it, so
+// that a character removed by backspace disappears.
+void drawfield(int localx, int localy, int col1, int col2, uint8_t mask) {
+  print(mask != 0 ? maskinp : custinp, localx, localy, col1, col2, 0, textmemory());
+  print(" ", localx + static_cast<int>(std::strlen(custinp)), localy, col1, col2, 0, textmemory());
+}
+
+void emptyfield() {
+  custinp[0] = 0;
+  maskinp[0] = 0;
+  along = 0;
+}
+
+}  // namespace
+
+void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask) {
+  // The buffers hold 99 characters; a limit outside 0..99 would let the text run past them.
+  if (length < 0) length = 0;
+  if (length > kMostChars) length = kMostChars;
+
+  setcursorsize(0x0304);
+  clrkb();
+  emptyfield();
+  platform::set_cursor_position(localx, localy);
+
+  do {
+    holdit = static_cast<int8_t>(platform::read_key());
+    // As a signed byte, codes 127..255 are negative and fall outside 32..126 with the controls.
+    bool printable = holdit >= 32 && holdit <= 126;
+    if (holdit != 13 && holdit != 8 && std::strlen(custinp) < static_cast<unsigned>(length) && printable) {
+      custinp[along] = static_cast<char>(holdit);
+      maskinp[along] = static_cast<char>(mask);
+      ++along;
+      custinp[along] = 0;
+      maskinp[along] = 0;
+    }
+    if (holdit == 8) {
+      if (std::strlen(custinp) <= 1) {
+        emptyfield();
+      } else {
+        --along;
+        custinp[along] = 0;
+        maskinp[along] = 0;
+      }
+    }
+    drawfield(localx, localy, col1, col2, mask);
+    platform::set_cursor_position(localx + along, localy);
+  } while (holdit != 13);
+
+  drawfield(localx, localy, col1, col2, mask);
+  std::strcpy(ptr, custinp);
+  setcursorsize(0x7FFF);
+}
+
+int strin(const char* string1, const char* string2) {
+  int length1 = static_cast<int>(std::strlen(string1));
+  int length2 = static_cast<int>(std::strlen(string2));
+  int numtotry = length1 - length2 + 1;
+  // Each start position is compared in place, so string2 may be of any length.
+  for (int start = 0; start < numtotry; ++start) {
+    if (std::strncmp(string1 + start, string2, length2) == 0) return 1;
+  }
+  return 0;
+}
+
+void swap(int& a, int& b) {
+  int temp = b;
+  b = a;
+  a = temp;
+}
+
+void swap(float& a, float& b) {
+  float temp = b;
+  b = a;
+  a = temp;
+}
+
+void swap(char& a, char& b) {
+  char temp = b;
+  b = a;
+  a = temp;
+}
+
+// Exchanges the contents of two texts; each buffer must have room for the other's text.
+void swap(char* a, char* b) {
+  std::string temp = b;
+  std::strcpy(b, a);
+  std::strcpy(a, temp.c_str());
+}
+
+// The text of f rounded to two decimals ("0.50" for 0.5, "12.35" for 12.345); str needs
+// room for 48 bytes, enough for any float.
+void ftoa(float f, char* str) { std::snprintf(str, 48, "%.2f", static_cast<double>(f)); }
+
+// Turns the ASCII letters a-z into upper case in place; every other byte stays.
+void capit(char* str) {
+  for (; *str != 0; ++str) {
+    if (*str >= 'a' && *str <= 'z') *str = static_cast<char>(*str - 'a' + 'A');
+  }
+}
+
+}  // namespace tui
