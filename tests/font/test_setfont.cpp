@@ -1,0 +1,102 @@
+// Loading a font file into the adapter's font block 0.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "font/setfont.h"
+#include "platform/platform.h"
+#include "support/fake_display.h"
+
+using font::SetResult;
+using font::setfont;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint8_t kOld = 0xA5;  // what block 0 held before the load
+
+class Setfont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::install_fake_display();
+    dir_ = fs::temp_directory_path() / ("setfont-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    std::memset(platform::adapter().font[0], kOld, sizeof platform::adapter().font[0]);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A file of `bytes` bytes, byte n = n * 7 + 1 (never 0, so a row that was loaded shows).
+  std::string write(const std::string& name, std::size_t bytes) {
+    std::string path = (dir_ / name).string();
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t n = 0; n < bytes; ++n) out.put(static_cast<char>(n * 7 + 1));
+    return path;
+  }
+
+  static uint8_t row(int code, int r) { return platform::adapter().font[0][code * platform::kGlyphStride + r]; }
+
+  static bool untouched() {
+    for (uint8_t byte : platform::adapter().font[0])
+      if (byte != kOld) return false;
+    return true;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Setfont, EachFontSizeFillsItsRowsAndBlanksTheRestOfTheCell) {
+  for (int height : {8, 14, 16}) {
+    SCOPED_TRACE(height);
+    std::memset(platform::adapter().font[0], kOld, sizeof platform::adapter().font[0]);
+    std::string path = write("font.vgx", 256 * height);
+    ASSERT_EQ(setfont(path.c_str()), SetResult::loaded);
+    for (int code : {0, 1, 65, 254, 255}) {
+      for (int r = 0; r < height; ++r)
+        ASSERT_EQ(row(code, r), static_cast<uint8_t>((code * height + r) * 7 + 1)) << code << " row " << r;
+      for (int r = height; r < 16; ++r) ASSERT_EQ(row(code, r), 0) << code << " row " << r;
+      // Beyond the 16 rows of a text mode 3 cell the font memory keeps what it held.
+      for (int r = 16; r < platform::kGlyphStride; ++r) ASSERT_EQ(row(code, r), kOld) << code << " row " << r;
+    }
+  }
+}
+
+TEST_F(Setfont, ShowsInTextModeThreeAtOnce) {
+  platform::set_mode3();
+  std::string path = write("eight.vgx", 2048);
+  ASSERT_EQ(setfont(path.c_str()), SetResult::loaded);
+  EXPECT_EQ(platform::adapter().mode, platform::Mode::text3);
+  EXPECT_EQ(row(255, 7), static_cast<uint8_t>((255 * 8 + 7) * 7 + 1));
+  EXPECT_EQ(row(255, 8), 0);   // the lower half of the 16-line cell is empty
+  EXPECT_EQ(row(255, 15), 0);
+}
+
+TEST_F(Setfont, AFileThatIsNoFontNeverReachesTheAdapter) {
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+  };
+  for (Case c : {Case{"empty.vgx", 0}, Case{"short.vgx", 2047}, Case{"odd.vgx", 3000},
+                 Case{"long.vgx", 4097}, Case{"double.vgx", 8192}}) {
+    SCOPED_TRACE(c.name);
+    std::string path = write(c.name, c.bytes);
+    EXPECT_EQ(setfont(path.c_str()), SetResult::notfont);
+    EXPECT_TRUE(untouched());
+  }
+  fs::create_directory(dir_ / "folder.vgx");
+  EXPECT_EQ(setfont((dir_ / "folder.vgx").c_str()), SetResult::notfont);
+  EXPECT_TRUE(untouched());
+}
+
+TEST_F(Setfont, AFileThatCannotBeOpenedLeavesTheAdapterAsItWas) {
+  EXPECT_EQ(setfont((dir_ / "nothing.vgx").c_str()), SetResult::missing);
+  EXPECT_EQ(setfont((dir_ / "no-folder" / "font.vgx").c_str()), SetResult::missing);
+  EXPECT_TRUE(untouched());
+}
+
+}  // namespace
