@@ -1,7 +1,22 @@
-// Placeholder until the font files are written.
+// SAVE and LOAD: the font file under filename, and the messages when it cannot be had.
 #include "editor/editor.h"
+#include "font/font.h"
+#include "font/fontfile.h"
 
 namespace editor {
-void save() {}
-int load() { return 0; }
+
+void save() {
+  if (font::writefont(font::filename)) {
+    font::changed = 0;
+    return;
+  }
+  msgdialog("[ SAVING ERROR ]", font::filename, "is an invalid filename!", 4);
+}
+
+int load() {
+  if (font::readfont(font::filename) == font::ReadResult::read) return 1;
+  msgdialog("[ LOADING ERROR ]", font::filename, "is not a font file!", 4);
+  return 0;
+}
+
 }  // namespace editor

@@ -1,0 +1,35 @@
+// The operating-system calls that the font file makes, gathered in one table of function
+// pointers. The program always calls through `calls`; a test replaces one entry to make that
+// call fail (a full disk, a folder without write permission, a failing rename) and puts the
+// real one back from `real` afterwards. Each entry has the contract of the POSIX call it names.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace font::os {
+
+struct Calls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* bytes, std::size_t count);
+  ssize_t (*write)(int fd, const void* bytes, std::size_t count);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*fstat)(int fd, struct stat* info);
+  int (*lstat)(const char* path, struct stat* info);
+  ssize_t (*readlink)(const char* path, char* target, std::size_t size);
+  int (*access)(const char* path, int mode);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+};
+
+// The calls in use.
+extern Calls calls;
+// The operating system's own calls.
+extern const Calls real;
+
+}  // namespace font::os

@@ -1,0 +1,441 @@
+// The font file: its bytes, reading it back, and saves that fail without losing the old file.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "font/font.h"
+#include "font/fontfile.h"
+#include "font/osfile.h"
+
+using namespace font;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytesof(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The names in a folder, sorted: a temporary file left behind shows here.
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A pattern of pixels over rows 1..height of every glyph, different for every glyph and row.
+void drawpattern(int height) {
+  fontsize = static_cast<int16_t>(height);
+  for (int c = 0; c <= 255; ++c)
+    for (int y = 1; y <= height; ++y)
+      for (int x = 1; x <= 8; ++x) table[c][x][y] = ((c * 7 + y * 13 + x * x) % 5) < 2;
+}
+
+// Every pixel of every glyph 1, in all 16 rows.
+void fillall() {
+  for (int c = 0; c <= 255; ++c)
+    for (int x = 1; x <= 8; ++x)
+      for (int y = 1; y <= 16; ++y) table[c][x][y] = 1;
+}
+
+// Everything a failed read must leave as it was.
+struct Snapshot {
+  Bytes pixels;
+  int16_t fontsize, changed;
+  explicit Snapshot()
+      : pixels(&table[0][0][0], &table[0][0][0] + sizeof table),
+        fontsize(font::fontsize),
+        changed(font::changed) {}
+  bool operator==(const Snapshot&) const = default;
+};
+
+// ---- Failing calls for the seam ----
+size_t write_budget = 0;  // bytes the disk still takes
+
+ssize_t writeuntilfull(int fd, const void* bytes, size_t count) {
+  if (write_budget == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  count = std::min(count, write_budget);
+  write_budget -= count;
+  return os::real.write(fd, bytes, count);
+}
+
+// At most 100 bytes a call, as a pipe or a signal may cut a write short.
+ssize_t writeshort(int fd, const void* bytes, size_t count) {
+  return os::real.write(fd, bytes, std::min<size_t>(count, 100));
+}
+
+class FontFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font::reset();
+    os::calls = os::real;
+    char folder[] = "/tmp/mirtavon-fontfile-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    dir = folder;
+  }
+  void TearDown() override {
+    os::calls = os::real;
+    if (mounted) umount2(mounted_at.c_str(), MNT_DETACH);
+    fs::remove_all(dir);
+  }
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+
+  std::string dir;
+  bool mounted = false;
+  std::string mounted_at;
+};
+
+// ---- The bytes of the file ----
+
+struct Pixel {
+  int glyph, x, y;
+};
+struct Packed {
+  int offset;
+  uint8_t byte;
+};
+struct BytesCase {
+  const char* what;
+  int height;
+  std::vector<Pixel> pixels;
+  std::vector<Packed> nonzero;  // every other byte is 0
+};
+
+TEST_F(FontFile, SavedBytesAreTheRowsWithBit7Leftmost) {
+  const BytesCase cases[] = {
+      {"empty, 16 rows", 16, {}, {}},
+      {"empty, 14 rows", 14, {}, {}},
+      {"empty, 8 rows", 8, {}, {}},
+      {"glyph 0 column 1 row 1", 16, {{0, 1, 1}}, {{0, 0x80}}},
+      {"glyph 255 column 8 row 16", 16, {{255, 8, 16}}, {{4095, 0x01}}},
+      {"glyph 65 columns 1, 2, 8 of row 3", 16, {{65, 1, 3}, {65, 2, 3}, {65, 8, 3}}, {{1042, 0xC1}}},
+      {"glyph 255 column 8 row 8 at height 8", 8, {{255, 8, 8}}, {{2047, 0x01}}},
+      {"glyph 1 row 1 and row 14 at height 14", 14, {{1, 1, 1}, {1, 4, 14}}, {{14, 0x80}, {27, 0x10}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    font::reset();
+    fontsize = static_cast<int16_t>(c.height);
+    for (const auto& p : c.pixels) table[p.glyph][p.x][p.y] = 1;
+    ASSERT_TRUE(writefont(path("font.vgx").c_str()));
+
+    Bytes expected(256 * static_cast<size_t>(c.height), 0);
+    for (const auto& b : c.nonzero) expected[static_cast<size_t>(b.offset)] = b.byte;
+    EXPECT_EQ(bytesof(path("font.vgx")), expected);
+  }
+}
+
+// ---- Reading ----
+
+TEST_F(FontFile, RoundTripAtEveryHeight) {
+  for (int height : {8, 14, 16}) {
+    SCOPED_TRACE(height);
+    font::reset();
+    drawpattern(height);
+    letter = 66;
+    selection[3] = 1;
+    buffer[2][2] = 1;
+    std::strcpy(filename, "keep.vgx");
+    ASSERT_TRUE(writefont(path("font.vgx").c_str()));
+    EXPECT_EQ(bytesof(path("font.vgx")).size(), 256u * static_cast<unsigned>(height));
+    Snapshot saved;
+
+    fillall();
+    fontsize = height == 16 ? 8 : 16;
+    changed = 1;
+    ASSERT_EQ(readfont(path("font.vgx").c_str()), ReadResult::read);
+
+    for (int c = 0; c <= 255; ++c)
+      for (int x = 1; x <= 8; ++x)
+        for (int y = 1; y <= 16; ++y)
+          ASSERT_EQ(table[c][x][y], saved.pixels[static_cast<size_t>((c * 9 + x) * 17 + y)])
+              << "glyph " << c << " column " << x << " row " << y;
+    EXPECT_EQ(fontsize, height);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(letter, 66);
+    EXPECT_EQ(selection[3], 1);
+    EXPECT_EQ(buffer[2][2], 1);
+    EXPECT_STREQ(filename, "keep.vgx");
+  }
+}
+
+TEST_F(FontFile, FourteenRowFileReadAtHeightSixteenClearsRowsFifteenAndSixteen) {
+  put(path("font.vgx"), Bytes(3584, 0xFF));
+  fillall();
+  ASSERT_EQ(readfont(path("font.vgx").c_str()), ReadResult::read);
+  EXPECT_EQ(fontsize, 14);
+  for (int c = 0; c <= 255; ++c)
+    for (int x = 1; x <= 8; ++x)
+      for (int y = 1; y <= 16; ++y) ASSERT_EQ(table[c][x][y], y <= 14 ? 1 : 0) << c << " " << x << " " << y;
+}
+
+TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
+  put(path("empty.vgx"), {});
+  put(path("short.vgx"), Bytes(4095, 1));
+  put(path("long.vgx"), Bytes(4097, 1));
+  put(path("double.vgx"), Bytes(8192, 1));
+  put(path("font.vgx"), Bytes(4096, 1));
+  fs::create_directory(path("folder.vgx"));
+  ASSERT_EQ(mkfifo(path("pipe.vgx").c_str(), 0600), 0);
+
+  struct Case {
+    const char* what;
+    std::string name;
+    ReadResult result;
+    void (*inject)();
+  };
+  const Case cases[] = {
+      {"no such file", path("none.vgx"), ReadResult::missing, nullptr},
+      {"no such folder", path("none/font.vgx"), ReadResult::missing, nullptr},
+      {"0 bytes", path("empty.vgx"), ReadResult::notfont, nullptr},
+      {"4095 bytes", path("short.vgx"), ReadResult::notfont, nullptr},
+      {"4097 bytes", path("long.vgx"), ReadResult::notfont, nullptr},
+      {"8192 bytes", path("double.vgx"), ReadResult::notfont, nullptr},
+      {"a folder", path("folder.vgx"), ReadResult::notfont, nullptr},
+      // Neither has a size: a read to the end would never return from the first, the second
+      // has no writer and would wait for one.
+      {"an endless device", "/dev/zero", ReadResult::notfont, nullptr},
+      {"a pipe", path("pipe.vgx"), ReadResult::notfont, nullptr},
+      {"no permission to read", path("font.vgx"), ReadResult::notfont,
+       [] {
+         os::calls.open = [](const char*, int, mode_t) {
+           errno = EACCES;
+           return -1;
+         };
+       }},
+      {"a file cut short while read", path("font.vgx"), ReadResult::notfont,
+       [] { os::calls.read = [](int, void*, size_t) -> ssize_t { return 0; }; }},
+      {"a read error", path("font.vgx"), ReadResult::notfont,
+       [] {
+         os::calls.read = [](int, void*, size_t) -> ssize_t {
+           errno = EIO;
+           return -1;
+         };
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    drawpattern(14);
+    changed = 1;
+    Snapshot before;
+    os::calls = os::real;
+    if (c.inject) c.inject();
+    EXPECT_EQ(readfont(c.name.c_str()), c.result);
+    EXPECT_TRUE(Snapshot() == before);
+  }
+}
+
+// ---- Saves that fail ----
+
+TEST_F(FontFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    void (*inject)();
+  };
+  const Case cases[] = {
+      {"read-only folder",
+       [] {
+         os::calls.open = [](const char* name, int flags, mode_t mode) {
+           if (flags & O_CREAT) {
+             errno = EACCES;
+             return -1;
+           }
+           return os::real.open(name, flags, mode);
+         };
+       }},
+      {"read-only file",
+       [] {
+         os::calls.access = [](const char*, int) {
+           errno = EACCES;
+           return -1;
+         };
+       }},
+      {"disk full at the first byte", [] {
+         write_budget = 0;
+         os::calls.write = writeuntilfull;
+       }},
+      {"disk full after 1000 bytes", [] {
+         write_budget = 1000;
+         os::calls.write = writeuntilfull;
+       }},
+      {"flush to disk fails",
+       [] {
+         os::calls.fsync = [](int) {
+           errno = EIO;
+           return -1;
+         };
+       }},
+      {"close fails",
+       [] {
+         os::calls.close = [](int fd) {
+           os::real.close(fd);
+           errno = ENOSPC;
+           return -1;
+         };
+       }},
+      {"permissions cannot be kept",
+       [] {
+         os::calls.fchmod = [](int, mode_t) {
+           errno = EPERM;
+           return -1;
+         };
+       }},
+      {"rename fails",
+       [] {
+         os::calls.rename = [](const char*, const char*) {
+           errno = EIO;
+           return -1;
+         };
+       }},
+  };
+  const Bytes old(2048, 0x5A);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    os::calls = os::real;
+    put(path("font.vgx"), old);
+    drawpattern(16);
+    c.inject();
+    EXPECT_FALSE(writefont(path("font.vgx").c_str()));
+    os::calls = os::real;
+    EXPECT_EQ(bytesof(path("font.vgx")), old);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"font.vgx"});
+  }
+}
+
+TEST_F(FontFile, NamesThatCannotBeWrittenCreateNothing) {
+  fs::create_directory(path("folder.vgx"));
+  put(path("plain"), {});
+  fs::create_symlink("loop.vgx", path("loop.vgx"));
+  const std::vector<std::string> before = entries(dir);
+  const std::string names[] = {
+      "",
+      path("none/font.vgx"),   // a folder that does not exist
+      path("folder.vgx"),      // a folder
+      path("plain/font.vgx"),  // a file where a folder should be
+      path("loop.vgx"),        // a link that names itself
+      dir + "/",
+  };
+  drawpattern(16);
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(writefont(name.c_str()));
+    EXPECT_EQ(entries(dir), before);
+    EXPECT_TRUE(fs::is_empty(path("folder.vgx")));
+  }
+}
+
+TEST_F(FontFile, FullFileSystemLeavesTheOldFile) {
+  mounted_at = path("disk");
+  fs::create_directory(mounted_at);
+  if (mount("tmpfs", mounted_at.c_str(), "tmpfs", 0, "size=4k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+  mounted = true;
+  const std::string name = mounted_at + "/font.vgx";
+  const Bytes old(4096, 0x3C);  // fills the one page the file system has
+  put(name, old);
+  ASSERT_EQ(bytesof(name), old);
+
+  drawpattern(8);
+  EXPECT_FALSE(writefont(name.c_str()));
+  EXPECT_EQ(bytesof(name), old);
+  EXPECT_EQ(entries(mounted_at), std::vector<std::string>{"font.vgx"});
+}
+
+// ---- Saves that succeed ----
+
+TEST_F(FontFile, ShortWritesStillWriteTheWholeFile) {
+  drawpattern(16);
+  os::calls.write = writeshort;
+  ASSERT_TRUE(writefont(path("font.vgx").c_str()));
+  EXPECT_EQ(bytesof(path("font.vgx")), packfont());
+}
+
+TEST_F(FontFile, ExistingFileKeepsItsModeAndNewFileGetsTheUmasks) {
+  put(path("old.vgx"), Bytes(2048, 7));
+  ASSERT_EQ(chmod(path("old.vgx").c_str(), 0604), 0);
+  mode_t saved = umask(027);
+  drawpattern(16);
+  bool replaced = writefont(path("old.vgx").c_str());
+  bool created = writefont(path("new.vgx").c_str());
+  umask(saved);
+
+  ASSERT_TRUE(replaced);
+  ASSERT_TRUE(created);
+  struct stat info;
+  ASSERT_EQ(stat(path("old.vgx").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  ASSERT_EQ(stat(path("new.vgx").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(bytesof(path("old.vgx")), packfont());
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"new.vgx", "old.vgx"}));
+}
+
+TEST_F(FontFile, LinkKeepsPointingAtItsFileWhichGetsTheFont) {
+  fs::create_directories(path("fonts"));
+  fs::create_directories(path("links"));
+  put(path("fonts/real.vgx"), Bytes(2048, 7));
+  fs::create_symlink("../fonts/real.vgx", path("links/link.vgx"));  // relative to its own folder
+  fs::create_symlink("link.vgx", path("links/second.vgx"));          // a link to the link
+  fs::create_symlink("../fonts/future.vgx", path("links/dangling.vgx"));
+  drawpattern(14);
+
+  ASSERT_TRUE(writefont(path("links/second.vgx").c_str()));
+  EXPECT_EQ(fs::read_symlink(path("links/second.vgx")), "link.vgx");
+  EXPECT_EQ(fs::read_symlink(path("links/link.vgx")), "../fonts/real.vgx");
+  EXPECT_EQ(bytesof(path("fonts/real.vgx")), packfont());
+
+  // A link to a file not made yet: the save makes it.
+  ASSERT_TRUE(writefont(path("links/dangling.vgx").c_str()));
+  EXPECT_EQ(fs::read_symlink(path("links/dangling.vgx")), "../fonts/future.vgx");
+  EXPECT_EQ(bytesof(path("fonts/future.vgx")), packfont());
+
+  EXPECT_EQ(entries(path("fonts")), (std::vector<std::string>{"future.vgx", "real.vgx"}));
+  EXPECT_EQ(entries(path("links")), (std::vector<std::string>{"dangling.vgx", "link.vgx", "second.vgx"}));
+}
+
+// ---- A file written only where none is ----
+
+TEST_F(FontFile, NewFontFileNeverReplacesOne) {
+  drawpattern(8);
+  ASSERT_TRUE(writenewfont(path("new.vgx").c_str()));
+  EXPECT_EQ(bytesof(path("new.vgx")), packfont());
+
+  put(path("old.vgx"), Bytes(4096, 9));
+  fs::create_symlink("elsewhere.vgx", path("link.vgx"));
+  EXPECT_FALSE(writenewfont(path("old.vgx").c_str()));
+  EXPECT_FALSE(writenewfont(path("link.vgx").c_str()));
+  EXPECT_EQ(bytesof(path("old.vgx")), Bytes(4096, 9));
+
+  // A write that fails takes the half-written file away again.
+  write_budget = 1000;
+  os::calls.write = writeuntilfull;
+  EXPECT_FALSE(writenewfont(path("partial.vgx").c_str()));
+  os::calls = os::real;
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"link.vgx", "new.vgx", "old.vgx"}));
+}
+
+}  // namespace
