@@ -1,6 +1,128 @@
-// Placeholder until the help viewer is written.
+// The help viewer: the help text in a scrolling window of 30 lines over the background page.
+//
+// The text is read whole at every call into one block of 60-character records, one a line;
+// a read takes at most 80 characters, so a longer line goes on as further lines.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "editor/editor.h"
+#include "platform/platform.h"
+#include "tui/tui.h"
 
 namespace editor {
-void help() {}
+
+using namespace tui;
+
+namespace {
+
+constexpr int kRecord = 60;
+constexpr int kShown = 30;
+const char* const kHelpFile = "mirtavon.txt";
+const char* const kNotFound = "mirtavon.txt not found";
+
+// The help file of the current directory, else the copy installed with the program.
+FILE* openhelp() {
+  if (FILE* file = std::fopen(kHelpFile, "r")) return file;
+  std::string installed = platform::installed_file(kHelpFile);
+  return installed.empty() ? nullptr : std::fopen(installed.c_str(), "r");
+}
+
+// The next read of at most 80 characters into holdit; false at the end of the file.
+bool readline(FILE* file, char* holdit) { return std::fgets(holdit, 81, file) != nullptr; }
+
+// One record: the line's first 60 characters, blanks from its line end (or its end) on.
+void putrecord(char* record, const char* holdit) {
+  size_t end = std::strcspn(holdit, "\n\r");
+  for (int p = 0; p < kRecord; ++p) record[p] = p < static_cast<int>(end) ? holdit[p] : ' ';
+}
+
+[[noreturn]] void noroom() {
+  platform::write_stdout("No mem");
+  platform::read_key();
+  platform::exit_program(0);
+}
+
+// Reads the help text into a new block of records; lines receives their number.
+char* readhelp(long& lines) {
+  char holdit[191];
+  FILE* file = openhelp();
+  if (file == nullptr) {
+    lines = 1;
+    char* holder = static_cast<char*>(platform::allocate(kRecord));
+    if (holder == nullptr) noroom();
+    putrecord(holder, kNotFound);
+    return holder;
+  }
+  lines = 0;
+  while (readline(file, holdit)) ++lines;
+  std::rewind(file);
+  char* holder = static_cast<char*>(platform::allocate(static_cast<size_t>(lines) * kRecord));
+  if (holder == nullptr) {
+    std::fclose(file);
+    noroom();
+  }
+  unsigned long counter = 0;
+  for (long n = 0; n < lines && readline(file, holdit); ++n) {
+    putrecord(holder + counter, holdit);
+    counter += kRecord;
+  }
+  std::fclose(file);
+  return holder;
+}
+
+void drawwindow(const char* holder, long lines, long off) {
+  std::memcpy(screen3, screen2, kPageBytes);
+  box(9, 11, 73, 42, 0, 0, 15, 1, screen3);
+  box(34, 4, 45, 6, 1, 1, 15, 1, screen3);
+  print("HELP FILE", -40, 5, 15, 1, 0, screen3);
+  print("< BACK >", 1, 50, 15, 1, 0, screen3);
+  char holdit[kRecord + 1];
+  for (long n = 1; n <= kShown && off + n <= lines; ++n) {
+    std::memcpy(holdit, holder + (off + n - 1) * kRecord, kRecord);
+    holdit[kRecord] = 0;
+    for (int c = 0; c < kRecord; ++c)
+      sprint(static_cast<uint8_t>(holdit[c]), 10 + c, 11 + static_cast<int>(n), 15, 1, 0, screen3);
+  }
+}
+
+// The scroll arrows; each reads the mouse anew.
+long scroll(long lines, long off) {
+  if (coords(71, 41, 1, 0) && off + 1 <= lines - kShown) ++off;
+  if (coords(71, 12, 1, 0) && off - 1 >= 0) --off;
+  if (coords(71, 39, 1, 0)) {
+    off += kShown;
+    if (off > lines - kShown) off = lines - kShown;
+    if (off < 0) off = 0;
+  }
+  if (coords(71, 14, 1, 0)) {
+    off -= kShown;
+    if (off < 0) off = 0;
+  }
+  return off;
+}
+
+}  // namespace
+
+void help() {
+  long lines = 0;
+  char* holder = readhelp(lines);
+  long off = 0;
+  for (;;) {
+    mousestat();
+    pollkeys();
+    drawwindow(holder, lines, off);
+    off = scroll(lines, off);
+    if (coords(1, 50, 8, 50, 1, 0)) break;
+    box(9, 11, 73, 42, 1, -1, 15, 1, screen3);
+    sprint(24, 71, 12, 15, 1, 0, screen3);
+    sprint(24, 71, 14, 11, 1, 0, screen3);
+    sprint(25, 71, 39, 11, 1, 0, screen3);
+    sprint(25, 71, 41, 15, 1, 0, screen3);
+    echopointer(screen3);
+    showpage(screen3);
+  }
+  platform::release(holder);
+}
+
 }  // namespace editor

@@ -1,6 +1,91 @@
-// Placeholder until the open-font picker is written.
+// The open-font picker: the font files of the current directory in a scrolling list of
+// seven rows; the top row is the one OPEN takes.
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "editor/editor.h"
+#include "font/font.h"
+#include "platform/platform.h"
+#include "tui/tui.h"
 
 namespace editor {
-void findfile(char* retname) { retname[0] = 0; }
+
+using namespace tui;
+
+namespace {
+
+constexpr int kMostFiles = 99;
+constexpr int kListWidth = 8;  // columns 36..43, the inside of the list box
+const char* const kListFile = "files.txt";
+
+// The names of files.txt, one a line, whole: names on this system may be long and hold
+// blanks, and OPEN must open the file listed. A name too long for filename is left out.
+std::vector<std::string> readlist() {
+  std::vector<std::string> files;
+  std::ifstream list(kListFile);
+  std::string name;
+  while (files.size() < kMostFiles && std::getline(list, name)) {
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (name.size() <= 4 || name.size() > static_cast<size_t>(font::kFilenameChars)) continue;
+    files.push_back(name);
+  }
+  return files;
+}
+
+// What the list shows of a file: its name without the extension, cut to the list's width.
+std::string entry(const std::string& name) { return name.substr(0, name.size() - 4).substr(0, kListWidth); }
+
+void drawpicker(const std::vector<std::string>& files, int offfil) {
+  box(22, 19, 58, 31, 0, 2, 15, 9, screen3);
+  box(35, 21, 45, 29, 0, 1, 15, 9, screen3);
+  print("[ OPEN FONT ]", -40, 19, 15, 9, 0, screen3);
+  sprint(24, 45, 22, 15, 9, 0, screen3);
+  sprint(25, 45, 28, 15, 9, 0, screen3);
+  print("<CANCEL>", 25, 25, 15, 9, 0, screen3);
+  print("<OPEN>", 48, 25, 15, 9, 0, screen3);
+  const int numfile = static_cast<int>(files.size());
+  for (int m = 1; m <= 7 && offfil + m <= numfile; ++m) {
+    print(entry(files[offfil + m - 1]).c_str(), 36, 21 + m, 15, m == 1 ? 7 : 9, 0, screen3);
+  }
+}
+
+}  // namespace
+
+void findfile(char* retname) {
+  platform::list_font_files(kListFile);
+  const std::vector<std::string> files = readlist();
+  if (files.empty()) {
+    retname[0] = 0;
+    return;
+  }
+  const int numfile = static_cast<int>(files.size());
+  int offfil = 0;
+  for (;;) {
+    std::memcpy(screen3, screen1, kPageBytes);
+    mousestat();
+    readkey();
+    if (keyhit == 27) escquit();
+    keymoves();
+    drawpicker(files, offfil);
+
+    if (coords(45, 22, 1, 0)) {
+      if (offfil > 0) --offfil;
+      platform::pause_ms(100);
+    }
+    if (coords(45, 28, 1, 0)) {
+      if (offfil < numfile - 1) ++offfil;
+      platform::pause_ms(100);
+    }
+    if (coords(25, 25, 32, 25, 1, 0)) return;
+    if (coords(48, 25, 53, 25, 1, 0)) {
+      std::strcpy(retname, files[offfil].c_str());
+      return;
+    }
+    echopointer(screen3);
+    showpage(screen3);
+  }
+}
+
 }  // namespace editor

@@ -401,4 +401,16 @@ bool list_font_files(const char* list_name) {
   return static_cast<bool>(out);
 }
 
+std::string installed_file(const char* name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  fs::path dir = program.parent_path();
+  for (const fs::path& candidate : {dir / name, dir / ".." / "share" / "mirtavon" / name}) {
+    if (fs::is_regular_file(candidate, error)) return candidate.string();
+  }
+  return "";
+}
+
 }  // namespace platform

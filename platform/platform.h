@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -108,5 +109,8 @@ void on_terminate(void (*handler)());
 // In place of "DIR *.vgx /B >files.txt": writes `list_name` with the name of every regular file
 // of the current directory that ends in ".vgx", one a line, sorted by name. False when it cannot.
 bool list_font_files(const char* list_name);
+// The path of a data file installed with the program (beside the executable, or in
+// ../share/mirtavon/ from it); empty when there is none.
+std::string installed_file(const char* name);
 
 }  // namespace platform
