@@ -1,0 +1,300 @@
+// The modal dialogs, driven pass by pass: each time a dialog presents its page the test
+// display applies the next step (a pointer move, a button, a key), which the dialog sees in
+// its next pass; the line input takes its keys one at a time while it waits.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "editor/editor.h"
+#include "font/font.h"
+#include "platform/platform.h"
+#include "support/fake_display.h"
+#include "tui/tui.h"
+
+namespace {
+
+using testing_support::set_mouse_cell;
+
+constexpr uint16_t kLeft = 1, kRight = 2, kBoth = 3;
+
+class DialogDisplay : public testing_support::FakeDisplay {
+ public:
+  void on_present() override {
+    FakeDisplay::on_present();
+    // A step applied at one present is seen by the pass after it, which presents once more
+    // before it tests its buttons; a dialog that presents again after that is still up.
+    if (steps.empty()) {
+      if (++presents_after_last == 2) {
+        ended = true;
+        if (fallback) fallback();
+      }
+      return;
+    }
+    auto step = steps.front();
+    steps.pop_front();
+    step();
+  }
+  void on_wait_key() override {
+    FakeDisplay::on_wait_key();
+    if (keys.empty()) {
+      ADD_FAILURE() << "the prompt waited for a key after the last one";
+      platform::input().keys.push_char(13);
+      return;
+    }
+    platform::input().keys.push_char(keys.front());
+    keys.pop_front();
+  }
+
+  std::deque<std::function<void()>> steps;
+  // Ends a dialog that is still up after the last step; `ended` tells that it was needed.
+  std::function<void()> fallback;
+  std::deque<uint8_t> keys;
+  bool ended = false;
+  int presents_after_last = 0;
+};
+
+std::function<void()> pointer(int col, int row, uint16_t buttons) {
+  return [=] { set_mouse_cell(col, row, buttons); };
+}
+std::function<void()> key(uint8_t code) {
+  return [=] { platform::input().keys.push_char(code); };
+}
+std::function<void()> nothing() {
+  return [] {};
+}
+
+// Row `row`, columns from..to of a page as text: the frame's lines as = | + and the
+// characters of the texts as themselves.
+std::string row(const uint8_t* page, int row, int from, int to) {
+  std::string s;
+  for (int col = from; col <= to; ++col) {
+    uint8_t c = page[(row - 1) * 160 + (col - 1) * 2];
+    switch (c) {
+      case 205: s += '='; break;
+      case 186: s += '|'; break;
+      case 201: case 187: case 200: case 188: s += '+'; break;
+      default: s += static_cast<char>(c);
+    }
+  }
+  return s;
+}
+
+uint8_t attribute(const uint8_t* page, int col, int row) { return page[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font::reset();
+    tui::reset();
+    auto owned = std::make_unique<DialogDisplay>();
+    display = owned.get();
+    platform::install_display(std::move(owned));
+    // quit releases the pages, so they are blocks of the platform's as at start-up.
+    release();
+    for (uint8_t** page : {&editor::screen1, &editor::screen2, &editor::screen3})
+      *page = static_cast<uint8_t*>(platform::allocate(tui::kPageBytes));
+    page1 = editor::screen1;
+    page3 = editor::screen3;
+    // The editing screen as a frame had composed it: 'e' on 1Fh everywhere.
+    for (int n = 0; n < tui::kPageBytes; n += 2) {
+      page1[n] = 'e';
+      page1[n + 1] = 0x1F;
+    }
+    std::memset(page3, 0, tui::kPageBytes);
+    set_mouse_cell(5, 5, 0);
+  }
+
+  // Runs a confirmation with the steps; returns its result.
+  int confirm(int (*dialog)(), std::deque<std::function<void()>> steps) {
+    display->steps = std::move(steps);
+    display->fallback = pointer(41, 27, kLeft);
+    return dialog();
+  }
+
+  void TearDown() override { release(); }
+
+  static void release() {
+    for (uint8_t** page : {&editor::screen1, &editor::screen2, &editor::screen3}) {
+      platform::release(*page);
+      *page = nullptr;
+    }
+  }
+
+  DialogDisplay* display = nullptr;
+  uint8_t* page1 = nullptr;
+  uint8_t* page3 = nullptr;
+};
+
+TEST_F(DialogTest, ConfirmationButtonsCoverExactlyTheirWords) {
+  struct Case {
+    int col;
+    int expected;  // -1: nothing happens
+  };
+  const Case cases[] = {{29, -1}, {30, 1}, {38, 1}, {39, -1}, {40, -1}, {41, 0}, {47, 0}, {48, -1}};
+  for (int (*dialog)() : {editor::killfont, editor::hurtfont}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE("column " + std::to_string(c.col));
+      SetUp();
+      // Pass 1 shows the dialog; passes 2..4 see the left button down on the column.
+      int result = confirm(dialog, {pointer(c.col, 27, kLeft), nothing(), nothing()});
+      if (c.expected < 0) {
+        EXPECT_TRUE(display->ended) << "the dialog returned";
+        EXPECT_EQ(result, 0);  // the ABORT that ended it
+      } else {
+        EXPECT_FALSE(display->ended);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(display->presents, 2);
+        EXPECT_EQ(display->paused_ms, 190);
+      }
+    }
+  }
+}
+
+TEST_F(DialogTest, ConfirmationIgnoresOtherButtonsAndEsc) {
+  const std::deque<std::function<void()>> ignored[] = {
+      {pointer(35, 27, kRight), nothing()},
+      {pointer(35, 27, kBoth), nothing()},
+      {pointer(35, 28, kLeft), nothing()},
+      {pointer(35, 27, 0), key(27), nothing(), key(27), nothing()},
+  };
+  for (const auto& steps : ignored) {
+    SetUp();
+    EXPECT_EQ(confirm(editor::killfont, steps), 0);
+    EXPECT_TRUE(display->ended) << "the dialog returned before the last step";
+  }
+}
+
+TEST_F(DialogTest, SpaceClicksTheButtonUnderThePointer) {
+  EXPECT_EQ(confirm(editor::hurtfont, {pointer(41, 27, 0), key(' ')}), 0);
+  EXPECT_FALSE(display->ended);
+  SetUp();
+  EXPECT_EQ(confirm(editor::killfont, {pointer(38, 27, 0), key(' ')}), 1);
+  EXPECT_FALSE(display->ended);
+}
+
+TEST_F(DialogTest, KillfontDrawsItsFrameOverTheEditingScreen) {
+  ASSERT_EQ(confirm(editor::killfont, {pointer(38, 27, kLeft)}), 1);
+  const char* const expected[] = {
+      "e+=======================[ CHANGES MADE ]=======================+e",
+      "e|                                                              |e",
+      "e|               Are you sure you wish to destroy               |e",
+      "e|                  the font currently loaded?                  |e",
+      "e|                                                              |e",
+      "e|                     <PROCEED>  <ABORT>                       |e",
+      "e+==============================================================+e",
+  };
+  for (int r = 22; r <= 28; ++r) EXPECT_EQ(row(page3, r, 7, 72), expected[r - 22]) << "row " << r;
+  for (int col = 8; col <= 71; ++col) EXPECT_EQ(attribute(page3, col, 22), 0x9F) << "column " << col;
+  EXPECT_EQ(attribute(page3, 40, 25), 0x9F);
+  EXPECT_EQ(attribute(page3, 72, 28), 0x1F);  // no shadow
+  EXPECT_EQ(row(page3, 29, 1, 80), std::string(80, 'e'));
+  // The page shown is screen3, with the pointer on top, and screen1 is as it was.
+  EXPECT_EQ(attribute(page3, 38, 27), 0xF0);
+  EXPECT_EQ(std::memcmp(tui::textmemory(), page3, tui::kPageBytes), 0);
+  EXPECT_EQ(row(page1, 22, 1, 80), std::string(80, 'e'));
+}
+
+TEST_F(DialogTest, HurtfontTexts) {
+  confirm(editor::hurtfont, {pointer(38, 27, kLeft)});
+  EXPECT_EQ(row(page3, 22, 30, 48), "====[ WARNING ]====");
+  EXPECT_EQ(row(page3, 24, 24, 55), "This action will change the font");
+  EXPECT_EQ(row(page3, 25, 32, 48), " signifigantly.  ");
+}
+
+TEST_F(DialogTest, MessageReturnsOnOkayWithoutAPauseOfItsOwn) {
+  struct Case {
+    int col;
+    bool okay;
+  };
+  const Case cases[] = {{36, false}, {37, true}, {42, true}, {43, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("column " + std::to_string(c.col));
+    SetUp();
+    display->steps = {pointer(c.col, 27, kLeft), nothing()};
+    display->fallback = pointer(40, 27, kLeft);
+    editor::msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", 9);
+    EXPECT_EQ(display->ended, !c.okay);
+    if (c.okay) {
+      EXPECT_EQ(display->paused_ms, 40);
+    }
+  }
+  // Space over OKAY.
+  SetUp();
+  display->steps = {pointer(40, 27, 0), key(' ')};
+  display->fallback = pointer(40, 27, kLeft);
+  editor::msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", 9);
+  EXPECT_FALSE(display->ended);
+}
+
+TEST_F(DialogTest, SavingErrorShowsTheNameOnRedWithoutALineOneItDoesNotHave) {
+  display->steps = {pointer(40, 27, kLeft)};
+  editor::msgdialog("[ SAVING ERROR ]", "abcdefgh.vgx", "is an invalid filename!", 4);
+  EXPECT_EQ(row(page3, 22, 30, 49), "==[ SAVING ERROR ]==");
+  EXPECT_EQ(row(page3, 24, 33, 46), " abcdefgh.vgx ");
+  EXPECT_EQ(row(page3, 25, 27, 51), " is an invalid filename! ");
+  EXPECT_EQ(row(page3, 27, 26, 50), "           <OKAY>        ");
+  EXPECT_EQ(attribute(page3, 34, 24), 0x4F);
+  EXPECT_EQ(attribute(page3, 9, 23), 0x4F);
+
+  SetUp();
+  display->steps = {pointer(40, 27, kLeft)};
+  editor::msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", 9);
+  EXPECT_EQ(row(page3, 22, 34, 44), "[ SEE SET ]");
+  EXPECT_EQ(row(page3, 24, 9, 70), std::string(62, ' '));
+  EXPECT_EQ(row(page3, 25, 21, 57), "You must save current set to view it!");
+}
+
+TEST_F(DialogTest, EscInTheMessageEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        display->steps = {key(27)};
+        editor::msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", 9);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DialogTest, SaveAsPromptShowsItsFieldBeforeTheFirstKey) {
+  display->keys = {13};
+  EXPECT_EQ(editor::saveasprompt(), 0);
+  EXPECT_EQ(display->presents, 1);
+  const uint8_t* screen = tui::textmemory();
+  EXPECT_EQ(row(screen, 22, 34, 44), "[ SAVE AS ]");
+  EXPECT_EQ(row(screen, 24, 27, 52), " Enter file name (.vgx) : ");
+  EXPECT_EQ(row(screen, 25, 32, 48), "            .vgx ");
+  EXPECT_EQ(attribute(screen, 32, 25), 0x9F);
+  for (int col = 33; col <= 47; ++col) EXPECT_EQ(attribute(screen, col, 25), 0x2F) << "column " << col;
+  EXPECT_EQ(attribute(screen, 48, 25), 0x9F);
+  EXPECT_EQ(row(screen, 27, 9, 70), std::string(62, ' '));  // no buttons
+  EXPECT_STREQ(font::filename, "[untitled]");
+}
+
+TEST_F(DialogTest, SaveAsPromptMakesTheNameTheFilename) {
+  struct Case {
+    const char* typed;
+    int expected;
+    const char* filename;
+    const char* field;  // columns 33..47 of row 25 afterwards
+  };
+  const Case cases[] = {
+      {"ABCDEFGHIJ", 1, "ABCDEFGH.vgx", "ABCDEFGH   .vgx"},
+      {"name.x", 1, "name.x.vgx", "name.x     .vgx"},
+      {"abc.vgx", 1, "abc.vgx.vgx", "abc.vgx    .vgx"},
+      {"", 0, "old.vgx", "           .vgx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetUp();
+    std::strcpy(font::filename, "old.vgx");
+    display->keys.assign(c.typed, c.typed + std::strlen(c.typed));
+    display->keys.push_back(13);
+    EXPECT_EQ(editor::saveasprompt(), c.expected);
+    EXPECT_STREQ(font::filename, c.filename);
+    EXPECT_TRUE(display->keys.empty());
+    EXPECT_EQ(row(tui::textmemory(), 25, 33, 47), c.field);
+  }
+}
+
+}  // namespace
