@@ -1,6 +1,108 @@
-// Placeholder until the command line is written.
+// The command line. Every argument is examined in order, and the first of these tests that
+// holds decides what it does: equals "/?" (the help text), equals "/r" (text mode 3), contains
+// "/t:" (load a font file into the adapter), contains "/l:" (open a font file in the editor).
+// The first three end the program at once; "/l:" reads its font and the next argument is
+// examined. Anything else is ignored. Nothing here opens the display, so the paths that end
+// the program show no window.
+#include <cstring>
+#include <string>
+
 #include "editor/editor.h"
+#include "font/font.h"
+#include "font/fontfile.h"
+#include "font/setfont.h"
+#include "platform/platform.h"
+#include "tui/tui.h"
 
 namespace editor {
-void getargs(int, char**) {}
+
+namespace {
+
+const char* const kHelp[] = {
+    "\n\n\n",
+    "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
+    "/l:filename    :  Run MIRTAVON and open filename\n",
+    "/t:filename    :  Test the font out\n",
+    "/r             :  Reset font to normal\n",
+    "\n\n",
+};
+
+[[noreturn]] void showhelp() {
+  for (const char* piece : kHelp) platform::write_stdout(piece);
+  platform::exit_program(0);
+}
+
+[[noreturn]] void showversion() {
+  platform::write_stdout("MIRTAVON " MIRTAVON_VERSION "\n");
+  platform::exit_program(0);
+}
+
+[[noreturn]] void refuse(const char* what, const char* name) {
+  platform::write_stderr((std::string(what) + ": " + name + "\n").c_str());
+  platform::exit_program(1);
+}
+
+// Takes the name of a "/t:" or "/l:" argument into filename: everything from the argument's
+// fourth character on, with ".vgx" appended when it holds no ".". The option alone ends the
+// program; a name that filename cannot hold whole is refused, never cut short.
+void takename(const char* argument) {
+  if (std::strlen(argument) == 3) platform::exit_program(1);
+  std::string name = argument + 3;
+  if (name.find('.') == std::string::npos) name += ".vgx";
+  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) refuse("File name too long", name.c_str());
+  std::strcpy(font::filename, name.c_str());
+}
+
+// "/t:": the font file goes into the adapter and stays there after the program has ended.
+[[noreturn]] void testfont(const char* argument) {
+  takename(argument);
+  switch (font::setfont(font::filename)) {
+    case font::SetResult::loaded: platform::exit_program(0);
+    case font::SetResult::missing:
+      platform::write_stdout("File not found\n");
+      platform::exit_program(1);
+    case font::SetResult::notfont: refuse("Not a font file", font::filename);
+    case font::SetResult::nomemory:
+      platform::write_stdout("Hey what?  There doesn't appear to be enough memory!\n");
+      platform::exit_program(1);
+  }
+  platform::exit_program(1);
+}
+
+// "/l:": the font file is read into the glyph table. A name that does not exist yet starts an
+// empty font under that name, unchanged, which SAVE then creates.
+void openfont(const char* argument) {
+  takename(argument);
+  switch (font::readfont(font::filename)) {
+    case font::ReadResult::read: break;
+    case font::ReadResult::missing:
+      font::cleartable();
+      font::fontsize = 16;
+      font::changed = 0;
+      break;
+    case font::ReadResult::notfont: refuse("Not a font file", font::filename);
+  }
+}
+
+}  // namespace
+
+void getargs(int argc, char** argv) {
+  for (int n = 1; n < argc; ++n) {
+    const char* argument = argv[n];
+    if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
+        std::strcmp(argument, "--help") == 0) {
+      showhelp();
+    } else if (std::strcmp(argument, "--version") == 0) {
+      showversion();
+    } else if (std::strcmp(argument, "/r") == 0) {
+      platform::set_mode3();
+      platform::exit_program(0);
+    } else if (tui::strin(argument, "/t:")) {
+      testfont(argument);
+    } else if (tui::strin(argument, "/l:")) {
+      openfont(argument);
+    }
+  }
+}
+
 }  // namespace editor

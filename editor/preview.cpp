@@ -1,6 +1,58 @@
-// Placeholder until the font preview is written.
+// The font preview (SEE SET): the font as last saved, shown by the adapter itself. The file is
+// loaded into the adapter in text mode 3 and the 256 codes are written straight into text
+// memory as a 16 x 16 block; a click or a key ends it, and the key is left waiting for the main
+// loop. It reads the file, not the glyph table, so it refuses while there are unsaved changes
+// or no file at all.
 #include "editor/editor.h"
+#include "font/font.h"
+#include "font/setfont.h"
+#include "platform/platform.h"
+#include "tui/tui.h"
 
 namespace editor {
-void seeset() {}
+
+namespace {
+
+// Back to the editing screen's mode; the next frame redraws everything.
+void backtoeditor() {
+  platform::clear_screen();
+  platform::set_mode_80x50();
+  tui::togglebit(0);
+}
+
+void showset() {
+  for (int n = 0; n <= 255; ++n)
+    tui::sprint(static_cast<uint8_t>(n), 33 + n % 16, 5 + n / 16, 15, 0, 0, tui::textmemory());
+}
+
+// Until the left button is down or a key is waiting; the key is not taken.
+void waitforuser() {
+  do {
+    tui::mousestat();
+  } while (tui::lb != 1 && !platform::key_waiting());
+}
+
+}  // namespace
+
+void seeset() {
+  if (font::changed == 1 || font::untitled()) {
+    msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", 9);
+    return;
+  }
+  platform::set_mode3();
+  if (font::setfont(font::filename) != font::SetResult::loaded) {
+    // The file went away or changed behind the editor's back: only memory holds the font now,
+    // so the editor goes on and asks for it to be saved again.
+    backtoeditor();
+    msgdialog("[ SEE SET ]", font::filename, "could not be read!", 4);
+    font::changed = 1;
+    return;
+  }
+  showset();
+  platform::pause_ms(1000);
+  waitforuser();
+  backtoeditor();
+  platform::pause_ms(350);
+}
+
 }  // namespace editor
