@@ -1,6 +1,302 @@
-// Placeholder until the sdl display is written.
+// The SDL2 window: the adapter integer-scaled in a resizable window, host mouse and keys fed
+// into the drivers, and the pacing that keeps an idle program asleep.
+//
+// A frame reaches the window only when what the adapter shows differs from what was drawn
+// last: text memory, font block 0, mode, cursor, blink setting, and the blink and cursor
+// phases while something on screen depends on them. Every call from the program first takes
+// the waiting host events and refreshes. When the Pacer says the program has settled, the
+// call sleeps in SDL_WaitEventTimeout until input comes, the next blink or cursor phase is
+// due, or a quarter of a second has passed (so that an end asked for by a signal is seen).
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "platform/display.h"
+#include "platform/pacer.h"
+#include "platform/renderer.h"
+#include "platform/sdl/keymap.h"
 
 namespace platform {
-std::unique_ptr<Display> make_sdl_display() { return nullptr; }
+
+namespace {
+
+constexpr int kScale = 2;
+constexpr int kLongestSleepMs = 250;
+constexpr int kHoldPolls = 64;
+
+// What a frame was drawn from; compared whole to tell whether the window is out of date.
+struct Shown {
+  uint8_t text[kTextBytes];
+  uint8_t font[256 * kGlyphStride];
+  Mode mode;
+  uint16_t cursor_shape;
+  int cursor_col, cursor_row;
+  bool blink;
+  bool blink_on, cursor_on;  // the phases, or false while nothing shown depends on them
+};
+
+bool any_blinking(const Adapter& adapter) {
+  if (!adapter.blink) return false;
+  int cells = adapter.rows() * kColumns;
+  for (int n = 0; n < cells; ++n)
+    if (adapter.text[n * 2 + 1] & 0x80) return true;
+  return false;
+}
+
+class SdlDisplay : public Display {
+ public:
+  SdlDisplay() : started_(std::chrono::steady_clock::now()), pixels_(kScreenWidthPx * kScreenHeightPx) {}
+  ~SdlDisplay() override { close(); }
+
+  bool open(std::string& why) override {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(why);
+    initialised_ = true;
+    window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               kScreenWidthPx * kScale, kScreenHeightPx * kScale, SDL_WINDOW_RESIZABLE);
+    if (!window_) return fail(why);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return fail(why);
+    if (SDL_RenderSetLogicalSize(renderer_, kScreenWidthPx, kScreenHeightPx) != 0 ||
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0)
+      return fail(why);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidthPx, kScreenHeightPx);
+    if (!texture_) return fail(why);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void close() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (initialised_) SDL_Quit();
+    initialised_ = false;
+  }
+
+  void on_poll() override {
+    if (holding_ && ++held_polls_ > kHoldPolls) holding_ = false;
+    take_events();
+    refresh();
+    if (pacer_.settled_at_poll()) sleep_until_input(kLongestSleepMs);
+  }
+
+  void on_present() override {
+    holding_ = false;
+    take_events();
+    refresh();
+    if (pacer_.settled_at_present(adapter())) sleep_until_input(kLongestSleepMs);
+  }
+
+  void on_pause(int ms) override {
+    uint64_t deadline = now_ms() + static_cast<uint64_t>(ms);
+    holding_ = false;
+    take_events();
+    refresh();
+    for (uint64_t now = now_ms(); now < deadline; now = now_ms()) sleep_until_input(static_cast<int>(deadline - now));
+    pacer_.note_pause();
+  }
+
+  // The program reads no mouse while it waits for a key, so no button change is held here.
+  void on_wait_key() override {
+    uint64_t deadline = now_ms() + kLongestSleepMs;
+    holding_ = false;
+    take_events();
+    refresh();
+    for (uint64_t now = now_ms(); now < deadline && !input().keys.waiting(); now = now_ms()) {
+      holding_ = false;
+      sleep_until_input(static_cast<int>(deadline - now));
+    }
+  }
+
+  // The host cursor follows, so that the next host move continues from this pixel. It is
+  // moved only while the window has the keyboard or the mouse, never pulled in from outside.
+  void on_pointer_set(int x, int y) override {
+    if (!window_ || !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS))) return;
+    int window_x = 0, window_y = 0;
+    SDL_RenderLogicalToWindow(renderer_, x + 0.5f, y + 0.5f, &window_x, &window_y);
+    SDL_WarpMouseInWindow(window_, window_x, window_y);
+  }
+
+  uint64_t now_ms() override {
+    auto elapsed = std::chrono::steady_clock::now() - started_;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  }
+
+ private:
+  bool fail(std::string& why) {
+    why = SDL_GetError();
+    close();
+    return false;
+  }
+
+  // Sleeps until an event comes, the next phase change is due or `longest_ms` has passed;
+  // takes every waiting event and refreshes.
+  void sleep_until_input(int longest_ms) {
+    int timeout_ms = std::max(1, std::min(longest_ms, ms_to_phase_change()));
+    SDL_Event event;
+    if (holding_)
+      SDL_Delay(static_cast<Uint32>(timeout_ms));
+    else if (SDL_WaitEventTimeout(&event, timeout_ms))
+      handle(event);
+    take_events();
+    refresh();
+  }
+
+  // Takes the waiting events, up to and including a change of the buttons: the rest waits
+  // until the program has had a frame to see that change (see `holding_`).
+  void take_events() {
+    SDL_Event event;
+    while (!holding_ && SDL_PollEvent(&event)) handle(event);
+  }
+
+  void handle(const SDL_Event& event) {
+    Input& in = input();
+    switch (event.type) {
+      case SDL_QUIT:
+        in.quit_requested = true;
+        ++in.events;
+        break;
+      case SDL_MOUSEMOTION: move_to(event.motion.x, event.motion.y); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        move_to(event.button.x, event.button.y);
+        uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                       : event.button.button == SDL_BUTTON_RIGHT ? 2
+                       : event.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                  : 0;
+        uint16_t buttons = event.type == SDL_MOUSEBUTTONDOWN ? (in.buttons | bit) : (in.buttons & ~bit);
+        if (buttons != in.buttons) {
+          in.buttons = buttons;
+          ++in.events;
+          holding_ = true;
+          held_polls_ = 0;
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (auto key = sdl::key_for_press(event.key.keysym.sym, event.key.keysym.mod)) {
+          in.keys.push(*key);
+          ++in.events;
+        }
+        break;
+      case SDL_TEXTINPUT:
+        for (char code : sdl::codes_for_text(event.text.text, SDL_GetModState())) {
+          in.keys.push_char(static_cast<uint8_t>(code));
+          ++in.events;
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        // The window system may have lost what was shown, or the scale changed.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          have_shown_ = false;
+        break;
+      default: break;
+    }
+  }
+
+  // A host position in the 640 x 400 space (SDL maps window coordinates through the logical size).
+  void move_to(int x, int y) {
+    Input& in = input();
+    x = clip_x(x);
+    y = clip_y(y);
+    if (x == in.x && y == in.y) return;
+    in.x = x;
+    in.y = y;
+    ++in.events;
+  }
+
+  // Milliseconds until the blink or cursor phase next changes, while something shown depends
+  // on one; else the longest sleep.
+  int ms_to_phase_change() {
+    const Adapter& a = adapter();
+    bool blinking = any_blinking(a), cursor = a.cursor_visible();
+    if (!blinking && !cursor) return kLongestSleepMs;
+    uint64_t now = now_ms();
+    bool blink_on = blink_phase_on(now), cursor_on = cursor_phase_on(now);
+    for (int ms = 1; ms < kLongestSleepMs; ++ms) {
+      if (blinking && blink_phase_on(now + ms) != blink_on) return ms;
+      if (cursor && cursor_phase_on(now + ms) != cursor_on) return ms;
+    }
+    return kLongestSleepMs;
+  }
+
+  // Draws the adapter into the window when it shows something else than the last frame.
+  void refresh() {
+    if (!window_) return;
+    const Adapter& a = adapter();
+    uint64_t now = now_ms();
+    Shown next;
+    std::memcpy(next.text, a.text, kTextBytes);
+    std::memcpy(next.font, a.font[0], sizeof next.font);
+    next.mode = a.mode;
+    next.cursor_shape = a.cursor_shape;
+    next.cursor_col = a.cursor_col;
+    next.cursor_row = a.cursor_row;
+    next.blink = a.blink;
+    next.blink_on = any_blinking(a) && blink_phase_on(now);
+    next.cursor_on = a.cursor_visible() && cursor_phase_on(now);
+    if (have_shown_ && same(next, shown_)) return;
+    shown_ = next;
+    have_shown_ = true;
+    render(a, now, pixels_.data());
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidthPx * sizeof(uint32_t));
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    if (!traced_) trace_first_frame();
+  }
+
+  static bool same(const Shown& a, const Shown& b) {
+    return std::memcmp(a.text, b.text, kTextBytes) == 0 && std::memcmp(a.font, b.font, sizeof a.font) == 0 &&
+           a.mode == b.mode && a.cursor_shape == b.cursor_shape && a.cursor_col == b.cursor_col &&
+           a.cursor_row == b.cursor_row && a.blink == b.blink && a.blink_on == b.blink_on &&
+           a.cursor_on == b.cursor_on;
+  }
+
+  // MIRTAVON_TRACE_FIRST_FRAME names a file that receives the wall-clock time (microseconds
+  // since the epoch) at which the first frame was shown; the start-up measurement reads it.
+  void trace_first_frame() {
+    traced_ = true;
+    const char* path = std::getenv("MIRTAVON_TRACE_FIRST_FRAME");
+    if (!path) return;
+    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    if (FILE* out = std::fopen(path, "w")) {
+      std::fprintf(out, "%lld\n",
+                   static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
+      std::fclose(out);
+    }
+  }
+
+  std::chrono::steady_clock::time_point started_;
+  bool initialised_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint32_t> pixels_;
+  Shown shown_{};
+  bool have_shown_ = false;
+  bool traced_ = false;
+  Pacer pacer_;
+  // A quick click brings its press and its release in one batch of events. After a change
+  // of the buttons no more events are taken until the program presents, pauses or waits for
+  // a key (its frame has seen the change), or has polled kHoldPolls times without doing so.
+  bool holding_ = false;
+  int held_polls_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> make_sdl_display() { return std::make_unique<SdlDisplay>(); }
+
 }  // namespace platform

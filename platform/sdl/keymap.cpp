@@ -1,0 +1,54 @@
+#include "platform/sdl/keymap.h"
+
+namespace platform::sdl {
+
+namespace {
+
+bool ctrl_only(Uint16 mod) { return (mod & KMOD_CTRL) && !(mod & KMOD_ALT); }
+
+// Scan codes of the extended keys; 0 for any other key.
+uint8_t extended_scan(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP: return 72;
+    case SDLK_DOWN: return 80;
+    case SDLK_LEFT: return 75;
+    case SDLK_RIGHT: return 77;
+    case SDLK_PAGEUP: return 73;
+    case SDLK_PAGEDOWN: return 81;
+    case SDLK_HOME: return 71;
+    case SDLK_END: return 79;
+    case SDLK_INSERT: return 82;
+    case SDLK_DELETE: return 83;
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return static_cast<uint8_t>(59 + (sym - SDLK_F1));
+  return 0;
+}
+
+}  // namespace
+
+std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key{13, 0};
+    case SDLK_BACKSPACE: return Key{8, 0};
+    case SDLK_TAB: return Key{9, 0};
+    case SDLK_ESCAPE: return Key{27, 0};
+    default: break;
+  }
+  if (uint8_t scan = extended_scan(sym)) return Key{0, scan};
+  if (ctrl_only(mod) && sym >= SDLK_a && sym <= SDLK_z) return Key{static_cast<uint8_t>(sym - SDLK_a + 1), 0};
+  return std::nullopt;
+}
+
+std::string codes_for_text(const char* utf8, Uint16 mod) {
+  std::string codes;
+  if (ctrl_only(mod)) return codes;
+  for (const char* p = utf8; *p; ++p) {
+    auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 32 && byte <= 126) codes += static_cast<char>(byte);
+  }
+  return codes;
+}
+
+}  // namespace platform::sdl
