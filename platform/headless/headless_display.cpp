@@ -1,6 +1,199 @@
-// Placeholder until the headless display is written.
+// The headless display: no window, a script in the user's place and a virtual clock.
+//
+// The script runs as a coroutine of the program. At every call that hands control to the
+// display (a poll, a presented page, a pause, a wait for a key) its commands run one after
+// another until one blocks: `frames N` until N more pages have been presented, `wait MS`
+// until the clock has passed MS more milliseconds. Input commands change platform::input()
+// at once, so the program sees them at its next poll. A call that finds the script used up
+// ends the run with "script ended" and status 3.
+//
+// The clock moves only with the program: a pause by its length, a presented page to the next
+// 1/70 s, a poll of a loop that neither pauses nor presents by 1 ms, and a wait for a key to
+// the end of the script's `wait`. Nothing sleeps for real, so a run is fast and the same
+// every time.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/headless/script.h"
+#include "platform/renderer.h"
 
 namespace platform {
-std::unique_ptr<Display> make_headless_display(const char*) { return nullptr; }
+
+namespace {
+
+using headless::Command;
+using headless::Op;
+
+constexpr int kFramesPerSecond = 70;
+
+// The first 1/70 s boundary after `time_ms`, rounded up to a whole millisecond.
+uint64_t next_frame_ms(uint64_t time_ms) {
+  uint64_t frame = time_ms * kFramesPerSecond / 1000 + 1;
+  return (frame * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
+}
+
+int clipped(long long value, int last) { return static_cast<int>(std::clamp<long long>(value, 0, last)); }
+
+bool write_dump(const char* path) {
+  const Adapter& a = adapter();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(a.text), a.rows() * kColumns * 2);
+  out.close();
+  return static_cast<bool>(out);
+}
+
+bool write_screen(const char* path) {
+  const Adapter& a = adapter();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (int row = 0; row < a.rows(); ++row) {
+    for (int col = 0; col < kColumns; ++col) out << cp437_utf8(a.text[(row * kColumns + col) * 2]);
+    out << '\n';
+  }
+  out.close();
+  return static_cast<bool>(out);
+}
+
+bool write_picture(const char* path, uint64_t time_ms) {
+  std::vector<uint32_t> pixels(kScreenWidthPx * kScreenHeightPx);
+  render(adapter(), time_ms, pixels.data());
+  return write_png(path, pixels.data(), kScreenWidthPx, kScreenHeightPx);
+}
+
+class HeadlessDisplay : public Display {
+ public:
+  explicit HeadlessDisplay(std::vector<Command> commands) : commands_(std::move(commands)) {}
+
+  bool open(std::string&) override { return true; }
+  void close() override {}
+
+  void on_poll() override {
+    if (!busy_since_poll_) clock_ms_ += 1;
+    busy_since_poll_ = false;
+    run();
+  }
+
+  void on_present() override {
+    clock_ms_ = next_frame_ms(clock_ms_);
+    busy_since_poll_ = true;
+    if (block_ == Block::frames && --frames_left_ == 0) block_ = Block::none;
+    run();
+  }
+
+  void on_pause(int ms) override {
+    clock_ms_ += ms;
+    busy_since_poll_ = true;
+    run();
+  }
+
+  // No key will come unless the script types one: the time it waits passes at once.
+  void on_wait_key() override {
+    if (block_ == Block::wait) clock_ms_ = std::max(clock_ms_, deadline_ms_);
+    block_ = Block::none;
+    busy_since_poll_ = true;
+    run();
+  }
+
+  uint64_t now_ms() override { return clock_ms_; }
+
+ private:
+  enum class Block { none, frames, wait };
+
+  void run() {
+    if (block_ == Block::wait && clock_ms_ >= deadline_ms_) block_ = Block::none;
+    if (block_ != Block::none) return;
+    if (next_ == commands_.size()) {
+      std::fputs("script ended\n", stderr);
+      std::fflush(stdout);
+      std::exit(3);
+    }
+    while (block_ == Block::none && next_ < commands_.size()) execute(commands_[next_++]);
+  }
+
+  void execute(const Command& c) {
+    Input& in = input();
+    switch (c.op) {
+      case Op::move:
+        in.x = clipped(8LL * c.a - 4, kScreenWidthPx - 1);
+        in.y = clipped(8LL * c.b - 4, kScreenHeightPx - 1);
+        break;
+      case Op::pixel:
+        in.x = clipped(c.a, kScreenWidthPx - 1);
+        in.y = clipped(c.b, kScreenHeightPx - 1);
+        break;
+      case Op::press: in.buttons |= c.a; break;
+      case Op::release: in.buttons &= ~c.a; break;
+      case Op::key: in.keys.push(c.key); break;
+      case Op::type:
+        for (char ch : c.text) in.keys.push_char(static_cast<uint8_t>(ch));
+        break;
+      case Op::frames:
+        frames_left_ = c.a;
+        if (frames_left_ > 0) block_ = Block::frames;
+        return;
+      case Op::wait:
+        deadline_ms_ = clock_ms_ + c.a;
+        if (c.a > 0) block_ = Block::wait;
+        return;
+      case Op::dump: written(c, write_dump(c.text.c_str())); return;
+      case Op::screen: written(c, write_screen(c.text.c_str())); return;
+      case Op::png: written(c, write_picture(c.text.c_str(), clock_ms_)); return;
+    }
+    ++in.events;
+  }
+
+  // A file the script asked for that cannot be written makes the run worthless: stop it.
+  static void written(const Command& c, bool ok) {
+    if (ok) return;
+    std::fprintf(stderr, "script line %d: cannot write \"%s\"\n", c.line, c.text.c_str());
+    std::fflush(stdout);
+    std::exit(2);
+  }
+
+  std::vector<Command> commands_;
+  std::size_t next_ = 0;
+  Block block_ = Block::none;
+  int frames_left_ = 0;
+  uint64_t deadline_ms_ = 0;
+  uint64_t clock_ms_ = 0;
+  bool busy_since_poll_ = false;
+};
+
+bool read_whole(const char* path, std::string& text) {
+  std::ostringstream all;
+  if (std::string(path) == "-") {
+    all << std::cin.rdbuf();
+    text = all.str();
+    return !std::cin.bad();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  all << in.rdbuf();
+  text = all.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+// Reads and checks the whole script now, so that a bad line stops the program before it runs.
+std::unique_ptr<Display> make_headless_display(const char* script_path) {
+  std::string text;
+  if (!read_whole(script_path, text)) {
+    std::fprintf(stderr, "mirtavon: cannot read the script \"%s\"\n", script_path);
+    std::exit(1);
+  }
+  headless::Script script = headless::read_script(text);
+  if (!script.error.empty()) {
+    std::fprintf(stderr, "%s\n", script.error.c_str());
+    std::exit(2);
+  }
+  return std::make_unique<HeadlessDisplay>(std::move(script.commands));
+}
+
 }  // namespace platform

@@ -1,0 +1,228 @@
+// The machine's core services: the keyboard buffer, the mouse driver's clipping, font
+// memory, the two text modes and the file list that stands in for DIR.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "support/fake_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::KeyQueue;
+
+// ---- the keyboard buffer ----
+
+std::vector<int> drain(KeyQueue& keys) {
+  std::vector<int> codes;
+  while (keys.waiting()) codes.push_back(keys.read());
+  return codes;
+}
+
+TEST(KeyQueue, ExtendedKeyGivesZeroThenItsScanCode) {
+  KeyQueue keys;
+  keys.push_extended(72);
+  keys.push_char('a');
+  EXPECT_TRUE(keys.waiting());
+  EXPECT_TRUE(keys.waiting());  // testing does not take the key
+  EXPECT_EQ(keys.buffered(), 2);
+  EXPECT_EQ(keys.read(), 0);
+  EXPECT_TRUE(keys.waiting());  // the scan code is owed
+  EXPECT_EQ(keys.read(), 72);
+  EXPECT_EQ(keys.read(), 'a');
+  EXPECT_FALSE(keys.waiting());
+  EXPECT_EQ(keys.read(), 0);
+}
+
+TEST(KeyQueue, FlushDropsBufferedKeysButDeliversTheOwedScanCode) {
+  KeyQueue keys;
+  keys.push_extended(80);
+  keys.push_char('x');
+  keys.push_extended(75);
+  EXPECT_EQ(keys.read(), 0);
+  keys.flush();
+  EXPECT_EQ(drain(keys), (std::vector<int>{80}));
+
+  keys.push_char('y');
+  keys.push_char('z');
+  keys.flush();
+  EXPECT_FALSE(keys.waiting());
+}
+
+TEST(KeyQueue, HoldsSixteenKeysAndDropsTheRest) {
+  KeyQueue keys;
+  for (int code = 1; code <= 17; ++code) keys.push_char(code);
+  EXPECT_EQ(keys.buffered(), KeyQueue::kCapacity);
+  std::vector<int> expected;
+  for (int code = 1; code <= 16; ++code) expected.push_back(code);
+  EXPECT_EQ(drain(keys), expected);
+
+  // Once emptied it holds sixteen again, in order, wherever the ring now starts.
+  for (int code = 101; code <= 116; ++code) keys.push_char(code);
+  for (int code = 101; code <= 116; ++code) EXPECT_EQ(keys.read(), code);
+  EXPECT_FALSE(keys.waiting());
+}
+
+// ---- calls that reach a display ----
+
+class Core : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shown_ = &testing_support::install_fake_display();
+    platform::input() = platform::Input{};
+    platform::mouse_reset();
+  }
+  testing_support::FakeDisplay* shown_ = nullptr;
+};
+
+TEST_F(Core, KeyWaitingPollsTheDisplayAndLeavesTheKey) {
+  platform::input().keys.push_char('q');
+  EXPECT_TRUE(platform::key_waiting());
+  EXPECT_TRUE(platform::key_waiting());
+  EXPECT_EQ(shown_->polls, 2);
+  EXPECT_EQ(platform::read_key(), 'q');
+  EXPECT_FALSE(platform::key_waiting());
+}
+
+TEST_F(Core, SetPositionClipsSignedValuesIntoThePixelSpace) {
+  struct Case {
+    int16_t x, y;
+    uint16_t want_x, want_y;
+  };
+  const Case cases[] = {
+      {7, 7, 7, 7},          {-1, -1, 0, 0},        {-32768, -8, 0, 0},   {640, 400, 639, 399},
+      {32767, 32767, 639, 399}, {639, 0, 639, 0},   {-4, 399, 0, 399},    {647, 7, 639, 7},
+  };
+  for (const Case& c : cases) {
+    platform::mouse_set_position(c.x, c.y);
+    platform::MouseState state = platform::mouse_read();
+    EXPECT_EQ(state.x, c.want_x) << c.x << "," << c.y;
+    EXPECT_EQ(state.y, c.want_y) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(Core, LoadUserFontWritesOnlyItsRowsCodesAndBlock) {
+  auto& font = platform::adapter().font;
+  std::memset(font, 0xAA, sizeof font);
+  uint8_t rows[2 * 14];
+  for (int n = 0; n < 28; ++n) rows[n] = static_cast<uint8_t>(n + 1);
+
+  platform::load_user_font(rows, 2, 'A', 0, 14);
+  for (int code = 0; code < 256; ++code) {
+    for (int row = 0; row < platform::kGlyphStride; ++row) {
+      int offset = code * platform::kGlyphStride + row;
+      bool loaded = (code == 'A' || code == 'B') && row < 14;
+      int want = loaded ? (code - 'A') * 14 + row + 1 : 0xAA;
+      ASSERT_EQ(font[0][offset], want) << "code " << code << " row " << row;
+    }
+  }
+  for (int block = 1; block < platform::kFontBlocks; ++block)
+    for (int n = 0; n < 256 * platform::kGlyphStride; ++n) ASSERT_EQ(font[block][n], 0xAA);
+
+  // A block other than 0 leaves block 0 alone; codes past 255 are not wrapped to 0.
+  platform::load_user_font(rows, 2, 255, 3, 8);
+  EXPECT_EQ(font[3][255 * 32 + 7], 8);
+  EXPECT_EQ(font[3][0], 0xAA);
+  EXPECT_EQ(font[0][255 * 32], 0xAA);
+}
+
+bool glyphs_match(const uint8_t* block, const uint8_t* rom, int height) {
+  for (int code = 0; code < 256; ++code)
+    if (std::memcmp(block + code * platform::kGlyphStride, rom + code * height, height) != 0) return false;
+  return true;
+}
+
+TEST_F(Core, Mode3BlanksTheTextAndLoadsThe8x16Font) {
+  platform::Adapter& a = platform::adapter();
+  std::memset(a.text, 0x41, sizeof a.text);
+  std::memset(a.font, 0, sizeof a.font);
+  a.mode = platform::Mode::text80x50;
+  a.cursor_shape = 0x7FFF;
+  a.blink = false;
+
+  platform::set_mode3();
+  for (int n = 0; n < platform::kTextBytes; n += 2) {
+    ASSERT_EQ(a.text[n], 32) << n;
+    ASSERT_EQ(a.text[n + 1], 0x07) << n;
+  }
+  EXPECT_TRUE(glyphs_match(a.font[0], platform::rom_font(16), 16));
+  EXPECT_EQ(a.rows(), 25);
+  EXPECT_TRUE(a.cursor_visible());
+  EXPECT_TRUE(a.blink);
+}
+
+TEST_F(Core, Mode80x50KeepsTheTextAndLoadsThe8x8Font) {
+  platform::Adapter& a = platform::adapter();
+  platform::set_mode3();
+  for (int n = 0; n < platform::kTextBytes; ++n) a.text[n] = static_cast<uint8_t>(n * 7);
+  uint8_t before[platform::kTextBytes];
+  std::memcpy(before, a.text, sizeof before);
+
+  platform::set_mode_80x50();
+  EXPECT_EQ(std::memcmp(a.text, before, sizeof before), 0);
+  EXPECT_TRUE(glyphs_match(a.font[0], platform::rom_font(8), 8));
+  EXPECT_EQ(a.rows(), 50);
+  EXPECT_EQ(a.cell_height_px(), 8);
+}
+
+TEST(FontAddress, GivesEachRomFontAndTheHighHalfOf8x8) {
+  EXPECT_EQ(platform::font_address(6), platform::rom_font(16));
+  EXPECT_EQ(platform::font_address(2), platform::rom_font(14));
+  EXPECT_EQ(platform::font_address(3), platform::rom_font(8));
+  EXPECT_EQ(platform::font_address(0), platform::rom_font(8) + 128 * 8);
+}
+
+// ---- the list of font files ----
+
+class FontFileList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/mirtavon-list-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    home_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(home_);
+    fs::remove_all(dir_);
+  }
+  static std::string read(const char* name) {
+    std::ifstream in(name);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  fs::path dir_, home_;
+};
+
+TEST_F(FontFileList, ListsRegularVgxFilesSortedByName) {
+  for (const char* name : {"b.vgx", "a.vgx", "Z.vgx", "notes.txt", "c.vgx.bak", "vgx"}) std::ofstream(name) << "x";
+  fs::create_directory("x.vgx");
+
+  ASSERT_TRUE(platform::list_font_files("files.txt"));
+  EXPECT_EQ(read("files.txt"), "Z.vgx\na.vgx\nb.vgx\n");
+
+  // The list is written anew each time.
+  fs::remove("a.vgx");
+  ASSERT_TRUE(platform::list_font_files("files.txt"));
+  EXPECT_EQ(read("files.txt"), "Z.vgx\nb.vgx\n");
+}
+
+TEST_F(FontFileList, EmptyDirectoryGivesAnEmptyListAndABadNameFails) {
+  ASSERT_TRUE(platform::list_font_files("files.txt"));
+  EXPECT_EQ(read("files.txt"), "");
+  EXPECT_FALSE(platform::list_font_files("no/such/dir/files.txt"));
+}
+
+}  // namespace
