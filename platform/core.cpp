@@ -181,6 +181,7 @@ const uint8_t* rom_font(int height) {
 void set_mode_80x50() {
   fill_rows(the_adapter.font[0], rom_font_8x8, 256, 0, 8);
   the_adapter.mode = Mode::text80x50;
+  the_adapter.font_height = 8;
   if (the_adapter.cursor_row > 50) the_adapter.cursor_row = 50;
   display_object().on_mode_set();
 }
@@ -192,6 +193,7 @@ void set_mode3() {
   }
   fill_rows(the_adapter.font[0], rom_font_8x16, 256, 0, 16);
   the_adapter.mode = Mode::text3;
+  the_adapter.font_height = 16;
   the_adapter.cursor_shape = 0x0D0E;
   the_adapter.cursor_col = 1;
   the_adapter.cursor_row = 1;
@@ -231,7 +233,9 @@ const uint8_t* font_address(int bh) {
 void load_user_font(const uint8_t* rows, int count, int first, int block, int height) {
   if (block < 0 || block >= kFontBlocks) return;
   if (!fill_rows(the_adapter.font[block], rows, count, first, height)) return;
-  if (block == 0) display_object().on_user_font();
+  if (block != 0) return;
+  the_adapter.font_height = std::min(height, kGlyphStride);
+  display_object().on_user_font();
 }
 
 // ---- Mouse ----

@@ -31,6 +31,7 @@ struct Adapter {
   int cursor_col = 1;                                // hardware cursor, 1-based cell
   int cursor_row = 1;
   bool blink = true;                                 // attribute bit 7: blink (true) or bright background
+  int font_height = 16;                              // rows a glyph of the font last put into block 0
 
   int rows() const { return mode == Mode::text80x50 ? 50 : 25; }
   int cell_height_px() const { return mode == Mode::text80x50 ? 8 : 16; }
