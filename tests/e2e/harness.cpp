@@ -1,0 +1,132 @@
+#include "e2e/harness.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void write_file(const fs::path& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The parent's environment with the program's own variables replaced by `env`.
+std::vector<std::string> environment(const std::map<std::string, std::string>& env) {
+  std::vector<std::string> vars;
+  for (char** var = environ; *var; ++var) {
+    std::string entry = *var;
+    std::string name = entry.substr(0, entry.find('='));
+    if (name.rfind("MIRTAVON_", 0) != 0 && !env.count(name)) vars.push_back(entry);
+  }
+  for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
+  return vars;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> list;
+  for (std::string& s : strings) list.push_back(s.data());
+  list.push_back(nullptr);
+  return list;
+}
+
+// In the child: the working directory, the three standard files, then the program.
+[[noreturn]] void start_child(const fs::path& root, const fs::path& input, char** argv, char** envp) {
+  int in = open(input.c_str(), O_RDONLY);
+  int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0 || err < 0 || chdir((root / "run").c_str()) != 0) _exit(126);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
+
+}  // namespace
+
+std::string Dump::text(int first, int last, int row) const {
+  std::string line;
+  for (int col = first; col <= last; ++col) line += static_cast<char>(character(col, row));
+  return line;
+}
+
+uint8_t Dump::byte(std::size_t offset) const {
+  if (offset >= bytes.size()) throw std::out_of_range("cell beyond the dump");
+  return static_cast<uint8_t>(bytes[offset]);
+}
+
+Run::Run(fs::path root) : root_(std::move(root)) {}
+Run::Run(Run&& other) noexcept
+    : status(other.status), out(std::move(other.out)), err(std::move(other.err)), root_(std::move(other.root_)) {
+  other.root_.clear();
+}
+Run::~Run() {
+  std::error_code ignored;
+  if (!root_.empty()) fs::remove_all(root_, ignored);
+}
+
+bool Run::has(const std::string& name) const { return fs::exists(dir() / name); }
+std::string Run::file(const std::string& name) const { return read_file(dir() / name); }
+
+std::string Run::screen_row(const std::string& name, int row) const {
+  std::istringstream lines(file(name));
+  std::string line;
+  for (int n = 1; std::getline(lines, line); ++n)
+    if (n == row) return line;
+  return "";
+}
+
+Run run(const Setup& setup) {
+  char pattern[] = "/tmp/mirtavon-e2e-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary directory");
+  Run result{fs::path(pattern)};
+  fs::path root = pattern;
+  fs::create_directory(root / "run");
+  write_file(root / "script", setup.script);
+  for (const auto& [name, contents] : setup.files) write_file(root / "run" / name, contents);
+
+  std::map<std::string, std::string> env = {
+      {"MIRTAVON_DISPLAY", "headless"},
+      {"MIRTAVON_SCRIPT", setup.script_on_stdin ? "-" : (root / "script").string()},
+  };
+  for (const auto& [name, value] : setup.env) env[name] = value;
+  std::vector<std::string> vars = environment(env);
+  std::vector<std::string> args = {MIRTAVON_BINARY};
+  args.insert(args.end(), setup.args.begin(), setup.args.end());
+  std::vector<char*> argv = pointers(args), envp = pointers(vars);
+  fs::path input = setup.script_on_stdin ? root / "script" : fs::path("/dev/null");
+
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) start_child(root, input, argv.data(), envp.data());
+  int wstatus = 0;
+  while (waitpid(child, &wstatus, 0) < 0)
+    if (errno != EINTR) throw std::runtime_error("lost the program");
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.out = read_file(root / "stdout");
+  result.err = read_file(root / "stderr");
+  return result;
+}
+
+}  // namespace e2e

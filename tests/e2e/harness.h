@@ -1,0 +1,72 @@
+// Runs the real program headless under a script in a fresh directory and reads back what it
+// left: its exit status, standard output and error, dumps of the screen and any other file.
+//
+//   auto run = e2e::run({.args = {"/l:a.vgx"}, .script = "frames 2\ndump d.bin\n",
+//                        .files = {{"a.vgx", std::string(4096, '\0')}}});
+//   EXPECT_EQ(run.dump("d.bin").character(1, 50), 176);
+//
+// The directory, with the script, the output files and the program's working directory,
+// is removed when the Run goes out of scope.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Setup {
+  std::vector<std::string> args{};             // after the program's name
+  std::string script{};                        // the headless script
+  std::map<std::string, std::string> files{};  // name -> contents, created in the directory first
+  std::map<std::string, std::string> env{};    // more variables, or replacements of the defaults
+  bool script_on_stdin = false;                // MIRTAVON_SCRIPT=- with the script as standard input
+};
+
+// A screen as the script's `dump` wrote it: rows x 160 bytes.
+struct Dump {
+  std::string bytes;
+
+  int rows() const { return static_cast<int>(bytes.size() / 160); }
+  // Cell (col, row), both 1-based.
+  uint8_t character(int col, int row) const { return byte((row - 1) * 160 + (col - 1) * 2); }
+  uint8_t attribute(int col, int row) const { return byte((row - 1) * 160 + (col - 1) * 2 + 1); }
+  // Columns first..last of a row as text (the characters' codes as bytes).
+  std::string text(int first, int last, int row) const;
+
+ private:
+  uint8_t byte(std::size_t offset) const;
+};
+
+class Run {
+ public:
+  explicit Run(std::filesystem::path root);
+  Run(Run&& other) noexcept;
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  ~Run();
+
+  int status = -1;   // the exit status, or 128 + the signal that ended the program
+  std::string out;   // standard output
+  std::string err;   // standard error
+
+  // The program's working directory.
+  std::filesystem::path dir() const { return root_ / "run"; }
+  bool has(const std::string& name) const;
+  // The whole of a file the program (or its script) wrote; empty when there is none.
+  std::string file(const std::string& name) const;
+  Dump dump(const std::string& name) const { return Dump{file(name)}; }
+  // Row `row` (1-based) of a `screen` file, without its line end; empty past the last row.
+  std::string screen_row(const std::string& name, int row) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Runs MIRTAVON_BINARY with MIRTAVON_DISPLAY=headless and MIRTAVON_SCRIPT naming the script,
+// standard input empty; of the caller's environment, the MIRTAVON_ variables are left out.
+Run run(const Setup& setup);
+
+}  // namespace e2e
