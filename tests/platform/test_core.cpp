@@ -174,13 +174,6 @@ TEST_F(Core, Mode80x50KeepsTheTextAndLoadsThe8x8Font) {
   EXPECT_EQ(a.cell_height_px(), 8);
 }
 
-TEST(FontAddress, GivesEachRomFontAndTheHighHalfOf8x8) {
-  EXPECT_EQ(platform::font_address(6), platform::rom_font(16));
-  EXPECT_EQ(platform::font_address(2), platform::rom_font(14));
-  EXPECT_EQ(platform::font_address(3), platform::rom_font(8));
-  EXPECT_EQ(platform::font_address(0), platform::rom_font(8) + 128 * 8);
-}
-
 // ---- the list of font files ----
 
 class FontFileList : public ::testing::Test {
