@@ -1,0 +1,162 @@
+// The command line run for real: every argument examined in order, the options that end the
+// program with their exit codes and exact output, and the fonts that "/l:" opens.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace {
+
+const std::string kHelp =
+    "\n\n\n"
+    "MIRTAVON  :  COMMAND LINE OPTIONS\n\n"
+    "/l:filename    :  Run MIRTAVON and open filename\n"
+    "/t:filename    :  Test the font out\n"
+    "/r             :  Reset font to normal\n"
+    "\n\n";
+
+// A 16-row font whose only lit pixel is column 1 of row 1 of glyph `code`.
+std::string fontwithpixel(int code) {
+  std::string bytes(4096, '\0');
+  bytes[code * 16] = static_cast<char>(0x80);
+  return bytes;
+}
+
+// The files every case of the table finds in its directory.
+const std::map<std::string, std::string> kFiles = {
+    {"font.vgx", fontwithpixel(0)},
+    {"b.vgx", fontwithpixel(1)},
+    {"bad.vgx", std::string(100, 'x')},
+};
+
+struct Ending {
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string version() {
+  std::ifstream in(MIRTAVON_SOURCE_DIR "/CMakeLists.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::smatch found;
+  std::string all = text.str();
+  if (!std::regex_search(all, found, std::regex(R"(project\(mirtavon VERSION ([0-9.]+))"))) return "?";
+  return found[1];
+}
+
+TEST(CommandLine, OptionsThatEndTheProgram) {
+  const std::string name61(61, 'n');
+  const std::vector<Ending> cases = {
+      {{"/?"}, 0, kHelp, ""},
+      {{"-h"}, 0, kHelp, ""},
+      {{"--help"}, 0, kHelp, ""},
+      {{"--version"}, 0, "MIRTAVON " + version() + "\n", ""},
+      {{"/r"}, 0, "", ""},
+      {{"/t:"}, 1, "", ""},
+      {{"/l:"}, 1, "", ""},
+      {{"/t:font"}, 0, "", ""},
+      {{"/t:font.vgx"}, 0, "", ""},
+      {{"/t:nothing"}, 1, "File not found\n", ""},
+      {{"/t:bad"}, 1, "", "Not a font file: bad.vgx\n"},
+      {{"/l:bad"}, 1, "", "Not a font file: bad.vgx\n"},
+      {{"/l:" + name61}, 1, "", "File name too long: " + name61 + ".vgx\n"},
+      {{"/t:" + name61 + ".fnt"}, 1, "", "File name too long: " + name61 + ".fnt\n"},
+      // Every argument in order: the first one that ends the program decides.
+      {{"/?", "/l:bad"}, 0, kHelp, ""},
+      {{"/l:bad", "/?"}, 1, "", "Not a font file: bad.vgx\n"},
+      {{"/l:font", "/?"}, 0, kHelp, ""},
+      {{"/l:font", "/l:b", "/r"}, 0, "", ""},
+      {{"/l:font", "/t:b"}, 0, "", ""},
+      {{"/l:font", "/t:nothing"}, 1, "File not found\n", ""},
+      {{"/l:bad", "/t:font"}, 1, "", "Not a font file: bad.vgx\n"},
+      {{"/t:font", "/l:bad"}, 0, "", ""},
+      {{"/l:", "/?"}, 1, "", ""},
+      {{"/r", "/?"}, 0, "", ""},
+      // Tests are exact and case-sensitive; a containment test finds its option anywhere.
+      {{"/R", "/T:bad", "/L:bad", "/?"}, 0, kHelp, ""},
+      {{"x/t:"}, 1, "File not found\n", ""},  // the name is ":" and ".vgx"
+  };
+  for (const Ending& c : cases) {
+    std::string shown;
+    for (const auto& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    auto run = e2e::run({.args = c.args, .files = kFiles});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// The paths that end at once open no window: with no X server to open one, they still work.
+TEST(CommandLine, EndingOptionsNeedNoDisplay) {
+  const std::map<std::string, std::string> nox = {
+      {"MIRTAVON_DISPLAY", "sdl"}, {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+  for (const Ending& c : std::vector<Ending>{{{"/?"}, 0, kHelp, ""},
+                                             {{"/r"}, 0, "", ""},
+                                             {{"/t:font"}, 0, "", ""},
+                                             {{"/t:nothing"}, 1, "File not found\n", ""}}) {
+    SCOPED_TRACE(c.args[0]);
+    auto run = e2e::run({.args = c.args, .files = kFiles, .env = nox});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  // The editor itself does need the window, which shows that the display was really missing.
+  auto editor = e2e::run({.args = {"/l:font"}, .files = kFiles, .env = nox});
+  EXPECT_EQ(editor.status, 1);
+  EXPECT_NE(editor.err.find("cannot open the display"), std::string::npos) << editor.err;
+}
+
+// The first frame of the editor started with `args`: its status line, grid and radio mark.
+struct Start {
+  std::vector<std::string> args;
+  std::map<std::string, std::string> files;
+  std::string status;   // "CURRENT FONT: " and the name
+  int lit;              // the code of the glyph whose pixel (1, 1) is lit, -1 for none
+};
+
+TEST(CommandLine, TheEditorStartsWithTheLastFontOpened) {
+  const std::vector<Start> cases = {
+      {{}, {}, "CURRENT FONT: [untitled]", -1},
+      {{"/l:abc"}, {{"abc.vgx", fontwithpixel(0)}}, "CURRENT FONT: abc.vgx", 0},
+      {{"/l:abc.fnt"}, {{"abc.fnt", fontwithpixel(0)}}, "CURRENT FONT: abc.fnt", 0},
+      {{"/l:..\\abc"}, {{"..\\abc", fontwithpixel(0)}}, "CURRENT FONT: ..\\abc", 0},
+      {{"/l:a", "/l:b"}, {{"a.vgx", fontwithpixel(0)}, {"b.vgx", fontwithpixel(1)}}, "CURRENT FONT: b.vgx", 1},
+      {{"/R", "/T:a", "/l:a"}, {{"a.vgx", fontwithpixel(0)}}, "CURRENT FONT: a.vgx", 0},
+      {{"/l:a", "/l:new"}, {{"a.vgx", fontwithpixel(0)}}, "CURRENT FONT: new.vgx", -1},
+  };
+  for (const Start& c : cases) {
+    SCOPED_TRACE(c.status);
+    auto run = e2e::run({.args = c.args, .script = "frames 1\ndump first.bin\n", .files = c.files});
+    EXPECT_EQ(run.status, 3);  // the script ran out with the editor up
+    EXPECT_EQ(run.err, "script ended\n");
+    e2e::Dump dump = run.dump("first.bin");
+    ASSERT_EQ(dump.rows(), 50);
+    std::string status = dump.text(1, 80, 2);
+    auto at = status.find(c.status);
+    ASSERT_NE(at, std::string::npos) << status;
+    EXPECT_EQ(dump.attribute(static_cast<int>(at) + 1, 2), 0x1F);  // unchanged: white on blue
+    EXPECT_EQ(dump.character(46, 28), 254);                         // height 16
+    // Glyph 0 is in the grid; a font whose pixel is in glyph 1 shows it in the character map
+    // (white on dark grey), and glyph 0 empty (light grey on blue).
+    EXPECT_EQ(dump.character(11, 5), c.lit == 0 ? 219 : 32);
+    EXPECT_EQ(dump.attribute(61, 5), c.lit == 1 ? 0x8F : 0x17);
+  }
+}
+
+TEST(CommandLine, AFontThatDoesNotExistYetIsCreatedBySave) {
+  auto run = e2e::run({.args = {"/l:new"},
+                       .script = "frames 1\nclick 11 5\nclick 18 46\nframes 1\nclick 70 46\n"});
+  EXPECT_EQ(run.status, 0) << run.err;  // QUIT without a question: the font was saved
+  EXPECT_EQ(run.file("new.vgx"), fontwithpixel(0));
+}
+
+}  // namespace
