@@ -83,12 +83,12 @@ TEST(RomFonts, ZeroAndNonBreakingSpaceAreBlank) {
 // wrong order shows up here.
 TEST(RomFonts, EveryOtherCodeHasAGlyphOfItsOwn) {
   for (const Font& font : kFonts) {
-    std::map<std::vector<uint8_t>, int> seen;
+    std::map<std::string, int> seen;  // glyph rows -> the first code with them
     for (int code = 1; code < 255; ++code) {
       if (code == 32) continue;
       std::vector<uint8_t> rows = glyph(font.height, code);
       EXPECT_FALSE(blank(rows)) << "code " << code << " in 8x" << font.height;
-      auto [at, added] = seen.emplace(rows, code);
+      auto [at, added] = seen.emplace(std::string(rows.begin(), rows.end()), code);
       EXPECT_TRUE(added) << "codes " << at->second << " and " << code << " in 8x" << font.height;
     }
   }

@@ -1,0 +1,271 @@
+// The renderer: cells, colours, blinking and the cursor in both modes, and PNG screenshots.
+#include <png.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/renderer.h"
+
+namespace {
+
+using platform::Adapter;
+using platform::kPalette;
+using platform::Mode;
+
+constexpr uint64_t kOn = 0;      // both blink phases on
+constexpr uint64_t kOff = 600;   // frame 42: cursor on again, text blink off
+constexpr uint64_t kCursorOff = 300;  // frame 21: cursor off, text blink on
+
+// An adapter of the given mode with every cell a blank on black and a few test glyphs.
+struct Screen {
+  std::unique_ptr<Adapter> adapter = std::make_unique<Adapter>();
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(platform::kScreenWidthPx * platform::kScreenHeightPx);
+
+  explicit Screen(Mode mode) {
+    adapter->mode = mode;
+    adapter->cursor_shape = 0x2000;
+    // Code 1: a frame with a diagonal; code 2: each scan line's number in its low bits.
+    const uint8_t frame[16] = {0xFF, 0x81, 0xA1, 0x91, 0x89, 0x85, 0x83, 0xFF,
+                               0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0};
+    std::memcpy(glyph(1), frame, 16);
+    for (int line = 0; line < 32; ++line) glyph(2)[line] = static_cast<uint8_t>(line);
+  }
+  uint8_t* glyph(int code) { return adapter->font[0] + code * platform::kGlyphStride; }
+  void put(int col, int row, uint8_t code, uint8_t attribute) {
+    adapter->text[(row - 1) * 160 + (col - 1) * 2] = code;
+    adapter->text[(row - 1) * 160 + (col - 1) * 2 + 1] = attribute;
+  }
+  void render(uint64_t time_ms) { platform::render(*adapter, time_ms, pixels.data()); }
+
+  // The cell's pixels as palette indexes in hex, a line a scan line.
+  std::string cell(int col, int row) const {
+    int height = adapter->cell_height_px();
+    std::string picture;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        uint32_t rgb = pixels[((row - 1) * height + y) * platform::kScreenWidthPx + (col - 1) * 8 + x];
+        int index = 0;
+        while (index < 16 && kPalette[index] != rgb) ++index;
+        picture += index < 16 ? "0123456789ABCDEF"[index] : '?';
+      }
+      picture += '\n';
+    }
+    return picture;
+  }
+};
+
+std::string lines(const std::string& line, int count) {
+  std::string out;
+  for (int n = 0; n < count; ++n) out += line + "\n";
+  return out;
+}
+
+TEST(Renderer, PaletteIsTheVgaTextPalette) {
+  EXPECT_EQ(kPalette[0], 0x000000u);
+  EXPECT_EQ(kPalette[1], 0x0000AAu);
+  EXPECT_EQ(kPalette[6], 0xAA5500u);
+  EXPECT_EQ(kPalette[7], 0xAAAAAAu);
+  EXPECT_EQ(kPalette[8], 0x555555u);
+  EXPECT_EQ(kPalette[14], 0xFFFF55u);
+  EXPECT_EQ(kPalette[15], 0xFFFFFFu);
+}
+
+TEST(Renderer, CellIn80x50ModeShowsEightLinesOfItsGlyph) {
+  Screen screen(Mode::text80x50);
+  screen.put(3, 2, 1, 0x1E);
+  screen.render(kOn);
+  EXPECT_EQ(screen.cell(3, 2),
+            "EEEEEEEE\n"
+            "E111111E\n"
+            "E1E1111E\n"
+            "E11E111E\n"
+            "E111E11E\n"
+            "E1111E1E\n"
+            "E11111EE\n"
+            "EEEEEEEE\n");
+  EXPECT_EQ(screen.cell(2, 2), lines("00000000", 8));
+  EXPECT_EQ(screen.cell(4, 2), lines("00000000", 8));
+  EXPECT_EQ(screen.cell(3, 1), lines("00000000", 8));
+  EXPECT_EQ(screen.cell(3, 3), lines("00000000", 8));
+}
+
+TEST(Renderer, CellInTextMode3ShowsSixteenLinesOfItsGlyph) {
+  Screen screen(Mode::text3);
+  screen.put(3, 2, 1, 0x1E);
+  screen.render(kOn);
+  EXPECT_EQ(screen.cell(3, 2),
+            "EEEEEEEE\n"
+            "E111111E\n"
+            "E1E1111E\n"
+            "E11E111E\n"
+            "E111E11E\n"
+            "E1111E1E\n"
+            "E11111EE\n"
+            "EEEEEEEE\n"
+            "1111EEEE\n"
+            "EEEE1111\n"
+            "1111EEEE\n"
+            "EEEE1111\n"
+            "1111EEEE\n"
+            "EEEE1111\n"
+            "1111EEEE\n"
+            "EEEE1111\n");
+  // Rows 3 of 16 lines start at pixel row 32: the cell below holds the blank.
+  EXPECT_EQ(screen.cell(3, 3), lines("00000000", 16));
+}
+
+// The last cell of each mode ends at the last pixel of the 640 x 400 screen.
+TEST(Renderer, LastCellFillsTheBottomRightCorner) {
+  for (Mode mode : {Mode::text80x50, Mode::text3}) {
+    Screen screen(mode);
+    int height = screen.adapter->cell_height_px();
+    screen.put(80, screen.adapter->rows(), 2, 0x0F);
+    screen.render(kOn);
+    std::string want;
+    for (int line = 0; line < height; ++line) {
+      for (int x = 0; x < 8; ++x) want += (line & (0x80 >> x)) ? 'F' : '0';
+      want += '\n';
+    }
+    EXPECT_EQ(screen.cell(80, screen.adapter->rows()), want) << height;
+    EXPECT_EQ(screen.pixels.back(), kPalette[15]);  // the last line's number is odd
+  }
+}
+
+TEST(Renderer, AttributeBit7IsBrightBackgroundOrBlink) {
+  struct Case {
+    bool blink;
+    uint64_t time_ms;
+    uint8_t attribute;
+    char fore, back;
+  };
+  const Case cases[] = {
+      {false, kOn, 0xCE, 'E', 'C'},   // bright red background, never blinks
+      {false, kOff, 0xCE, 'E', 'C'},
+      {false, kOn, 0xF0, '0', 'F'},
+      {true, kOn, 0xCE, 'E', '4'},    // blinking: background 0..7, text shown...
+      {true, kOff, 0xCE, '4', '4'},   // ...and hidden in the off phase
+      {true, kOff, 0x4E, 'E', '4'},   // bit 7 clear: no blinking
+      {true, kCursorOff, 0xCE, 'E', '4'},
+  };
+  for (const Case& c : cases) {
+    Screen screen(Mode::text80x50);
+    screen.adapter->blink = c.blink;
+    screen.put(10, 10, 1, c.attribute);
+    screen.render(c.time_ms);
+    std::string top(8, c.fore), side = c.fore + std::string(6, c.back) + c.fore;
+    EXPECT_EQ(screen.cell(10, 10).substr(0, 18), top + "\n" + side + "\n")
+        << "blink " << c.blink << " at " << c.time_ms << " ms, attribute " << int(c.attribute);
+  }
+}
+
+TEST(Renderer, BlinkPhasesFollowA70HzVga) {
+  struct Case {
+    uint64_t time_ms;
+    bool cursor_on, text_on;
+  };
+  const Case cases[] = {
+      {0, true, true},      {228, true, true},    // frame 15
+      {229, false, true},   {457, false, true},   // frames 16 and 31
+      {458, true, false},   {685, true, false},   // frames 32 and 47
+      {686, false, false},  {914, false, false},  // frames 48 and 63
+      {915, true, true},                          // frame 64: both periods begin again
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::cursor_phase_on(c.time_ms), c.cursor_on) << c.time_ms << " ms";
+    EXPECT_EQ(platform::blink_phase_on(c.time_ms), c.text_on) << c.time_ms << " ms";
+  }
+}
+
+TEST(Renderer, CursorDrawsItsScanLinesInTheCellForeground) {
+  struct Case {
+    Mode mode;
+    uint16_t shape;
+    uint64_t time_ms;
+    int first, last;  // lines drawn, or first > last for none
+  };
+  const Case cases[] = {
+      {Mode::text80x50, 0x0304, kOn, 3, 4},
+      {Mode::text80x50, 0x0304, kOff, 3, 4},         // text blink off, cursor on
+      {Mode::text80x50, 0x0304, kCursorOff, 1, 0},   // the cursor's own off phase
+      {Mode::text80x50, 0x0007, kOn, 0, 7},
+      {Mode::text80x50, 0x061F, kOn, 6, 7},          // clipped to the cell
+      {Mode::text80x50, 0x0D0E, kOn, 1, 0},          // starts below an 8-line cell
+      {Mode::text80x50, 0x7FFF, kOn, 1, 0},          // hidden
+      {Mode::text80x50, 0x2304, kOn, 1, 0},          // bit 5 of the first line hides
+      {Mode::text80x50, 0x0503, kOn, 1, 0},          // first below last: nothing
+      {Mode::text3, 0x0D0E, kOn, 13, 14},
+      {Mode::text3, 0x000F, kOn, 0, 15},
+  };
+  for (const Case& c : cases) {
+    Screen screen(c.mode);
+    screen.put(5, 3, ' ', 0x1A);
+    screen.adapter->cursor_shape = c.shape;
+    screen.adapter->cursor_col = 5;
+    screen.adapter->cursor_row = 3;
+    screen.render(c.time_ms);
+    std::string want;
+    for (int line = 0; line < screen.adapter->cell_height_px(); ++line)
+      want += line >= c.first && line <= c.last ? "AAAAAAAA\n" : "11111111\n";
+    EXPECT_EQ(screen.cell(5, 3), want) << "shape " << std::hex << c.shape << std::dec << " at " << c.time_ms;
+    EXPECT_EQ(screen.cell(6, 3), lines("00000000", screen.adapter->cell_height_px()));
+    EXPECT_EQ(screen.cell(5, 4), lines("00000000", screen.adapter->cell_height_px()));
+  }
+}
+
+TEST(Renderer, CursorOutsideTheScreenDrawsNothing) {
+  for (auto [col, row] : {std::pair{0, 1}, {81, 1}, {1, 0}, {1, 51}}) {
+    Screen screen(Mode::text80x50);
+    screen.adapter->cursor_shape = 0x0007;
+    screen.adapter->cursor_col = col;
+    screen.adapter->cursor_row = row;
+    screen.render(kOn);
+    for (uint32_t pixel : screen.pixels) ASSERT_EQ(pixel, 0u) << col << ", " << row;
+  }
+}
+
+class Png : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("mirtavon_png_" + std::to_string(getpid()));
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(Png, ScreenReadsBackPixelForPixel) {
+  Screen screen(Mode::text80x50);
+  for (int row = 1; row <= 50; ++row)
+    for (int col = 1; col <= 80; ++col) screen.put(col, row, 1 + (col + row) % 2, (col * 7 + row) & 0x7F);
+  screen.render(kOn);
+  std::string path = (dir / "screen.png").string();
+  ASSERT_TRUE(platform::write_png(path.c_str(), screen.pixels.data(), 640, 400));
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 400u);
+  EXPECT_EQ(image.format & PNG_FORMAT_FLAG_ALPHA, 0u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  size_t differing = 0;
+  for (size_t n = 0; n < screen.pixels.size(); ++n) {
+    uint32_t read = rgb[n * 3] << 16 | rgb[n * 3 + 1] << 8 | rgb[n * 3 + 2];
+    if (read != screen.pixels[n]) ++differing;
+  }
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(Png, UnwritablePathFails) {
+  uint32_t pixels[4] = {};
+  EXPECT_FALSE(platform::write_png((dir / "no" / "such" / "dir.png").c_str(), pixels, 2, 2));
+}
+
+}  // namespace
