@@ -1,0 +1,49 @@
+// The renderer's cost of one whole screen: the busy 80x50 editing screen and text mode 3.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/renderer.h"
+
+namespace {
+
+// Every cell a different glyph and colour, blinking text on, the cursor shown.
+std::unique_ptr<platform::Adapter> busy_screen(platform::Mode mode, int height) {
+  auto adapter = std::make_unique<platform::Adapter>();
+  adapter->mode = mode;
+  const uint8_t* rom = platform::rom_font(height);
+  for (int code = 0; code < 256; ++code)
+    std::memcpy(adapter->font[0] + code * platform::kGlyphStride, rom + code * height, height);
+  for (int n = 0; n < platform::kTextBytes / 2; ++n) {
+    adapter->text[n * 2] = static_cast<uint8_t>(n * 7 + 1);
+    adapter->text[n * 2 + 1] = static_cast<uint8_t>(n * 13 + 5);
+  }
+  adapter->cursor_shape = 0x0007;
+  adapter->cursor_col = 40;
+  adapter->cursor_row = 12;
+  return adapter;
+}
+
+void render_screen(benchmark::State& state, platform::Mode mode, int height) {
+  auto adapter = busy_screen(mode, height);
+  std::vector<uint32_t> pixels(platform::kScreenWidthPx * platform::kScreenHeightPx);
+  uint64_t time_ms = 0;
+  for (auto _ : state) {
+    platform::render(*adapter, time_ms, pixels.data());
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+    time_ms += 14;  // a frame at 70 Hz, so the blink phases come and go
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Render80x50(benchmark::State& state) { render_screen(state, platform::Mode::text80x50, 8); }
+void BM_RenderTextMode3(benchmark::State& state) { render_screen(state, platform::Mode::text3, 16); }
+
+}  // namespace
+
+BENCHMARK(BM_Render80x50);
+BENCHMARK(BM_RenderTextMode3);
