@@ -1,6 +1,427 @@
-// Placeholder until the terminal display is written.
+// The terminal display: the adapter drawn with ncurses in the terminal the program runs in,
+// the terminal's keys and mouse reports fed into the drivers, and the same pacing as the
+// window.
+//
+// The screen stands at the top left of the terminal, one terminal cell a text cell. Only the
+// cells whose character or attribute changed since the last draw are drawn again (and the
+// blinking ones when the blink phase turns); a terminal too small for the mode shows a
+// one-line request to enlarge it instead, until it is large enough. Input is read as raw
+// bytes from standard input and turned into keys and mouse reports by the InputParser;
+// ncurses only draws. When the Pacer says the program has settled, a call sleeps in poll()
+// on the terminal until input comes, the blink phase turns, a lone Esc is due or a quarter of
+// a second has passed (so that an end asked for by a signal is seen).
+//
+// close() gives the terminal back as it was: mouse reporting off, then endwin(), which
+// restores the terminal's modes and cursor and leaves the alternate screen, so that what was
+// on the terminal before comes back.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/display.h"
+#include "platform/pacer.h"
+#include "platform/renderer.h"
+#include "platform/terminal/cells.h"
+#include "platform/terminal/console_font.h"
+#include "platform/terminal/input_parser.h"
+
+#include <curses.h>
 
 namespace platform {
-std::unique_ptr<Display> make_terminal_display() { return nullptr; }
+
+namespace {
+
+using terminal::Palette;
+
+constexpr int kLongestSleepMs = 250;
+// Every motion and every button, reported with SGR coordinates.
+constexpr char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
+constexpr char kMouseOff[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+
+// A resize of the terminal, noted by its signal; the pipe wakes a poll() that sleeps.
+volatile sig_atomic_t resized = 0;
+int wake_pipe[2] = {-1, -1};
+
+void note_resize(int) {
+  int saved = errno;
+  resized = 1;
+  if (wake_pipe[1] >= 0) (void)!write(wake_pipe[1], "r", 1);
+  errno = saved;
+}
+
+void write_all(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    ssize_t n = write(STDOUT_FILENO, text, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+bool utf8_locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+// The colour numbers of a VGA colour: direct colour takes 0xRRGGBB itself, ncurses' own
+// colours take 0..1000 for each of red, green and blue.
+int direct_colour(int vga) { return static_cast<int>(kPalette[vga] & 0xFFFFFF); }
+int scaled(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF) * 1000 / 255; }
+
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay() : started_(std::chrono::steady_clock::now()), console_font_(terminal::make_console_kernel()) {}
+  ~TerminalDisplay() override { close(); }
+
+  bool open(std::string& why) override {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+      why = "standard input and output are not a terminal";
+      return false;
+    }
+    // The code page 437 characters need a UTF-8 terminal; only the character type is set,
+    // so that nothing else of the program depends on the host's locale.
+    std::setlocale(LC_CTYPE, "");
+    if (!utf8_locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+      const char* term = std::getenv("TERM");
+      why = std::string("the terminal type \"") + (term ? term : "") + "\" is not known";
+      return false;
+    }
+    set_term(screen_);
+    raw();  // Ctrl+C, Ctrl+S and Ctrl+Z are keys, not signals or flow control
+    noecho();
+    nonl();  // Enter arrives as 13
+    intrflush(stdscr, FALSE);
+    typeahead(-1);  // draw whole frames even while input waits
+    leaveok(stdscr, FALSE);
+    curs_set(0);
+    set_up_colours();
+
+    if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    struct sigaction on_resize {};
+    on_resize.sa_handler = note_resize;
+    sigemptyset(&on_resize.sa_mask);
+    sigaction(SIGWINCH, &on_resize, &old_resize_);
+
+    open_ = true;
+    full_ = true;
+    wnoutrefresh(stdscr);
+    doupdate();
+    write_all(kMouseOn);
+    return true;
+  }
+
+  void close() override {
+    if (!open_) return;
+    open_ = false;
+    write_all(kMouseOff);
+    endwin();
+    sigaction(SIGWINCH, &old_resize_, nullptr);
+  }
+
+  void on_poll() override {
+    if (!open_) return;
+    take_input();
+    draw();
+    if (pacer_.settled_at_poll()) sleep_until_input(kLongestSleepMs);
+  }
+
+  void on_present() override {
+    if (!open_) return;
+    take_input();
+    draw();
+    if (pacer_.settled_at_present(adapter())) sleep_until_input(kLongestSleepMs);
+  }
+
+  void on_pause(int ms) override {
+    uint64_t deadline = now_ms() + static_cast<uint64_t>(ms);
+    take_input();
+    draw();
+    for (uint64_t now = now_ms(); now < deadline; now = now_ms()) sleep_until_input(static_cast<int>(deadline - now));
+    pacer_.note_pause();
+  }
+
+  void on_wait_key() override {
+    uint64_t deadline = now_ms() + kLongestSleepMs;
+    take_input();
+    draw();
+    for (uint64_t now = now_ms(); now < deadline && !input().keys.waiting(); now = now_ms())
+      sleep_until_input(static_cast<int>(deadline - now));
+  }
+
+  uint64_t now_ms() override {
+    auto elapsed = std::chrono::steady_clock::now() - started_;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  }
+
+  void on_user_font() override {
+    console_font_.load(adapter(), adapter().font_height);
+    full_ = true;
+  }
+
+  void on_mode_set() override {
+    console_font_.mode_set(adapter());
+    full_ = true;
+  }
+
+ private:
+  // ---- colours ----
+
+  void set_up_colours() {
+    palette_ = Palette::mono;
+    if (has_colors() && start_color() == OK)
+      palette_ = terminal::choose_palette(true, COLORS, can_change_color(), tigetflag("RGB") > 0, COLOR_PAIRS);
+    if (palette_ == Palette::redefine) {
+      for (int n = 0; n < 16; ++n)
+        init_extended_color(16 + n, scaled(kPalette[n], 16), scaled(kPalette[n], 8), scaled(kPalette[n], 0));
+    }
+    if (palette_ == Palette::ansi8) {
+      // With only 64 pairs, pair 0 (the terminal's default colours) has to serve as white
+      // on black, and black on black takes its number.
+      if (COLOR_PAIRS <= 64) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+      for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < 8; ++fg)
+          if (int pair = pair8(bg * 8 + fg)) init_extended_pair(pair, terminal::ansi_colour(fg), terminal::ansi_colour(bg));
+      return;
+    }
+    if (palette_ == Palette::mono) return;
+    for (int bg = 0; bg < 16; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        int pair = 1 + bg * 16 + fg;
+        switch (palette_) {
+          case Palette::direct: init_extended_pair(pair, direct_colour(fg), direct_colour(bg)); break;
+          case Palette::redefine: init_extended_pair(pair, 16 + fg, 16 + bg); break;
+          default: init_extended_pair(pair, terminal::ansi_colour(fg), terminal::ansi_colour(bg)); break;
+        }
+      }
+    }
+  }
+
+  int pair8(int combination) const {
+    if (COLOR_PAIRS > 64) return combination + 1;
+    constexpr int kWhiteOnBlack = 7;
+    return combination == kWhiteOnBlack ? 0 : combination == 0 ? kWhiteOnBlack : combination;
+  }
+
+  void style(terminal::CellColours colours, attr_t& attrs, int& pair) const {
+    attrs = A_NORMAL;
+    pair = 0;
+    switch (palette_) {
+      case Palette::direct:
+      case Palette::redefine:
+      case Palette::ansi16: pair = 1 + colours.bg * 16 + colours.fg; break;
+      case Palette::ansi8:
+        if (colours.fg & 8) attrs |= A_BOLD;
+        if (colours.bg & 8) attrs |= A_BLINK;
+        pair = pair8((colours.bg & 7) * 8 + (colours.fg & 7));
+        break;
+      case Palette::mono:
+        if (colours.bg != 0) attrs |= A_REVERSE;
+        if (colours.fg & 8) attrs |= A_BOLD;
+        break;
+    }
+  }
+
+  // ---- drawing ----
+
+  void draw() {
+    if (!open_) return;
+    if (resized) {
+      resized = 0;
+      struct winsize size {};
+      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+      clearok(curscr, TRUE);
+      full_ = true;
+    }
+    const Adapter& a = adapter();
+    int rows = a.rows();
+    if (LINES < rows || COLS < kColumns) {
+      ask_to_enlarge(rows);
+      return;
+    }
+    asking_ = false;
+    bool phase = blink_phase_on(now_ms());
+    if (rows != drawn_rows_ || a.blink != drawn_blink_setting_) full_ = true;
+    bool changed = full_;
+    if (full_) werase(stdscr);
+    for (int offset = 0; offset < rows * kColumns * 2; offset += 2) {
+      uint8_t code = a.text[offset], attribute = a.text[offset + 1];
+      bool phase_turned = terminal::cell_blinks(attribute, a.blink) && phase != drawn_phase_;
+      if (!full_ && !phase_turned && code == drawn_[offset] && attribute == drawn_[offset + 1]) continue;
+      draw_cell(offset / 2, code, attribute, a.blink, phase);
+      drawn_[offset] = code;
+      drawn_[offset + 1] = attribute;
+      changed = true;
+    }
+    full_ = false;
+    drawn_rows_ = rows;
+    drawn_blink_setting_ = a.blink;
+    drawn_phase_ = phase;
+
+    bool cursor = a.cursor_visible() && a.cursor_col >= 1 && a.cursor_col <= kColumns && a.cursor_row >= 1 &&
+                  a.cursor_row <= rows;
+    if (cursor != cursor_shown_) {
+      curs_set(cursor ? 1 : 0);
+      cursor_shown_ = cursor;
+      changed = true;
+    }
+    if (cursor && (a.cursor_col != cursor_col_ || a.cursor_row != cursor_row_)) changed = true;
+    cursor_col_ = a.cursor_col;
+    cursor_row_ = a.cursor_row;
+    if (!changed) return;
+    if (cursor) wmove(stdscr, a.cursor_row - 1, a.cursor_col - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  void draw_cell(int cell, uint8_t code, uint8_t attribute, bool blink_setting, bool phase) {
+    terminal::CellColours colours = terminal::cell_colours(attribute, blink_setting, phase);
+    attr_t attrs;
+    int pair;
+    style(colours, attrs, pair);
+    wchar_t text[2] = {terminal::cell_character(code), 0};
+    if (palette_ == Palette::mono && colours.fg == colours.bg) text[0] = L' ';
+    cchar_t shown;
+    setcchar(&shown, text, attrs, static_cast<short>(pair), nullptr);
+    // The last cell of an 80-column terminal gives ERR (the cursor cannot move on); it is drawn.
+    mvwadd_wch(stdscr, cell / kColumns, cell % kColumns, &shown);
+  }
+
+  void ask_to_enlarge(int rows) {
+    if (asking_ && asked_lines_ == LINES && asked_cols_ == COLS && asked_rows_ == rows) return;
+    asking_ = true;
+    asked_lines_ = LINES;
+    asked_cols_ = COLS;
+    asked_rows_ = rows;
+    full_ = true;
+    std::string request = "Please enlarge the terminal to 80 x " + std::to_string(rows) + " (it is " +
+                          std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, request.c_str(), COLS);
+    if (cursor_shown_) curs_set(0);
+    cursor_shown_ = false;
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  // Milliseconds until the blink phase next turns while a cell on screen blinks; else the
+  // longest sleep.
+  int ms_to_phase_change() {
+    const Adapter& a = adapter();
+    bool blinking = false;
+    for (int offset = 1; offset < a.rows() * kColumns * 2 && !blinking; offset += 2)
+      blinking = terminal::cell_blinks(a.text[offset], a.blink);
+    if (!blinking) return kLongestSleepMs;
+    uint64_t now = now_ms();
+    bool phase = blink_phase_on(now);
+    for (int ms = 1; ms < kLongestSleepMs; ++ms)
+      if (blink_phase_on(now + ms) != phase) return ms;
+    return kLongestSleepMs;
+  }
+
+  // ---- input ----
+
+  // Sleeps until input comes, the blink phase turns, a lone Esc is due or `longest_ms` has
+  // passed; then takes the input and draws.
+  void sleep_until_input(int longest_ms) {
+    int timeout = longest_ms;
+    if (open_) {
+      timeout = std::min(timeout, ms_to_phase_change());
+      int esc = parser_.ms_to_timeout(now_ms());
+      if (esc >= 0) timeout = std::min(timeout, esc);
+    }
+    pollfd fds[2] = {{open_ ? input_fd_ : -1, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    poll(fds, 2, std::max(timeout, 0));
+    if (fds[1].revents & POLLIN) {
+      char bytes[64];
+      while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+      }
+    }
+    take_input();
+    draw();
+  }
+
+  void take_input() {
+    if (!open_) return;
+    char bytes[4096];
+    std::vector<terminal::TermEvent> events;
+    uint64_t now = now_ms();
+    while (input_fd_ >= 0) {
+      pollfd ready{input_fd_, POLLIN, 0};
+      if (poll(&ready, 1, 0) <= 0) break;
+      ssize_t n = (ready.revents & POLLIN) ? read(input_fd_, bytes, sizeof bytes) : 0;
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+      if (n <= 0) {
+        terminal_gone();
+        break;
+      }
+      parser_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now, events);
+    }
+    parser_.expire(now, events);
+    for (const auto& event : events) deliver(event);
+  }
+
+  // The terminal hung up without its signal reaching us: end as on a hangup.
+  void terminal_gone() {
+    input_fd_ = -1;
+    raise(SIGHUP);
+  }
+
+  void deliver(const terminal::TermEvent& event) {
+    Input& in = input();
+    if (event.kind == terminal::TermEvent::Kind::key) {
+      in.keys.push(event.key);
+      ++in.events;
+      return;
+    }
+    terminal::Pixel at = terminal::pointer_pixel(event.col, event.row, adapter().cell_height_px());
+    if (at.x != in.x || at.y != in.y) {
+      in.x = at.x;
+      in.y = at.y;
+      ++in.events;
+    }
+    if (event.buttons != in.buttons) {
+      in.buttons = event.buttons;
+      ++in.events;
+    }
+  }
+
+  std::chrono::steady_clock::time_point started_;
+  terminal::ConsoleFont console_font_;
+  SCREEN* screen_ = nullptr;
+  bool open_ = false;
+  struct sigaction old_resize_ {};
+  Palette palette_ = Palette::mono;
+  int input_fd_ = STDIN_FILENO;
+  terminal::InputParser parser_;
+  Pacer pacer_;
+
+  // What the terminal shows.
+  uint8_t drawn_[kTextBytes]{};
+  bool full_ = true;  // everything to be drawn again
+  int drawn_rows_ = 0;
+  bool drawn_blink_setting_ = false;
+  bool drawn_phase_ = false;
+  bool cursor_shown_ = false;
+  int cursor_col_ = 0, cursor_row_ = 0;
+  bool asking_ = false;  // the request to enlarge is shown
+  int asked_lines_ = 0, asked_cols_ = 0, asked_rows_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> make_terminal_display() { return std::make_unique<TerminalDisplay>(); }
+
 }  // namespace platform

@@ -1,0 +1,46 @@
+// How a text cell of the adapter looks in a terminal: its character, its two colours and
+// the terminal colours that show them, and where a terminal cell lies in the mouse's
+// 640 x 400 pixel space. Pure, so that the terminal display only has to draw.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::terminal {
+
+// The wide character that shows `code`: its code page 437 character, 0 as a blank.
+wchar_t cell_character(uint8_t code);
+
+// The VGA colours (0..15) a cell is drawn in. With the blink setting on, bit 7 of the
+// attribute blinks and the background has only 8 colours; in the off half of the blink
+// period a blinking cell shows its background colour alone.
+struct CellColours {
+  int fg = 7;
+  int bg = 0;
+};
+CellColours cell_colours(uint8_t attribute, bool blink_setting, bool blink_phase_on);
+inline bool cell_blinks(uint8_t attribute, bool blink_setting) { return blink_setting && (attribute & 0x80); }
+
+// The colours a terminal has and how the 16 VGA colours are shown with them.
+enum class Palette {
+  direct,    // 24-bit colour: the exact VGA colours
+  redefine,  // colours 16..31 redefined as the exact VGA colours
+  ansi16,    // the nearest of the terminal's 16 colours
+  ansi8,     // the nearest of 8, bright foregrounds bold, bright backgrounds blinking
+  mono,      // no colour
+};
+Palette choose_palette(bool has_colours, int colours, bool can_change, bool rgb, int pairs);
+
+// The terminal's 16 colours, in their order (black, red, green, yellow, blue, magenta, cyan,
+// white, then the bright ones), are the VGA colours in another order; this is the index that
+// shows VGA colour `vga`.
+int ansi_colour(int vga);
+
+// The pointer at the centre of terminal cell (col, row), 1-based, on a screen whose cells are
+// `cell_height_px` pixels high, clipped into the 640 x 400 space.
+struct Pixel {
+  int x = 0;
+  int y = 0;
+};
+Pixel pointer_pixel(int col, int row, int cell_height_px);
+
+}  // namespace platform::terminal
