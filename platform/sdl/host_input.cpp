@@ -1,4 +1,6 @@
-#include "platform/sdl/keymap.h"
+#include "platform/sdl/host_input.h"
+
+#include <algorithm>
 
 namespace platform::sdl {
 
@@ -49,6 +51,17 @@ std::string codes_for_text(const char* utf8, Uint16 mod) {
     if (byte >= 32 && byte <= 126) codes += static_cast<char>(byte);
   }
   return codes;
+}
+
+int Placement::pixel_x(int window_x) const { return clip_x((window_x - offset_x) / scale); }
+int Placement::pixel_y(int window_y) const { return clip_y((window_y - offset_y) / scale); }
+
+Placement place_screen(int window_width, int window_height) {
+  Placement p;
+  p.scale = std::max(1, std::min(window_width / kScreenWidthPx, window_height / kScreenHeightPx));
+  p.offset_x = (window_width - kScreenWidthPx * p.scale) / 2;
+  p.offset_y = (window_height - kScreenHeightPx * p.scale) / 2;
+  return p;
 }
 
 }  // namespace platform::sdl

@@ -1,4 +1,5 @@
-// Host keys as the BIOS keyboard buffer holds them.
+// Host input of the SDL2 window as the program's drivers take it: keys as the BIOS keyboard
+// buffer holds them, and window positions in the mouse's 640 x 400 pixel space.
 //
 // A key that types a character reaches the program through SDL's text events, so that the
 // keyboard layout and Shift are the host's; everything else (Enter, Backspace, Tab, Esc,
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/platform.h"
 
 namespace platform::sdl {
 
@@ -21,5 +23,22 @@ std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod);
 // The codes of typed text: each character 32..126 is one code; other characters are dropped.
 // Text typed with Ctrl held (and no Alt) is dropped too: the press gave its key.
 std::string codes_for_text(const char* utf8, Uint16 mod);
+
+// Where the screen sits in a window: the largest whole scale (at least 1) at which it fits,
+// centred, so that its pixels stay square and sharp at any window size.
+struct Placement {
+  int scale = 1;
+  int offset_x = 0;  // window position of the screen's top left pixel (negative when the
+  int offset_y = 0;  // window is smaller than the screen)
+
+  // The screen pixel at a window position, clipped into the screen.
+  int pixel_x(int window_x) const;
+  int pixel_y(int window_y) const;
+  // The window position of the centre of a screen pixel.
+  int window_x(int pixel_x) const { return offset_x + pixel_x * scale + scale / 2; }
+  int window_y(int pixel_y) const { return offset_y + pixel_y * scale + scale / 2; }
+};
+
+Placement place_screen(int window_width, int window_height);
 
 }  // namespace platform::sdl

@@ -1,12 +1,14 @@
 // The SDL2 window: the adapter integer-scaled in a resizable window, host mouse and keys fed
 // into the drivers, and the pacing that keeps an idle program asleep.
 //
-// A frame reaches the window only when what the adapter shows differs from what was drawn
-// last: text memory, font block 0, mode, cursor, blink setting, and the blink and cursor
-// phases while something on screen depends on them. Every call from the program first takes
-// the waiting host events and refreshes. When the Pacer says the program has settled, the
-// call sleeps in SDL_WaitEventTimeout until input comes, the next blink or cursor phase is
-// due, or a quarter of a second has passed (so that an end asked for by a signal is seen).
+// A frame is drawn only when what the adapter shows differs from what was drawn last: text
+// memory, font block 0, mode, cursor, blink setting, and the blink and cursor phases while
+// something on screen depends on them. The frame goes into the window surface, and only the
+// rectangle of pixels that changed is sent to the window system, so a blinking cursor costs a
+// few cells a blink and not a whole window. Every call from the program first takes the
+// waiting host events and refreshes. When the Pacer says the program has settled, the call
+// sleeps in SDL_WaitEventTimeout until input comes, the next blink or cursor phase is due, or
+// a quarter of a second has passed (so that an end asked for by a signal is seen).
 #include <SDL.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@
 #include "platform/display.h"
 #include "platform/pacer.h"
 #include "platform/renderer.h"
-#include "platform/sdl/keymap.h"
+#include "platform/sdl/host_input.h"
 
 namespace platform {
 
@@ -29,7 +31,7 @@ constexpr int kScale = 2;
 constexpr int kLongestSleepMs = 250;
 constexpr int kHoldPolls = 64;
 
-// What a frame was drawn from; compared whole to tell whether the window is out of date.
+// What a frame is drawn from, apart from the blink and cursor phases.
 struct Shown {
   uint8_t text[kTextBytes];
   uint8_t font[256 * kGlyphStride];
@@ -37,8 +39,21 @@ struct Shown {
   uint16_t cursor_shape;
   int cursor_col, cursor_row;
   bool blink;
-  bool blink_on, cursor_on;  // the phases, or false while nothing shown depends on them
 };
+
+// The driver's button bits: left 0, right 1, middle 2; other host buttons are not reported.
+uint16_t button_bit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
 
 bool any_blinking(const Adapter& adapter) {
   if (!adapter.blink) return false;
@@ -50,35 +65,31 @@ bool any_blinking(const Adapter& adapter) {
 
 class SdlDisplay : public Display {
  public:
-  SdlDisplay() : started_(std::chrono::steady_clock::now()), pixels_(kScreenWidthPx * kScreenHeightPx) {}
+  SdlDisplay() : started_(std::chrono::steady_clock::now()), drawn_(kScreenWidthPx * kScreenHeightPx) {}
   ~SdlDisplay() override { close(); }
 
   bool open(std::string& why) override {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window system's own image of the window, which takes updates of a rectangle, rather
+    // than a texture that must be drawn and presented whole.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(why);
     initialised_ = true;
     window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                kScreenWidthPx * kScale, kScreenHeightPx * kScale, SDL_WINDOW_RESIZABLE);
     if (!window_) return fail(why);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) return fail(why);
-    if (SDL_RenderSetLogicalSize(renderer_, kScreenWidthPx, kScreenHeightPx) != 0 ||
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0)
-      return fail(why);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidthPx, kScreenHeightPx);
-    if (!texture_) return fail(why);
+    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(drawn_.data(), kScreenWidthPx, kScreenHeightPx, 32,
+                                                kScreenWidthPx * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
+    if (!frame_ || !SDL_GetWindowSurface(window_)) return fail(why);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return true;
   }
 
   void close() override {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    frame_ = nullptr;
     window_ = nullptr;
     if (initialised_) SDL_Quit();
     initialised_ = false;
@@ -103,7 +114,8 @@ class SdlDisplay : public Display {
     holding_ = false;
     take_events();
     refresh();
-    for (uint64_t now = now_ms(); now < deadline; now = now_ms()) sleep_until_input(static_cast<int>(deadline - now));
+    for (uint64_t now = now_ms(); now < deadline; now = now_ms())
+      sleep_until_input(static_cast<int>(deadline - now));
     pacer_.note_pause();
   }
 
@@ -122,10 +134,10 @@ class SdlDisplay : public Display {
   // The host cursor follows, so that the next host move continues from this pixel. It is
   // moved only while the window has the keyboard or the mouse, never pulled in from outside.
   void on_pointer_set(int x, int y) override {
-    if (!window_ || !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS))) return;
-    int window_x = 0, window_y = 0;
-    SDL_RenderLogicalToWindow(renderer_, x + 0.5f, y + 0.5f, &window_x, &window_y);
-    SDL_WarpMouseInWindow(window_, window_x, window_y);
+    if (!window_ || !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS)))
+      return;
+    sdl::Placement at = placement();
+    SDL_WarpMouseInWindow(window_, at.window_x(x), at.window_y(y));
   }
 
   uint64_t now_ms() override {
@@ -167,14 +179,13 @@ class SdlDisplay : public Display {
         in.quit_requested = true;
         ++in.events;
         break;
-      case SDL_MOUSEMOTION: move_to(event.motion.x, event.motion.y); break;
+      case SDL_MOUSEMOTION:
+        move_to(event.motion.x, event.motion.y);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         move_to(event.button.x, event.button.y);
-        uint16_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
-                       : event.button.button == SDL_BUTTON_RIGHT ? 2
-                       : event.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                                  : 0;
+        uint16_t bit = button_bit(event.button.button);
         uint16_t buttons = event.type == SDL_MOUSEBUTTONDOWN ? (in.buttons | bit) : (in.buttons & ~bit);
         if (buttons != in.buttons) {
           in.buttons = buttons;
@@ -197,23 +208,29 @@ class SdlDisplay : public Display {
         }
         break;
       case SDL_WINDOWEVENT:
-        // The window system may have lost what was shown, or the scale changed.
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          have_shown_ = false;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
-  // A host position in the 640 x 400 space (SDL maps window coordinates through the logical size).
-  void move_to(int x, int y) {
+  // A window position into the 640 x 400 space.
+  void move_to(int window_x, int window_y) {
     Input& in = input();
-    x = clip_x(x);
-    y = clip_y(y);
+    sdl::Placement at = placement();
+    int x = at.pixel_x(window_x), y = at.pixel_y(window_y);
     if (x == in.x && y == in.y) return;
     in.x = x;
     in.y = y;
     ++in.events;
+  }
+
+  sdl::Placement placement() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return sdl::place_screen(width, height);
   }
 
   // Milliseconds until the blink or cursor phase next changes, while something shown depends
@@ -244,24 +261,76 @@ class SdlDisplay : public Display {
     next.cursor_col = a.cursor_col;
     next.cursor_row = a.cursor_row;
     next.blink = a.blink;
-    next.blink_on = any_blinking(a) && blink_phase_on(now);
-    next.cursor_on = a.cursor_visible() && cursor_phase_on(now);
-    if (have_shown_ && same(next, shown_)) return;
-    shown_ = next;
-    have_shown_ = true;
-    render(a, now, pixels_.data());
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidthPx * sizeof(uint32_t));
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    // The frames of one screen differ only by the phases: each is rendered once and kept,
+    // so that a blinking cursor is not rendered anew at every blink.
+    if (!have_shown_ || !same(next, shown_)) {
+      shown_ = next;
+      have_shown_ = true;
+      for (auto& frame : phase_frames_) frame.clear();
+    }
+    int phase = (any_blinking(a) && blink_phase_on(now) ? 2 : 0) +
+                (a.cursor_visible() && cursor_phase_on(now) ? 1 : 0);
+    std::vector<uint32_t>& frame = phase_frames_[phase];
+    bool changed = frame.data() != shown_frame_ || frame.empty();
+    if (!changed && !resized_ && !exposed_) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (frame.empty()) {
+      frame.resize(kScreenWidthPx * kScreenHeightPx);
+      render(a, now, frame.data());
+    }
+    shown_frame_ = frame.data();
+    if (resized_ || !painted_) {
+      std::copy(frame.begin(), frame.end(), drawn_.begin());
+      placed_ = placement();
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      SDL_Rect whole{placed_.offset_x, placed_.offset_y, kScreenWidthPx * placed_.scale,
+                     kScreenHeightPx * placed_.scale};
+      SDL_BlitScaled(frame_, nullptr, surface, &whole);
+      SDL_UpdateWindowSurface(window_);
+    } else if (changed) {
+      SDL_Rect box;
+      if (take_changed_box(frame.data(), box)) {
+        int scale = placed_.scale;
+        SDL_Rect onto{placed_.offset_x + box.x * scale, placed_.offset_y + box.y * scale, box.w * scale,
+                      box.h * scale};
+        SDL_BlitScaled(frame_, &box, surface, &onto);
+        SDL_UpdateWindowSurfaceRects(window_, &onto, 1);
+      }
+    } else {
+      SDL_UpdateWindowSurface(window_);  // the window system lost what it showed
+    }
+    resized_ = exposed_ = false;
+    painted_ = true;
     if (!traced_) trace_first_frame();
+  }
+
+  // The smallest rectangle around every pixel of the new frame that differs from the drawn
+  // one; copies those pixels into the drawn frame. False when nothing differs.
+  bool take_changed_box(const uint32_t* frame, SDL_Rect& box) {
+    int top = -1, bottom = -1, left = kScreenWidthPx, right = -1;
+    for (int y = 0; y < kScreenHeightPx; ++y) {
+      const uint32_t* now = frame + y * kScreenWidthPx;
+      uint32_t* was = &drawn_[y * kScreenWidthPx];
+      if (std::memcmp(now, was, kScreenWidthPx * sizeof(uint32_t)) == 0) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      int x0 = 0, x1 = kScreenWidthPx - 1;
+      while (now[x0] == was[x0]) ++x0;
+      while (now[x1] == was[x1]) --x1;
+      left = std::min(left, x0);
+      right = std::max(right, x1);
+      std::memcpy(was, now, kScreenWidthPx * sizeof(uint32_t));
+    }
+    if (top < 0) return false;
+    box = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+    return true;
   }
 
   static bool same(const Shown& a, const Shown& b) {
     return std::memcmp(a.text, b.text, kTextBytes) == 0 && std::memcmp(a.font, b.font, sizeof a.font) == 0 &&
            a.mode == b.mode && a.cursor_shape == b.cursor_shape && a.cursor_col == b.cursor_col &&
-           a.cursor_row == b.cursor_row && a.blink == b.blink && a.blink_on == b.blink_on &&
-           a.cursor_on == b.cursor_on;
+           a.cursor_row == b.cursor_row && a.blink == b.blink;
   }
 
   // MIRTAVON_TRACE_FIRST_FRAME names a file that receives the wall-clock time (microseconds
@@ -272,8 +341,9 @@ class SdlDisplay : public Display {
     if (!path) return;
     auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
     if (FILE* out = std::fopen(path, "w")) {
-      std::fprintf(out, "%lld\n",
-                   static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
+      std::fprintf(
+          out, "%lld\n",
+          static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
       std::fclose(out);
     }
   }
@@ -281,11 +351,16 @@ class SdlDisplay : public Display {
   std::chrono::steady_clock::time_point started_;
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<uint32_t> pixels_;
+  SDL_Surface* frame_ = nullptr;           // over drawn_, the source of every blit into the window
+  std::vector<uint32_t> phase_frames_[4];  // the screen rendered in each blink (2) and cursor (1) phase
+  const uint32_t* shown_frame_ = nullptr;  // the one of them the window shows
+  std::vector<uint32_t> drawn_;            // the frame the window shows
+  sdl::Placement placed_;                  // where the whole frame was last drawn
   Shown shown_{};
   bool have_shown_ = false;
+  bool painted_ = false;  // the window has had a whole frame
+  bool resized_ = false;
+  bool exposed_ = false;
   bool traced_ = false;
   Pacer pacer_;
   // A quick click brings its press and its release in one batch of events. After a change

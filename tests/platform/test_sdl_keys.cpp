@@ -1,14 +1,16 @@
-// Host keys into BIOS key codes: each key by exactly one route (press or text), with the codes
-// the program's loops test for.
+// Host input of the SDL2 window: keys into BIOS key codes, each by exactly one route (press or
+// text), and window positions into the mouse's pixel space at any window size.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/keymap.h"
+#include "platform/sdl/host_input.h"
 
 namespace {
 
 using platform::Key;
 using platform::sdl::codes_for_text;
 using platform::sdl::key_for_press;
+using platform::sdl::place_screen;
+using platform::sdl::Placement;
 
 struct PressCase {
   const char* name;
@@ -89,6 +91,59 @@ TEST(SdlKeys, TextGivesPrintableAsciiOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(codes_for_text(c.utf8, c.mod), c.codes);
+  }
+}
+
+struct PlacementCase {
+  int width, height;
+  int scale, offset_x, offset_y;
+};
+
+TEST(SdlPointer, ScreenTakesTheLargestWholeScaleCentred) {
+  const PlacementCase cases[] = {
+      {1280, 800, 2, 0, 0},       // the window as it opens
+      {1300, 850, 2, 10, 25},     // a little larger: same scale, centred
+      {1920, 1080, 2, 320, 140},  // the height decides
+      {1920, 1200, 3, 0, 0},
+      {600, 300, 1, -20, -50},  // smaller than the screen: scale 1, cut at the edges
+      {0, 0, 1, -320, -200},    // minimised
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    Placement p = place_screen(c.width, c.height);
+    EXPECT_EQ(p.scale, c.scale);
+    EXPECT_EQ(p.offset_x, c.offset_x);
+    EXPECT_EQ(p.offset_y, c.offset_y);
+  }
+}
+
+TEST(SdlPointer, WindowPositionsMapIntoTheScreenAndClip) {
+  Placement p = place_screen(1300, 850);  // scale 2, screen at (10, 25)
+  EXPECT_EQ(p.pixel_x(10), 0);
+  EXPECT_EQ(p.pixel_x(11), 0);
+  EXPECT_EQ(p.pixel_x(12), 1);
+  EXPECT_EQ(p.pixel_x(178), 84);  // text column 11 at 2x
+  EXPECT_EQ(p.pixel_x(1289), 639);
+  EXPECT_EQ(p.pixel_y(24), 0);  // in the black border above: clipped, not wrapped
+  EXPECT_EQ(p.pixel_x(-500), 0);
+  EXPECT_EQ(p.pixel_x(1290), 639);  // right of the screen
+  EXPECT_EQ(p.pixel_y(825), 399);
+  EXPECT_EQ(p.pixel_y(5000), 399);
+}
+
+TEST(SdlPointer, PixelsSetByTheProgramComeBackFromTheWindow) {
+  // The host cursor is warped to the window position of a pixel; the move that the warp
+  // causes must report that same pixel, or the pointer would drift.
+  for (auto size : {std::pair{1280, 800}, std::pair{1300, 850}, std::pair{1920, 1200}, std::pair{600, 300}}) {
+    Placement p = place_screen(size.first, size.second);
+    for (int x : {0, 1, 7, 84, 638, 639}) {
+      SCOPED_TRACE(testing::Message() << size.first << "x" << size.second << " x " << x);
+      EXPECT_EQ(p.pixel_x(p.window_x(x)), x);
+    }
+    for (int y : {0, 1, 36, 399}) {
+      SCOPED_TRACE(testing::Message() << size.first << "x" << size.second << " y " << y);
+      EXPECT_EQ(p.pixel_y(p.window_y(y)), y);
+    }
   }
 }
 

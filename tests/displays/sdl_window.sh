@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The SDL2 window on a virtual X server: it opens at twice the screen's size, a click on the
+# edit grid draws a pixel that the window then shows, SIGTERM ends the program, and closing
+# the window of an unchanged font ends it with status 0.
+# Usage: sdl_window.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
+set -u
+binary=$(realpath "$1")
+
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "skipped: python3-xlib is not installed"; exit 77; }
+
+if [ -z "${MIRTAVON_ON_XVFB:-}" ]; then
+  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$binary"
+fi
+
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- stderr of the program:"
+  cat stderr.txt 2>/dev/null
+  exit 1
+}
+
+# Starts the program and sets `window` to its window.
+start() {
+  MIRTAVON_DISPLAY=sdl "$binary" >stdout.txt 2>stderr.txt &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^MIRTAVON$' | head -1)
+  [ -n "$window" ] || fail "no window named MIRTAVON appeared"
+}
+
+# The colours of the 16 x 16 window pixels of text cell (col, row), one "#RRGGBB" a line.
+cell_colours() {
+  local x=$((($1 - 1) * 16)) y=$((($2 - 1) * 16))
+  import -window "$window" -crop "16x16+$x+$y" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}'
+}
+
+# Waits up to 10 s for every pixel of cell (col, row) to be the colour given.
+wait_for_cell() {
+  local col=$1 row=$2 colour=$3
+  for _ in $(seq 50); do
+    [ "$(cell_colours "$col" "$row" | grep -c "^$colour\$")" = 256 ] && return 0
+    sleep 0.2
+  done
+  fail "cell ($col, $row) is not $colour: $(cell_colours "$col" "$row" | sort | uniq -c | tr '\n' ' ')"
+}
+
+# Waits up to 10 s for the program to end and sets `status` to its exit status.
+wait_for_end() {
+  for _ in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      pid=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the program is still running: $1"
+}
+
+# What a window manager sends when its close button is clicked.
+close_window() {
+  /usr/bin/python3 - "$1" <<'EOF'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object("window", int(sys.argv[1]))
+protocols = d.intern_atom("WM_PROTOCOLS")
+delete = d.intern_atom("WM_DELETE_WINDOW")
+w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols,
+                                          data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=0)
+d.flush()
+EOF
+}
+
+# A pixel drawn with a click shows in the window; SIGTERM ends the program.
+start
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 800 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1280x800"
+wait_for_cell 11 5 '#0000AA'                    # the empty edit grid: blank on blue
+xdotool mousemove --window "$window" 168 72 click 1   # the centre of cell (11, 5)
+sleep 0.3
+xdotool mousemove --window "$window" 1000 700  # the pointer off the grid, so the cell shows itself
+wait_for_cell 11 5 '#FFFFFF'                    # pixel 1, 1 of the glyph: block 219 in white
+wait_for_cell 34 2 '#AA0000'                    # the status line in the colour of a changed font
+kill -TERM "$pid"
+wait_for_end "after SIGTERM"
+[ "$status" = 143 ] || fail "SIGTERM ended the program with status $status, not 143"
+
+# Closing the window of an unchanged font ends the program at once.
+start
+wait_for_cell 11 5 '#0000AA'
+close_window "$window"
+wait_for_end "after its window was closed"
+[ "$status" = 0 ] || fail "closing the window ended the program with status $status, not 0"
+
+echo "sdl window: all checks passed"
