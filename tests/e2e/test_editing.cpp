@@ -116,11 +116,12 @@ TEST(Editing, FirstFrameFollowsTheLayout) {
 }
 
 TEST(Editing, ClickDrawsIntoTheCurrentAndEverySelectedGlyph) {
-  auto run = e2e::run({.script = "frames 2\n" + click(61, 9, "right") + click(62, 9, "right") +  // select 65, 66
-                                 click(66, 9) + kPark + "dump picked.bin\n" +                   // 70 current
-                                 click(11, 5) + kPark + "dump drawn.bin\n" +                    // pixel (1, 1)
-                                 click(64, 27) + click(60, 5) + kPark +  // DESELECT ALL, 0 current
-                                 "dump after.bin\n" + click(61, 9) + kPark + "dump glyph65.bin\n"});
+  auto run =
+      e2e::run({.script = "frames 2\n" + click(61, 9, "right") + click(62, 9, "right") +  // select 65, 66
+                          click(66, 9) + kPark + "dump picked.bin\n" +                    // 70 current
+                          click(11, 5) + kPark + "dump drawn.bin\n" +                     // pixel (1, 1)
+                          click(64, 27) + click(60, 5) + kPark +  // DESELECT ALL, 0 current
+                          "dump after.bin\n" + click(61, 9) + kPark + "dump glyph65.bin\n"});
   e2e::Dump picked = run.dump("picked.bin");
   ASSERT_EQ(picked.rows(), 50) << run.err;
   expecttext(picked, 11, 26, "70  (F)", kWhiteOnBlue);
@@ -143,7 +144,9 @@ TEST(Editing, ClickDrawsIntoTheCurrentAndEverySelectedGlyph) {
   e2e::Dump after = run.dump("after.bin");
   EXPECT_EQ(gridpixels(after), 0);  // glyph 0 was not a target
   for (int c = 0; c <= 255; ++c) {
-    uint8_t expected = c == 0 ? kBlackOnGreen : (c == 65 || c == 66 || c == 70) ? kWhiteOnDarkGrey : kGreyOnBlue;
+    uint8_t expected = c == 0                            ? kBlackOnGreen
+                       : (c == 65 || c == 66 || c == 70) ? kWhiteOnDarkGrey
+                                                         : kGreyOnBlue;
     EXPECT_EQ(after.attribute(mapcol(c), maprow(c)), expected) << "character " << c;
   }
 
@@ -153,13 +156,14 @@ TEST(Editing, ClickDrawsIntoTheCurrentAndEverySelectedGlyph) {
 }
 
 TEST(Editing, MapPickAndPositionFields) {
-  auto run = e2e::run({.script = "frames 2\nmove 61 9\nframes 2\ndump overmap.bin\n" + click(61, 9) +
-                                 "move 13 7\nframes 2\ndump overgrid.bin\n" + kPark + "dump elsewhere.bin\n"});
+  auto run =
+      e2e::run({.script = "frames 2\nmove 61 9\nframes 2\ndump overmap.bin\n" + click(61, 9) +
+                          "move 13 7\nframes 2\ndump overgrid.bin\n" + kPark + "dump elsewhere.bin\n"});
   e2e::Dump overmap = run.dump("overmap.bin");
   ASSERT_EQ(overmap.rows(), 50) << run.err;
   expecttext(overmap, 62, 3, "ASCII #:65  ", kWhiteOnBlue);
   expecttext(overmap, 11, 26, " 0  ( ) ", kWhiteOnBlue);  // pointing picks nothing
-  EXPECT_EQ(overmap.character(11, 3), kShade);          // no grid field off the grid
+  EXPECT_EQ(overmap.character(11, 3), kShade);            // no grid field off the grid
 
   e2e::Dump overgrid = run.dump("overgrid.bin");
   expecttext(overgrid, 11, 26, "65  (A)", kWhiteOnBlue);
@@ -192,10 +196,8 @@ TEST(Editing, PageKeysStepTheCurrentCharacterAndWrap) {
     std::string box;
   };
   const Case cases[] = {
-      {{"pgup"}, 255, 11, "255  (\xFF)"},
-      {{"pgup", "pgup"}, 254, 11, "254  (\xFE)"},
-      {{"pgup", "pgdn"}, 0, 12, "0  ( )"},
-      {{"pgdn"}, 1, 12, "1  (\x01)"},
+      {{"pgup"}, 255, 11, "255  (\xFF)"},  {{"pgup", "pgup"}, 254, 11, "254  (\xFE)"},
+      {{"pgup", "pgdn"}, 0, 12, "0  ( )"}, {{"pgdn"}, 1, 12, "1  (\x01)"},
       {{"Q", "Q"}, 2, 12, "2  (\x02)"},  // the capital Q is Page Down's second code
       {{"I"}, 255, 11, "255  (\xFF)"},
   };
@@ -221,15 +223,13 @@ TEST(Editing, ArrowKeysMoveThePointerOneCellAPressAndStopAtTheEdges) {
     int endcol, endrow;
   };
   const Case cases[] = {
-      {40, 30, {"right"}, 41, 30},
-      {40, 30, {"down", "down"}, 40, 32},
-      {40, 30, {"up", "left"}, 39, 29},
-      {1, 1, {"left", "up"}, 1, 1},
-      {80, 50, {"right", "down"}, 80, 50},
-      {2, 49, {"left", "left", "down", "down"}, 1, 50},
+      {40, 30, {"right"}, 41, 30},         {40, 30, {"down", "down"}, 40, 32},
+      {40, 30, {"up", "left"}, 39, 29},    {1, 1, {"left", "up"}, 1, 1},
+      {80, 50, {"right", "down"}, 80, 50}, {2, 49, {"left", "left", "down", "down"}, 1, 50},
   };
   for (const Case& c : cases) {
-    std::string script = "frames 2\nmove " + std::to_string(c.col) + " " + std::to_string(c.row) + "\nframes 2\n";
+    std::string script =
+        "frames 2\nmove " + std::to_string(c.col) + " " + std::to_string(c.row) + "\nframes 2\n";
     for (const std::string& key : c.keys) script += "key " + key + "\nframes 3\n";
     auto run = e2e::run({.script = script + "frames 2\ndump d.bin\n"});
     e2e::Dump dump = run.dump("d.bin");
@@ -247,8 +247,9 @@ TEST(Editing, ArrowKeysMoveThePointerOneCellAPressAndStopAtTheEdges) {
 }
 
 TEST(Editing, SpaceDrawsAndBackspaceErases) {
-  auto run = e2e::run({.script = "frames 2\nmove 12 6\nkey space\nframes 3\n" + kPark + "dump drawn.bin\n" +
-                                 "move 12 6\nframes 1\nkey backspace\nframes 3\n" + kPark + "dump erased.bin\n"});
+  auto run =
+      e2e::run({.script = "frames 2\nmove 12 6\nkey space\nframes 3\n" + kPark + "dump drawn.bin\n" +
+                          "move 12 6\nframes 1\nkey backspace\nframes 3\n" + kPark + "dump erased.bin\n"});
   e2e::Dump drawn = run.dump("drawn.bin");
   ASSERT_EQ(drawn.rows(), 50) << run.err;
   EXPECT_EQ(drawn.character(12, 6), kFull);
@@ -273,9 +274,10 @@ TEST(Editing, BothButtonsHeldDoNothing) {
 }
 
 TEST(Editing, HeightEightEndsTheGridOnRow13) {
-  auto run = e2e::run({.script = "frames 2\n" + click(29, 28) + "dump warning.bin\n" + click(31, 27) +  // PROCEED
-                                 click(11, 12) + click(11, 13) + "move 11 13\nframes 2\ndump eight.bin\n" +
-                                 click(46, 28) + click(31, 27) + kPark + "dump sixteen.bin\n"});
+  auto run =
+      e2e::run({.script = "frames 2\n" + click(29, 28) + "dump warning.bin\n" + click(31, 27) +  // PROCEED
+                          click(11, 12) + click(11, 13) + "move 11 13\nframes 2\ndump eight.bin\n" +
+                          click(46, 28) + click(31, 27) + kPark + "dump sixteen.bin\n"});
   e2e::Dump warning = run.dump("warning.bin");
   ASSERT_EQ(warning.rows(), 50) << run.err;
   expecttext(warning, 34, 22, "[ WARNING ]", kWhiteOnLightBlue);
@@ -290,7 +292,7 @@ TEST(Editing, HeightEightEndsTheGridOnRow13) {
   EXPECT_EQ(eight.attribute(15, 16), kBackground);
   EXPECT_EQ(eight.character(29, 28), 254);
   EXPECT_EQ(eight.character(46, 28), ' ');
-  EXPECT_EQ(eight.character(11, 12), kFull);                              // row 8 draws
+  EXPECT_EQ(eight.character(11, 12), kFull);                                    // row 8 draws
   EXPECT_EQ(eight.text(11, 18, 3), std::string(8, static_cast<char>(kShade)));  // no field on row 13
   expectuntitledstatus(eight, kWhiteOnRed);
 
@@ -313,7 +315,7 @@ TEST(Editing, QuitOnAnUnchangedFontEndsAtOnce) {
 
 TEST(Editing, QuitWithUnsavedChangesAsksFirst) {
   auto run = e2e::run({.script = "frames 2\n" + click(11, 5) + click(70, 46) + "dump asked.bin\n" +
-                                 click(44, 27) + kPark + "dump aborted.bin\n" +  // ABORT
+                                 click(44, 27) + kPark + "dump aborted.bin\n" +                   // ABORT
                                  click(70, 46) + click(34, 27) + "frames 2\ndump after.bin\n"});  // PROCEED
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(run.has("after.bin"));
@@ -344,7 +346,8 @@ TEST(Editing, SpaceOverQuitOrAHeightRadioDoesNothing) {
 
 TEST(Editing, StartupMemoryFailureSaysSoAndEnds) {
   for (int n = 1; n <= 6; ++n) {
-    auto run = e2e::run({.script = "frames 2\ndump d.bin\n", .env = {{"MIRTAVON_FAIL_ALLOC", std::to_string(n)}}});
+    auto run =
+        e2e::run({.script = "frames 2\ndump d.bin\n", .env = {{"MIRTAVON_FAIL_ALLOC", std::to_string(n)}}});
     EXPECT_EQ(run.status, 0) << n;
     EXPECT_EQ(run.out, "Hey what?  There doesn't appear to be enough memory!\n") << n;
     EXPECT_FALSE(run.has("d.bin")) << n;
