@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The terminal display in tmux panes: in an 80 x 50 pane the editing screen shows, an SGR mouse
+# click and the keys draw pixels in the grid, QUIT asks before it discards the changes, and
+# PROCEED and SIGTERM both give the terminal back as it was (the shell's lines on screen
+# again, mouse reporting off, the cursor shown, the same terminal settings); a smaller pane
+# asks to be enlarged until it is.
+# Usage: terminal_tmux.sh MIRTAVON_BINARY   (exit 77: tmux is not installed)
+set -u
+binary=$(realpath "$1")
+command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit 77; }
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d)
+tmux_() { tmux -u -S "$work/tmux.sock" -f /dev/null "$@"; }
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+# What runs in each pane: the terminal settings noted, a line of the shell's own, the editor,
+# its exit status and the settings again.
+cat >"$work/pane.sh" <<EOF
+cd "$work/\$1" || exit 1
+stty -g >stty_before
+echo "LINE FROM BEFORE"
+TERM=tmux-256color MIRTAVON_DISPLAY=terminal "$binary" 2>stderr.txt
+echo "EXIT=\$?"
+stty -g >stty_after
+exec sleep 600
+EOF
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- pane $pane:"
+  tmux_ capture-pane -p -t "$pane" 2>/dev/null
+  echo "--- stderr of the program:"
+  cat "$work/$pane/stderr.txt" 2>/dev/null
+  exit 1
+}
+
+# Starts the editor in a new pane of width x height and makes it the current one.
+start() {
+  pane=$1
+  mkdir -p "$work/$pane"
+  tmux_ new-session -d -s "$pane" -x "$2" -y "$3" "sh $work/pane.sh $pane" || fail "tmux did not start"
+}
+
+screen() { tmux_ capture-pane -p -t "$pane"; }
+row() { screen | sed -n "$1p"; }
+cell() {
+  local line
+  line=$(row "$2")
+  printf '%s' "${line:$(($1 - 1)):1}"
+}
+send() { tmux_ send-keys -t "$pane" -l "$1"; }
+
+# Waits up to 10 s for the pane to show `text`.
+wait_for() {
+  for _ in $(seq 50); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.2
+  done
+  fail "the pane never showed \"$1\""
+}
+
+# Waits up to 10 s for cell (col, row) to show `character`.
+wait_for_cell() {
+  for _ in $(seq 50); do
+    [ "$(cell "$1" "$2")" = "$3" ] && return 0
+    sleep 0.2
+  done
+  fail "cell ($1, $2) shows \"$(cell "$1" "$2")\", not \"$3\""
+}
+
+# The pointer onto cell (col, row), the left button down there, and up again unless "hold".
+click() {
+  send $'\e'"[<35;$1;$2M"
+  sleep 0.2
+  send $'\e'"[<0;$1;$2M"
+  sleep 0.4
+  [ "${3:-}" = hold ] || send $'\e'"[<0;$1;$2m"
+  sleep 0.2
+}
+
+editor_pid() { pgrep -P "$(tmux_ display -p -t "$pane" '#{pane_pid}')" -x mirtavon; }
+
+# After the editor has ended with `status`: the shell's line is back and the editor's screen
+# gone, and the terminal is as the shell left it.
+check_restored() {
+  wait_for "EXIT=$1"
+  screen | grep -qF "LINE FROM BEFORE" || fail "the shell's line did not come back"
+  screen | grep -qF "CURRENT FONT" && fail "the editing screen is still on the pane"
+  local flags
+  flags=$(tmux_ display -p -t "$pane" \
+    'alternate=#{alternate_on} mouse=#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag} sgr=#{mouse_sgr_flag} cursor=#{cursor_flag}')
+  [ "$flags" = "alternate=0 mouse=000 sgr=0 cursor=1" ] || fail "the terminal was not given back: $flags"
+  for _ in $(seq 25); do [ -s "$work/$pane/stty_after" ] && break; sleep 0.2; done
+  cmp -s "$work/$pane/stty_before" "$work/$pane/stty_after" ||
+    fail "terminal settings changed: $(cat "$work/$pane/stty_before") -> $(cat "$work/$pane/stty_after")"
+}
+
+# ---- the editing screen, mouse and keys, QUIT and PROCEED ----
+start edit 80 50
+wait_for "CURRENT FONT: [untitled]"
+row 2 | grep -qF "CURRENT FONT: [untitled]" || fail "the status line is not on row 2"
+flags=$(tmux_ display -p -t "$pane" 'alternate=#{alternate_on} mouse=#{mouse_any_flag} sgr=#{mouse_sgr_flag}')
+[ "$flags" = "alternate=1 mouse=1 sgr=1" ] || fail "the editor runs without the alternate screen or SGR mouse: $flags"
+
+click 11 5
+wait_for_cell 11 5 "█"
+send $'\e[B'  # Down: the pointer one row lower
+sleep 0.4
+send " "      # space: a left click there
+wait_for_cell 11 6 "█"
+[ "$(cell 12 5)" = " " ] || fail "cell (12, 5) shows \"$(cell 12 5)\" after drawing only (11, 5) and (11, 6)"
+
+click 70 46  # QUIT
+wait_for "[ CHANGES MADE ]"
+click 33 27 hold  # PROCEED; the program ends before the button comes up
+check_restored 0
+
+# ---- SIGTERM with unsaved changes ----
+start term 80 50
+wait_for "CURRENT FONT: [untitled]"
+click 11 5
+wait_for_cell 11 5 "█"
+pid=$(editor_pid)
+[ -n "$pid" ] || fail "no editor process in the pane"
+kill -TERM "$pid"
+check_restored 143
+[ -s "$work/term/untitled-rescue.vgx" ] || fail "no rescue file after SIGTERM with unsaved changes"
+
+# ---- a pane too small, then large enough ----
+start small 70 30
+wait_for "Please enlarge the terminal to 80 x 50 (it is 70 x 30)"
+[ "$(screen | grep -c .)" = 1 ] || fail "more than the one line of the request is shown"
+tmux_ resize-window -t "$pane" -x 80 -y 50
+wait_for "CURRENT FONT: [untitled]"
+tmux_ resize-window -t "$pane" -x 80 -y 49
+wait_for "Please enlarge the terminal to 80 x 50 (it is 80 x 49)"
+
+echo "PASS"
