@@ -115,6 +115,13 @@ TEST(CommandLine, EndingOptionsNeedNoDisplay) {
   EXPECT_NE(editor.err.find("cannot open the display"), std::string::npos) << editor.err;
 }
 
+TEST(CommandLine, TestingAFontWithoutMemoryForItsBlockSaysSo) {
+  auto run = e2e::run({.args = {"/t:font"}, .files = kFiles, .env = {{"MIRTAVON_FAIL_ALLOC", "1"}}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Hey what?  There doesn't appear to be enough memory!\n");
+  EXPECT_EQ(run.err, "");
+}
+
 // The first frame of the editor started with `args`: its status line, grid and radio mark.
 struct Start {
   std::vector<std::string> args;
