@@ -57,8 +57,9 @@ void drawlayout() {
   int mark = fontsize == 8 ? 29 : fontsize == 14 ? 37 : 46;
   sprint(254, mark, 28, 15, 1, 0, screen1);
 
-  std::snprintf(scratch1, sizeof scratch1, "CURRENT FONT: %s", filename);
-  print(scratch1, -39, 2, 15, changed == 1 ? 4 : 1, 0, screen1);
+  // Centred on column 39; a name too long for that starts in column 1, so it shows whole.
+  int n = std::snprintf(scratch1, sizeof scratch1, "CURRENT FONT: %s", filename);
+  print(scratch1, n > 76 ? 1 : -39, 2, 15, changed == 1 ? 4 : 1, 0, screen1);
   print(kMenuBar, 0, 46, 15, 1, 0, screen1);
 
   box(59, 24, 77, 29, 1, 1, 15, 1, screen1);
@@ -71,7 +72,7 @@ void drawlayout() {
   print("[CHAR]", 12, 24, 15, 1, 0, screen1);
   // The code, then "  ( )" with the character itself between the parentheses; a 0 there
   // would end the text, so character 0 keeps the blank.
-  int n = std::snprintf(scratch1, sizeof scratch1, "%d  ( )", letter);
+  n = std::snprintf(scratch1, sizeof scratch1, "%d  ( )", letter);
   if (letter != 0) scratch1[n - 2] = static_cast<char>(letter);
   print(scratch1, -15, 26, 15, 1, 0, screen1);
 
@@ -264,21 +265,35 @@ const char* rescuename(const char* name) {
   return result.c_str();
 }
 
-void rescue() {
-  if (changed != 1) return;
-  std::string first = rescuename(filename);
-  std::string name = first;
+namespace {
+
+// Writes the rescue file as stem-rescue.vgx, or stem-rescue-N.vgx when that exists.
+bool writerescue(const std::string& first) {
   std::string stem = first.substr(0, first.size() - 4);
+  std::string name = first;
   for (int n = 2; n <= 100; ++n) {
     if (font::writenewfont(name.c_str())) {
       platform::write_stderr(("Unsaved changes written to " + name + "\n").c_str());
-      return;
+      return true;
     }
     struct stat info;
-    if (stat(name.c_str(), &info) != 0) break;  // it could not be written for another reason
+    if (stat(name.c_str(), &info) != 0) return false;  // it cannot be written for another reason
     name = stem + "-" + std::to_string(n) + ".vgx";
   }
-  platform::write_stderr(("Unsaved changes could not be written to " + first + "\n").c_str());
+  return false;
+}
+
+}  // namespace
+
+void rescue() {
+  if (changed != 1) return;
+  // Beside the font's file; when that folder cannot take it (the name may be the one that just
+  // failed to save), in the current folder.
+  std::string beside = rescuename(filename);
+  if (writerescue(beside)) return;
+  std::string here = beside.substr(beside.find_last_of('/') + 1);
+  if (here != beside && writerescue(here)) return;
+  platform::write_stderr(("Unsaved changes could not be written to " + beside + "\n").c_str());
 }
 
 }  // namespace editor
