@@ -71,6 +71,11 @@ void write_all(const char* text) {
   }
 }
 
+bool capability(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
 bool utf8_locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 // The colour numbers of a VGA colour: direct colour takes 0xRRGGBB itself, ncurses' own
@@ -99,6 +104,14 @@ class TerminalDisplay : public Display {
       return false;
     }
     set_term(screen_);
+    if (!capability("cup")) {
+      endwin();
+      delscreen(screen_);
+      screen_ = nullptr;
+      const char* term = std::getenv("TERM");
+      why = std::string("the terminal \"") + (term ? term : "") + "\" cannot move its cursor";
+      return false;
+    }
     raw();  // Ctrl+C, Ctrl+S and Ctrl+Z are keys, not signals or flow control
     noecho();
     nonl();  // Enter arrives as 13
@@ -126,6 +139,12 @@ class TerminalDisplay : public Display {
     if (!open_) return;
     open_ = false;
     write_all(kMouseOff);
+    // Without an alternate screen the editor's screen would stay behind the shell's prompt.
+    if (!capability("rmcup")) {
+      werase(stdscr);
+      wnoutrefresh(stdscr);
+      doupdate();
+    }
     endwin();
     sigaction(SIGWINCH, &old_resize_, nullptr);
   }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The terminal display in tmux panes: in an 80 x 50 pane the editing screen shows, an SGR mouse
 # click and the keys draw pixels in the grid, QUIT asks before it discards the changes, and
-# PROCEED and SIGTERM both give the terminal back as it was (the shell's lines on screen
-# again, mouse reporting off, the cursor shown, the same terminal settings); a smaller pane
-# asks to be enlarged until it is.
+# PROCEED, SIGTERM, SIGHUP and a crash all give the terminal back as it was (the shell's lines
+# on screen again, mouse reporting off, the cursor shown, the same terminal settings); a
+# smaller pane asks to be enlarged until it is.
 # Usage: terminal_tmux.sh MIRTAVON_BINARY   (exit 77: tmux is not installed)
 set -u
 binary=$(realpath "$1")
 command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit 77; }
 export LC_ALL=C.UTF-8
+unset TMUX
 
 work=$(mktemp -d)
 tmux_() { tmux -u -S "$work/tmux.sock" -f /dev/null "$@"; }
@@ -18,6 +19,7 @@ trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 # its exit status and the settings again.
 cat >"$work/pane.sh" <<EOF
 cd "$work/\$1" || exit 1
+ulimit -c 0
 stty -g >stty_before
 echo "LINE FROM BEFORE"
 TERM=tmux-256color MIRTAVON_DISPLAY=terminal "$binary" 2>stderr.txt
@@ -116,16 +118,20 @@ wait_for "[ CHANGES MADE ]"
 click 33 27 hold  # PROCEED; the program ends before the button comes up
 check_restored 0
 
-# ---- SIGTERM with unsaved changes ----
-start term 80 50
-wait_for "CURRENT FONT: [untitled]"
-click 11 5
-wait_for_cell 11 5 "█"
-pid=$(editor_pid)
-[ -n "$pid" ] || fail "no editor process in the pane"
-kill -TERM "$pid"
-check_restored 143
-[ -s "$work/term/untitled-rescue.vgx" ] || fail "no rescue file after SIGTERM with unsaved changes"
+# ---- ended from outside with unsaved changes: SIGTERM, SIGHUP, and a crash ----
+for signal in TERM HUP SEGV; do
+  start "$signal" 80 50
+  wait_for "CURRENT FONT: [untitled]"
+  click 11 5
+  wait_for_cell 11 5 "█"
+  pid=$(editor_pid)
+  [ -n "$pid" ] || fail "no editor process in the pane"
+  kill -"$signal" "$pid"
+  check_restored $((128 + $(kill -l "$signal")))
+  if [ "$signal" != SEGV ] && [ ! -s "$work/$pane/untitled-rescue.vgx" ]; then
+    fail "no rescue file after SIG$signal with unsaved changes"
+  fi
+done
 
 # ---- a pane too small, then large enough ----
 start small 70 30
