@@ -110,6 +110,7 @@ TEST(Help, HundredLinesScrollWithinTheFile) {
       {"a page down from 50", clicks(71, 41, 50) + kPageDown, 71},
       {"a page down from 0", kPageDown, 31},
       {"a page up from 20", clicks(71, 41, 20) + kPageUp, 1},
+      {"a page up from 50", clicks(71, 41, 50) + kPageUp, 21},
       {"a line up after 3 down", clicks(71, 41, 3) + kLineUp, 3},
       {"a line up at the top", kLineUp, 1},
   };
