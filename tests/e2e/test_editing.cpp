@@ -333,7 +333,7 @@ TEST(Editing, QuitWithUnsavedChangesAsksFirst) {
 }
 
 TEST(Editing, SpaceOverQuitOrAHeightRadioDoesNothing) {
-  auto run = e2e::run({.script = "frames 2\nmove 70 46\nframes 1\nkey space\nframes 3\ndump quit.bin\n"
+  auto run = e2e::run({.script = "frames 2\nmove 70 46\nframes 1\nkey space\nframes 3\n"
                                  "move 29 28\nframes 1\nkey space\nframes 3\ndump radio.bin\n"});
   EXPECT_EQ(run.status, 3) << run.err;  // the editor was still up when the script ran out
   EXPECT_EQ(run.err, "script ended\n");

@@ -153,21 +153,19 @@ TEST(Picker, CancelKeepsTheFontAndItsName) {
 }
 
 TEST(Picker, EscEndsTheProgram) {
-  struct Case {
-    bool draw;     // a pixel drawn first, so LOAD asks and PROCEED goes on
-    bool rescued;  // the unsaved font is written to its rescue file
-  };
-  for (const Case c : {Case{false, false}, Case{true, true}}) {
-    SCOPED_TRACE(c.draw);
-    auto run = e2e::run({.script = kStart + (c.draw ? click(11, 5) + kLoad + kProceed : kLoad) +
+  // With a pixel drawn first LOAD asks, PROCEED goes on, and Esc writes the unsaved font to
+  // its rescue file.
+  for (bool draw : {false, true}) {
+    SCOPED_TRACE(draw);
+    auto run = e2e::run({.script = kStart + (draw ? click(11, 5) + kLoad + kProceed : kLoad) +
                                    "dump picker.bin\nkey esc\nframes 2\ndump after.bin\n",
                          .files = {{"FONT1.vgx", fontwithpixel(8, 1)}}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(pickershown(run.dump("picker.bin")));
     EXPECT_FALSE(run.has("after.bin"));
     EXPECT_TRUE(run.has("files.txt"));
-    EXPECT_EQ(run.has("untitled-rescue.vgx"), c.rescued);
-    if (c.rescued) {
+    EXPECT_EQ(run.has("untitled-rescue.vgx"), draw);
+    if (draw) {
       EXPECT_EQ(run.file("untitled-rescue.vgx"), fontwithpixel(1, 1));
     }
     EXPECT_EQ(run.file("FONT1.vgx"), fontwithpixel(8, 1));
@@ -209,19 +207,17 @@ TEST(Picker, NameTooLongForTheFontIsLeftOut) {
 }
 
 TEST(Picker, NoFontFileShowsNoPickerAndKeepsTheFont) {
-  struct Case {
-    bool draw;  // a pixel drawn first: LOAD asks, and after PROCEED still nothing is read
-  };
-  for (const Case c : {Case{false}, Case{true}}) {
-    SCOPED_TRACE(c.draw);
-    auto run = e2e::run({.script = kStart + (c.draw ? click(11, 5) + kLoad + kProceed : kLoad) +
-                                   "frames 1\n" + kPark + "dump after.bin\n",
+  // With a pixel drawn first LOAD asks, and after PROCEED still nothing is read.
+  for (bool draw : {false, true}) {
+    SCOPED_TRACE(draw);
+    auto run = e2e::run({.script = kStart + (draw ? click(11, 5) + kLoad + kProceed : kLoad) + "frames 1\n" +
+                                   kPark + "dump after.bin\n",
                          .files = {{"notes.txt", "no font here\n"}, {"font.vgx.bak", fontwithpixel(1, 1)}}});
     e2e::Dump after = run.dump("after.bin");
     ASSERT_EQ(after.rows(), 50) << run.err;
     EXPECT_FALSE(pickershown(after));
-    expectstatus(after, "[untitled]", c.draw ? kWhiteOnRed : kWhiteOnBlue);
-    EXPECT_EQ(after.character(11, 5), c.draw ? kFull : ' ');
+    expectstatus(after, "[untitled]", draw ? kWhiteOnRed : kWhiteOnBlue);
+    EXPECT_EQ(after.character(11, 5), draw ? kFull : ' ');
     EXPECT_TRUE(run.has("files.txt"));
     EXPECT_EQ(run.file("files.txt"), "");
   }
