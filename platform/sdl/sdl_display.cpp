@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -73,6 +74,7 @@ class SdlDisplay : public Display {
     // The window system's own image of the window, which takes updates of a rectangle, rather
     // than a texture that must be drawn and presented whole.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!choose_window_system(why)) return false;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(why);
     initialised_ = true;
     window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -146,6 +148,22 @@ class SdlDisplay : public Display {
   }
 
  private:
+  // Without a window system SDL would open an invisible offscreen window, which is no window
+  // at all: unless SDL_VIDEODRIVER names a driver, only the window systems the environment
+  // points at are tried.
+  static bool choose_window_system(std::string& why) {
+    if (std::getenv("SDL_VIDEODRIVER")) return true;
+    std::string drivers;
+    if (std::getenv("DISPLAY")) drivers = "x11";
+    if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) {
+      why = "no window system (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+  }
+
   bool fail(std::string& why) {
     why = SDL_GetError();
     close();
