@@ -110,9 +110,14 @@ void InputParser::take(uint8_t byte, std::vector<TermEvent>& out) {
       pending_ += static_cast<char>(byte);
       return;
     }
-    // Esc and then anything else (Alt+key, or Esc typed twice): the Esc key, then the byte.
     pending_.clear();
-    add_char(kEsc, out);
+    if (byte == kEsc) {
+      // Esc twice: the first is the Esc key, the second may begin a sequence.
+      add_char(kEsc, out);
+      pending_.assign(1, static_cast<char>(kEsc));
+      return;
+    }
+    // Esc and at once another key is that key with Alt held: the key alone, as in the window.
     take_plain(byte, out);
     return;
   }

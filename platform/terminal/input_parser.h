@@ -5,7 +5,8 @@
 // the forms that xterm, tmux, rxvt and the Linux console send). The mouse arrives as SGR
 // reports, ESC [ < b ; col ; row M (press or motion) or m (release). A lone Esc cannot be
 // told from the start of a sequence until no more bytes follow, so it becomes the Esc key
-// only once kEscTimeoutMs have passed without another byte.
+// only once kEscTimeoutMs have passed without another byte; Esc followed at once by another
+// key is that key typed with Alt held.
 //
 // The parser is pure: bytes and the time they came in, events out.
 #pragma once

@@ -3,7 +3,7 @@
 # click and the keys draw pixels in the grid, QUIT asks before it discards the changes, and
 # PROCEED, SIGTERM, SIGHUP and a crash all give the terminal back as it was (the shell's lines
 # on screen again, mouse reporting off, the cursor shown, the same terminal settings); a
-# smaller pane asks to be enlarged until it is.
+# smaller pane asks to be enlarged until it is; Esc alone is a key.
 # Usage: terminal_tmux.sh MIRTAVON_BINARY   (exit 77: tmux is not installed)
 set -u
 binary=$(realpath "$1")
@@ -141,5 +141,17 @@ tmux_ resize-window -t "$pane" -x 80 -y 50
 wait_for "CURRENT FONT: [untitled]"
 tmux_ resize-window -t "$pane" -x 80 -y 49
 wait_for "Please enlarge the terminal to 80 x 50 (it is 80 x 49)"
+tmux_ resize-window -t "$pane" -x 80 -y 50
+wait_for "CURRENT FONT: [untitled]"
+
+# ---- a lone Esc, after its timeout, ends the one-button message ----
+# (A fresh pane: tmux itself mixes the alternate screen into the shell's lines when the pane
+# grew while the alternate screen was on.)
+start esc 80 50
+wait_for "CURRENT FONT: [untitled]"
+click 45 14  # SEE SET of an untitled font
+wait_for "You must save current set to view it!"
+tmux_ send-keys -t "$pane" Escape
+check_restored 0
 
 echo "PASS"
