@@ -171,9 +171,10 @@ std::vector<uint8_t> packfont() {
 bool writefont(const char* name) {
   std::optional<Target> target = resolve(name);
   if (!target || baseof(target->path).empty()) return false;
-  // Refuse what an open for writing would refuse: anything but a file, or a file we may not write.
-  if (target->exists &&
-      (!S_ISREG(target->info.st_mode) || calls.access(target->path.c_str(), W_OK) != 0))
+  // Refuse what an open for writing would refuse: anything but a file, or a file we may not
+  // write. A file without any write permission is read-only for every user, root included.
+  if (target->exists && (!S_ISREG(target->info.st_mode) || (target->info.st_mode & 0222) == 0 ||
+                         calls.access(target->path.c_str(), W_OK) != 0))
     return false;
 
   std::string temp;

@@ -65,8 +65,8 @@ char32_t cp437_to_unicode(uint8_t code) { return kUnicode[code]; }
 const std::string& cp437_utf8(uint8_t code) {
   static const std::array<std::string, 256> texts = [] {
     std::array<std::string, 256> all;
-    // 0 and 255 are shown as blanks, as the adapter's glyphs for them are.
-    for (int n = 0; n < 256; ++n) all[n] = utf8(n == 0 || n == 255 ? U' ' : kUnicode[n]);
+    // 0 has no character of its own; it is shown as a blank, as the adapter's glyph for it is.
+    for (int n = 0; n < 256; ++n) all[n] = utf8(n == 0 ? U' ' : kUnicode[n]);
     return all;
   }();
   return texts[code];

@@ -73,22 +73,29 @@ class HeadlessDisplay : public Display {
   bool open(std::string&) override { return true; }
   void close() override {}
 
+  // A loop that presents or pauses polls a few times a pass and gets its time from those; only
+  // a loop that does neither (waiting for a click without drawing) lets time pass by polling:
+  // past kQuietPolls polls without a present or a pause, each poll counts 1 ms, those included.
   void on_poll() override {
-    if (!busy_since_poll_) clock_ms_ += 1;
-    busy_since_poll_ = false;
+    ++polls_since_busy_;
+    if (polls_since_busy_ == kQuietPolls) {
+      clock_ms_ += kQuietPolls;
+    } else if (polls_since_busy_ > kQuietPolls) {
+      clock_ms_ += 1;
+    }
     run();
   }
 
   void on_present() override {
     clock_ms_ = next_frame_ms(clock_ms_);
-    busy_since_poll_ = true;
+    polls_since_busy_ = 0;
     if (block_ == Block::frames && --frames_left_ == 0) block_ = Block::none;
     run();
   }
 
   void on_pause(int ms) override {
     clock_ms_ += ms;
-    busy_since_poll_ = true;
+    polls_since_busy_ = 0;
     run();
   }
 
@@ -96,7 +103,7 @@ class HeadlessDisplay : public Display {
   void on_wait_key() override {
     if (block_ == Block::wait) clock_ms_ = std::max(clock_ms_, deadline_ms_);
     block_ = Block::none;
-    busy_since_poll_ = true;
+    polls_since_busy_ = 0;
     run();
   }
 
@@ -162,7 +169,8 @@ class HeadlessDisplay : public Display {
   int frames_left_ = 0;
   uint64_t deadline_ms_ = 0;
   uint64_t clock_ms_ = 0;
-  bool busy_since_poll_ = false;
+  static constexpr int kQuietPolls = 16;
+  int polls_since_busy_ = 0;
 };
 
 bool read_whole(const char* path, std::string& text) {

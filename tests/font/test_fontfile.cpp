@@ -326,6 +326,16 @@ TEST_F(FontFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   }
 }
 
+TEST_F(FontFile, AFileWithoutWritePermissionIsNotReplacedEvenByRoot) {
+  const Bytes old(2048, 0x5A);
+  put(path("ro.vgx"), old);
+  fs::permissions(path("ro.vgx"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  drawpattern(16);
+  EXPECT_FALSE(writefont(path("ro.vgx").c_str()));
+  EXPECT_EQ(bytesof(path("ro.vgx")), old);
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"ro.vgx"});
+}
+
 TEST_F(FontFile, NamesThatCannotBeWrittenCreateNothing) {
   fs::create_directory(path("folder.vgx"));
   put(path("plain"), {});

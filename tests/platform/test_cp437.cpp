@@ -31,7 +31,7 @@ TEST(Cp437, KnownCodesGiveTheirCharacters) {
 
 TEST(Cp437, Utf8OfKnownCodes) {
   EXPECT_EQ(cp437_utf8(0), " ");
-  EXPECT_EQ(cp437_utf8(255), " ");
+  EXPECT_EQ(cp437_utf8(255), "\u00A0");
   EXPECT_EQ(cp437_utf8(32), " ");
   EXPECT_EQ(cp437_utf8('A'), "A");
   EXPECT_EQ(cp437_utf8(1), "\u263A");

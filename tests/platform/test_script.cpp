@@ -189,24 +189,29 @@ class ScriptRun : public ::testing::Test {
 
 TEST_F(ScriptRun, ClockFollowsPagesPausesAndIdlePolls) {
   auto d = display("wait 1000000\n");
-  struct Step {
-    char call;  // p present, o poll, z pause of `ms`
-    int ms;
-    uint64_t clock_after;
+  auto polls = [&](int n) {
+    for (int k = 0; k < n; ++k) d->on_poll();
   };
-  const Step steps[] = {
-      {'p', 0, 15}, {'p', 0, 29}, {'p', 0, 43},  // each page to the next 1/70 s
-      {'o', 0, 43},                              // the first poll after a page: no time
-      {'o', 0, 44}, {'o', 0, 45},                // a loop that only polls: 1 ms a poll
-      {'z', 40, 85}, {'o', 0, 85},               // a pause by its length, then a poll: no time
-      {'p', 0, 86},                              // 86 is the next 1/70 s after 85
-  };
-  for (const Step& s : steps) {
-    if (s.call == 'p') d->on_present();
-    if (s.call == 'o') d->on_poll();
-    if (s.call == 'z') d->on_pause(s.ms);
-    EXPECT_EQ(d->now_ms(), s.clock_after) << s.call << " to " << s.clock_after;
-  }
+  d->on_present();
+  d->on_present();
+  d->on_present();
+  EXPECT_EQ(d->now_ms(), 43u);  // each page to the next 1/70 s
+  polls(5);
+  EXPECT_EQ(d->now_ms(), 43u);  // the polls of a loop that presents take no time
+  d->on_present();
+  EXPECT_EQ(d->now_ms(), 58u);
+  polls(15);
+  EXPECT_EQ(d->now_ms(), 58u);
+  polls(1);
+  EXPECT_EQ(d->now_ms(), 74u);  // a loop that only polls: 1 ms a poll, counted from its first
+  polls(2);
+  EXPECT_EQ(d->now_ms(), 76u);
+  d->on_pause(40);
+  EXPECT_EQ(d->now_ms(), 116u);  // a pause by its length
+  polls(3);
+  EXPECT_EQ(d->now_ms(), 116u);
+  d->on_present();
+  EXPECT_EQ(d->now_ms(), 129u);  // the next 1/70 s after 116
 }
 
 TEST_F(ScriptRun, SeventyPagesAreOneSecond) {
