@@ -34,6 +34,7 @@ Kind kind = Kind::automatic;
 std::string script_path;
 std::unique_ptr<Display> chosen;
 bool opened = false;
+std::string held_stdout;
 
 // ---- the mouse driver's own state ----
 int range_x_min = 0, range_x_max = kScreenWidthPx - 1;
@@ -342,7 +343,10 @@ void start() {
   const char* name = std::getenv("MIRTAVON_DISPLAY");
   std::string which = name ? name : "";
   if (which.empty()) {
-    kind = Kind::automatic;
+    // Without a window system to ask, a terminal is the display, from the start: the font
+    // operations of the command line then reach a Linux console too.
+    bool graphical = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+    kind = !graphical && isatty(0) && isatty(1) ? Kind::terminal : Kind::automatic;
   } else if (which == "sdl") {
     kind = Kind::sdl;
   } else if (which == "terminal") {
@@ -362,6 +366,12 @@ void start() {
 }
 
 void write_stdout(const char* text) {
+  // While the terminal shows the screen, text written there would vanish with it at the end;
+  // it is kept and written once the terminal is given back.
+  if (opened && kind == Kind::terminal) {
+    held_stdout += text;
+    return;
+  }
   std::fputs(text, stdout);
   std::fflush(stdout);
 }
@@ -373,6 +383,7 @@ void write_stderr(const char* text) {
 
 void exit_program(int code) {
   if (chosen && opened) chosen->close();
+  std::fputs(held_stdout.c_str(), stdout);
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(code);

@@ -151,6 +151,7 @@ class TerminalDisplay : public Display {
 
   void on_poll() override {
     if (!open_) return;
+    if (holding_ && ++held_polls_ > kHoldPolls) holding_ = false;
     take_input();
     draw();
     if (pacer_.settled_at_poll()) sleep_until_input(kLongestSleepMs);
@@ -158,6 +159,7 @@ class TerminalDisplay : public Display {
 
   void on_present() override {
     if (!open_) return;
+    holding_ = false;
     take_input();
     draw();
     if (pacer_.settled_at_present(adapter())) sleep_until_input(kLongestSleepMs);
@@ -165,6 +167,7 @@ class TerminalDisplay : public Display {
 
   void on_pause(int ms) override {
     uint64_t deadline = now_ms() + static_cast<uint64_t>(ms);
+    holding_ = false;
     take_input();
     draw();
     for (uint64_t now = now_ms(); now < deadline; now = now_ms()) sleep_until_input(static_cast<int>(deadline - now));
@@ -173,6 +176,7 @@ class TerminalDisplay : public Display {
 
   void on_wait_key() override {
     uint64_t deadline = now_ms() + kLongestSleepMs;
+    holding_ = false;
     take_input();
     draw();
     for (uint64_t now = now_ms(); now < deadline && !input().keys.waiting(); now = now_ms())
@@ -389,7 +393,24 @@ class TerminalDisplay : public Display {
       parser_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now, events);
     }
     parser_.expire(now, events);
-    for (const auto& event : events) deliver(event);
+    pending_.insert(pending_.end(), events.begin(), events.end());
+    deliver_pending();
+  }
+
+  // A press and its release can come in one read (a quick click, a slow link): after a button
+  // change the rest waits until the program has had a frame to see it (until it presents,
+  // pauses or waits for a key, or after kHoldPolls polls).
+  void deliver_pending() {
+    std::size_t n = 0;
+    for (; n < pending_.size() && !holding_; ++n) {
+      uint16_t before = input().buttons;
+      deliver(pending_[n]);
+      if (input().buttons != before) {
+        holding_ = true;
+        held_polls_ = 0;
+      }
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
   }
 
   // The terminal hung up without its signal reaching us: end as on a hangup.
@@ -426,6 +447,10 @@ class TerminalDisplay : public Display {
   int input_fd_ = STDIN_FILENO;
   terminal::InputParser parser_;
   Pacer pacer_;
+  static constexpr int kHoldPolls = 64;
+  std::vector<terminal::TermEvent> pending_;  // input not yet handed to the program
+  bool holding_ = false;
+  int held_polls_ = 0;
 
   // What the terminal shows.
   uint8_t drawn_[kTextBytes]{};
