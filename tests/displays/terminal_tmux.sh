@@ -112,6 +112,9 @@ sleep 0.4
 send " "      # space: a left click there
 wait_for_cell 11 6 "█"
 [ "$(cell 12 5)" = " " ] || fail "cell (12, 5) shows \"$(cell 12 5)\" after drawing only (11, 5) and (11, 6)"
+# A quick click: press and release in one write still reach the program as a click.
+send $'\e[<35;13;5M\e[<0;13;5M\e[<0;13;5m'
+wait_for_cell 13 5 "█"
 
 click 70 46  # QUIT
 wait_for "[ CHANGES MADE ]"
