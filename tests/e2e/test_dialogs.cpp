@@ -7,12 +7,9 @@
 #include <string>
 
 #include "e2e/harness.h"
+#include "e2e/screen.h"
 
 namespace {
-
-constexpr uint8_t kWhiteOnLightBlue = 0x9F;
-constexpr uint8_t kWhiteOnGreen = 0x2F;
-constexpr uint8_t kWhiteOnBlue = 0x1F;
 
 // `text` on row `row` from column `col`, every cell in `attribute`.
 void expecttext(const e2e::Dump& dump, int col, int row, const std::string& text, uint8_t attribute) {

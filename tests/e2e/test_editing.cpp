@@ -8,26 +8,9 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/screen.h"
 
 namespace {
-
-constexpr uint8_t kWhiteOnBlue = 0x1F;
-constexpr uint8_t kWhiteOnRed = 0x4F;
-constexpr uint8_t kWhiteOnLightBlue = 0x9F;
-constexpr uint8_t kWhiteOnBlack = 0x0F;
-constexpr uint8_t kBlackOnGreen = 0x20;
-constexpr uint8_t kBlueOnLightCyan = 0xB1;
-constexpr uint8_t kGreyOnBlue = 0x17;
-constexpr uint8_t kWhiteOnDarkGrey = 0x8F;
-constexpr uint8_t kPointer = 0xF0;
-constexpr uint8_t kShadow = 0x08;
-constexpr uint8_t kBackground = 0x70;
-constexpr uint8_t kFull = 219;
-constexpr uint8_t kShade = 176;
-
-std::string click(int col, int row, const std::string& button = "left") {
-  return "click " + std::to_string(col) + " " + std::to_string(row) + " " + button + "\n";
-}
 
 // Moves the pointer off everything that is checked and lets the screen settle.
 const std::string kPark = "move 80 50\nframes 2\n";

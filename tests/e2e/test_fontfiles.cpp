@@ -5,11 +5,9 @@
 #include <string>
 
 #include "e2e/harness.h"
+#include "e2e/screen.h"
 
 namespace {
-
-constexpr uint8_t kWhiteOnRed = 0x4F;
-constexpr uint8_t kWhiteOnBlue = 0x1F;
 
 // Each character of text on row `row` is where a text centred on column 40 goes, white on red.
 void expectcentredwhiteonred(const e2e::Dump& dump, const std::string& text, int row) {

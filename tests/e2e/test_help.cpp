@@ -9,23 +9,9 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/screen.h"
 
 namespace {
-
-constexpr uint8_t kWhiteOnBlue = 0x1F;
-constexpr uint8_t kCyanOnBlue = 0x1B;
-constexpr uint8_t kPointer = 0xF0;
-constexpr uint8_t kShade = 176;
-constexpr uint8_t kBackground = 0x70;
-
-std::string click(int col, int row) {
-  return "click " + std::to_string(col) + " " + std::to_string(row) + "\n";
-}
-std::string clicks(int col, int row, int times) {
-  std::string script;
-  for (int n = 0; n < times; ++n) script += click(col, row);
-  return script;
-}
 
 const std::string kHelp = "frames 2\n" + click(58, 46);
 const std::string kBack = click(4, 50);

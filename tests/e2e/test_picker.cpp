@@ -8,23 +8,9 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/screen.h"
 
 namespace {
-
-constexpr uint8_t kWhiteOnBlue = 0x1F;
-constexpr uint8_t kWhiteOnRed = 0x4F;
-constexpr uint8_t kWhiteOnLightBlue = 0x9F;
-constexpr uint8_t kWhiteOnGrey = 0x7F;
-constexpr uint8_t kFull = 219;
-
-std::string click(int col, int row) {
-  return "click " + std::to_string(col) + " " + std::to_string(row) + "\n";
-}
-std::string clicks(int col, int row, int times) {
-  std::string script;
-  for (int n = 0; n < times; ++n) script += click(col, row);
-  return script;
-}
 
 const std::string kStart = "frames 2\n";
 const std::string kLoad = click(46, 46);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/screen.h"
 
 namespace {
 
@@ -19,28 +20,6 @@ const char* const kOpenPreview =
     "wait 100\n"
     "release left\n"
     "wait 1200\n";
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t at(int x, int y) const {
-    const uint8_t* p = &rgb[(y * width + x) * 3];
-    return p[0] << 16 | p[1] << 8 | p[2];
-  }
-};
-
-Picture readpng(const std::string& bytes) {
-  Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  return picture;
-}
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 
@@ -81,7 +60,7 @@ TEST(Preview, ShowsTheSavedFontAndLeavesTheEndingKeyToTheEditor) {
   expectset(run.dump("preview.bin"));
 
   // Code 255 sits in cell (48, 20): pixels from (376, 304), 8 wide and 16 high.
-  Picture picture = readpng(run.file("preview.png"));
+  Picture picture = read_png(run.file("preview.png"));
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 400);
   EXPECT_EQ(picture.at(376, 304), kWhite);
@@ -110,7 +89,7 @@ TEST(Preview, ShowsWhatWasJustSaved) {
                        .files = {{"font.vgx", std::string(4096, '\0')}}});
   EXPECT_EQ(run.status, 3) << run.err;
   // Code 0 sits in cell (33, 5): pixels from (256, 64).
-  Picture picture = readpng(run.file("preview.png"));
+  Picture picture = read_png(run.file("preview.png"));
   ASSERT_EQ(picture.width, 640);
   EXPECT_EQ(picture.at(256, 64), kWhite);
   EXPECT_EQ(picture.at(257, 64), kBlack);

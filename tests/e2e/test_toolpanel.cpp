@@ -7,26 +7,13 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/screen.h"
 #include "platform/cp437.h"
 
 namespace {
 
-constexpr uint8_t kWhiteOnBlue = 0x1F;
-constexpr uint8_t kWhiteOnRed = 0x4F;
-constexpr uint8_t kWhiteOnGreen = 0x2F;
-constexpr uint8_t kWhiteOnBlack = 0x0F;
-constexpr uint8_t kGreyOnBlue = 0x17;
-constexpr uint8_t kWhiteOnDarkGrey = 0x8F;
-constexpr uint8_t kPointer = 0xF0;
-constexpr uint8_t kShadow = 0x08;
-constexpr uint8_t kBackground = 0x70;
-constexpr uint8_t kFull = 219;
-
 std::string at(const char* command, int col, int row) {
   return std::string(command) + " " + std::to_string(col) + " " + std::to_string(row) + "\n";
-}
-std::string click(int col, int row, const std::string& button = "left") {
-  return "click " + std::to_string(col) + " " + std::to_string(row) + " " + button + "\n";
 }
 
 // The file name "STEM" N ".bin".
