@@ -21,7 +21,13 @@ Key ext(int scan) { return Key{0, static_cast<uint8_t>(scan)}; }
 
 std::string describe(const std::vector<Key>& keys) {
   std::string text;
-  for (Key key : keys) text += "(" + std::to_string(key.ascii) + "," + std::to_string(key.scan) + ")";
+  for (Key key : keys) {
+    text += '(';
+    text += std::to_string(key.ascii);
+    text += ',';
+    text += std::to_string(key.scan);
+    text += ')';
+  }
   return text;
 }
 
