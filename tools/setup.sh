@@ -27,4 +27,4 @@ if [ "${MIRTAVON_SANITIZE:-0}" = 1 ]; then
   cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRTAVON_SANITIZE=ON)
 fi
 cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
-cmake --build "$build_dir"
+cmake --build "$build_dir" 1>&2  # standard output is left to the program
