@@ -34,7 +34,8 @@ Kind kind = Kind::automatic;
 std::string script_path;
 std::unique_ptr<Display> chosen;
 bool opened = false;
-std::string held_stdout;
+std::string held_stdout;  // written while the terminal showed the screen
+std::string held_stderr;
 
 // ---- the mouse driver's own state ----
 int range_x_min = 0, range_x_max = kScreenWidthPx - 1;
@@ -59,7 +60,15 @@ void crash(int signo) {
   raise(signo);
 }
 
+// The crash handler runs on a stack of its own, so that it can give the terminal back even
+// when the program's stack has overflowed.
+alignas(16) char crash_stack[64 * 1024];
+
 void install_signal_handlers() {
+  stack_t alternate{};
+  alternate.ss_sp = crash_stack;
+  alternate.ss_size = sizeof crash_stack;
+  sigaltstack(&alternate, nullptr);
   struct sigaction quiet {};
   quiet.sa_handler = note_signal;
   sigemptyset(&quiet.sa_mask);
@@ -67,8 +76,8 @@ void install_signal_handlers() {
   struct sigaction fatal {};
   fatal.sa_handler = crash;
   sigemptyset(&fatal.sa_mask);
-  fatal.sa_flags = SA_RESETHAND;
-  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signo, &fatal, nullptr);
+  fatal.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) sigaction(signo, &fatal, nullptr);
 }
 
 // An end asked for from outside is carried out at the next call into the platform.
@@ -367,7 +376,7 @@ void start() {
 
 void write_stdout(const char* text) {
   // While the terminal shows the screen, text written there would vanish with it at the end;
-  // it is kept and written once the terminal is given back.
+  // it is kept and written once the terminal is given back (so is standard error's).
   if (opened && kind == Kind::terminal) {
     held_stdout += text;
     return;
@@ -377,6 +386,10 @@ void write_stdout(const char* text) {
 }
 
 void write_stderr(const char* text) {
+  if (opened && kind == Kind::terminal) {
+    held_stderr += text;
+    return;
+  }
   std::fputs(text, stderr);
   std::fflush(stderr);
 }
@@ -384,6 +397,7 @@ void write_stderr(const char* text) {
 void exit_program(int code) {
   if (chosen && opened) chosen->close();
   std::fputs(held_stdout.c_str(), stdout);
+  std::fputs(held_stderr.c_str(), stderr);
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(code);

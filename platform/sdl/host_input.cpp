@@ -27,6 +27,24 @@ uint8_t extended_scan(SDL_Keycode sym) {
   return 0;
 }
 
+// The keypad's keys without NumLock are the arrows, Home, End and the rest, as on a PC; with
+// NumLock they type digits, which come as text.
+uint8_t keypad_scan(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_8: return 72;
+    case SDLK_KP_2: return 80;
+    case SDLK_KP_4: return 75;
+    case SDLK_KP_6: return 77;
+    case SDLK_KP_9: return 73;
+    case SDLK_KP_3: return 81;
+    case SDLK_KP_7: return 71;
+    case SDLK_KP_1: return 79;
+    case SDLK_KP_0: return 82;
+    case SDLK_KP_PERIOD: return 83;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod) {
@@ -39,6 +57,8 @@ std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod) {
     default: break;
   }
   if (uint8_t scan = extended_scan(sym)) return Key{0, scan};
+  if (!(mod & KMOD_NUM))
+    if (uint8_t scan = keypad_scan(sym)) return Key{0, scan};
   if (ctrl_only(mod) && sym >= SDLK_a && sym <= SDLK_z) return Key{static_cast<uint8_t>(sym - SDLK_a + 1), 0};
   return std::nullopt;
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -88,13 +89,16 @@ class SdlDisplay : public Display {
     return true;
   }
 
+  // Gives the window back. Once a window is open, close() comes only right before the process
+  // ends (or from a crash), so the window goes with the connection that the exit closes: shutting
+  // SDL down here can meet an X error about a window already gone, to which Xlib's default
+  // answer is to end the process with status 1, in the middle of the program's own exit.
   void close() override {
-    if (frame_) SDL_FreeSurface(frame_);
-    if (window_) SDL_DestroyWindow(window_);
-    frame_ = nullptr;
-    window_ = nullptr;
-    if (initialised_) SDL_Quit();
-    initialised_ = false;
+    SDL_Surface* frame = std::exchange(frame_, nullptr);
+    SDL_Window* window = std::exchange(window_, nullptr);
+    bool initialised = std::exchange(initialised_, false);
+    if (frame) SDL_FreeSurface(frame);
+    if (!window && initialised) SDL_Quit();  // a window that failed to open
   }
 
   void on_poll() override {

@@ -131,8 +131,10 @@ for signal in TERM HUP SEGV; do
   [ -n "$pid" ] || fail "no editor process in the pane"
   kill -"$signal" "$pid"
   check_restored $((128 + $(kill -l "$signal")))
-  if [ "$signal" != SEGV ] && [ ! -s "$work/$pane/untitled-rescue.vgx" ]; then
-    fail "no rescue file after SIG$signal with unsaved changes"
+  if [ "$signal" != SEGV ]; then
+    [ -s "$work/$pane/untitled-rescue.vgx" ] || fail "no rescue file after SIG$signal with unsaved changes"
+    grep -qF "Unsaved changes written to untitled-rescue.vgx" "$work/$pane/stderr.txt" ||
+      fail "no rescue message on standard error after SIG$signal"
   fi
 done
 

@@ -43,6 +43,10 @@ const PressCase kPresses[] = {
     {"f1", SDLK_F1, KMOD_NONE, 0, 59},
     {"f5", SDLK_F5, KMOD_NONE, 0, 63},
     {"f10", SDLK_F10, KMOD_NONE, 0, 68},
+    {"keypad 2 without NumLock", SDLK_KP_2, KMOD_NONE, 0, 80},
+    {"keypad 9 without NumLock", SDLK_KP_9, KMOD_NONE, 0, 73},
+    {"keypad point without NumLock", SDLK_KP_PERIOD, KMOD_NONE, 0, 83},
+    {"keypad 2 with NumLock types a digit", SDLK_KP_2, KMOD_NUM, -1, 0},
     // Keys that type text come through the text event, so their press gives nothing.
     {"letter", SDLK_a, KMOD_NONE, -1, 0},
     {"shifted letter", SDLK_a, KMOD_LSHIFT, -1, 0},
