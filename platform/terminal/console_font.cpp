@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace platform::terminal {
 
 namespace {
@@ -23,6 +25,15 @@ class TtyConsole : public ConsoleKernel {
 
   bool font_op(console_font_op& op) override { return fd_ >= 0 && ioctl(fd_, KDFONTOP, &op) == 0; }
 
+  bool set_unimap(const std::vector<unipair>& pairs) override {
+    if (fd_ < 0) return false;
+    unimapinit advice{};
+    if (ioctl(fd_, PIO_UNIMAPCLR, &advice) != 0) return false;
+    std::vector<unipair> entries = pairs;
+    unimapdesc map{static_cast<unsigned short>(entries.size()), entries.data()};
+    return ioctl(fd_, PIO_UNIMAP, &map) == 0;
+  }
+
  private:
   int fd_ = -1;
 };
@@ -30,6 +41,14 @@ class TtyConsole : public ConsoleKernel {
 }  // namespace
 
 std::unique_ptr<ConsoleKernel> make_console_kernel() { return std::make_unique<TtyConsole>(); }
+
+std::vector<unipair> cp437_unimap() {
+  std::vector<unipair> pairs;
+  for (int code = 1; code <= 255; ++code)
+    pairs.push_back(unipair{static_cast<unsigned short>(cp437_to_unicode(static_cast<uint8_t>(code))),
+                            static_cast<unsigned short>(code)});
+  return pairs;
+}
 
 bool ConsoleFont::console() {
   if (!console_) console_ = kernel_->is_console();
@@ -45,7 +64,10 @@ void ConsoleFont::load(const Adapter& adapter, int height) {
   op.charcount = 256;
   // The kernel only reads the glyphs; its structure has no const.
   op.data = const_cast<unsigned char*>(adapter.font[0]);
-  if (kernel_->font_op(op)) loaded_ = true;
+  if (kernel_->font_op(op)) {
+    loaded_ = true;
+    kernel_->set_unimap(cp437_unimap());
+  }
 }
 
 void ConsoleFont::mode_set(const Adapter& adapter) {
@@ -54,7 +76,7 @@ void ConsoleFont::mode_set(const Adapter& adapter) {
   console_font_op op{};
   op.op = KD_FONT_OP_SET_DEFAULT;
   op.data = nullptr;  // the kernel's own default font
-  kernel_->font_op(op);
+  if (kernel_->font_op(op)) kernel_->set_unimap(cp437_unimap());
   loaded_ = false;
 }
 

@@ -4,6 +4,11 @@
 // text mode 3 gives the console its default font back, and so does any mode set after a font
 // was loaded.
 //
+// The console finds the glyph of each character it is sent through a map from Unicode to font
+// positions; the fonts here are in code page 437 order, so every load (and the default font
+// given back) comes with the code page 437 map, and the characters the terminal display sends
+// land on their own glyphs.
+//
 // The kernel calls sit behind ConsoleKernel so that a test can record them.
 #pragma once
 
@@ -11,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -23,7 +29,12 @@ class ConsoleKernel {
   virtual bool is_console() = 0;
   // KDFONTOP on the console; false when the kernel refuses.
   virtual bool font_op(console_font_op& op) = 0;
+  // Replaces the console's map from Unicode to font positions (PIO_UNIMAPCLR, PIO_UNIMAP).
+  virtual bool set_unimap(const std::vector<unipair>& pairs) = 0;
 };
+
+// The map of a font in code page 437 order: each code's Unicode character to its own position.
+std::vector<unipair> cp437_unimap();
 
 // The real calls, on the first of standard input, output and error that is a console.
 std::unique_ptr<ConsoleKernel> make_console_kernel();

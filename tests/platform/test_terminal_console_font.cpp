@@ -22,6 +22,7 @@ struct Call {
 struct Record {
   int asked = 0;
   std::vector<Call> calls;
+  std::vector<std::vector<unipair>> unimaps;
 };
 
 class RecordingKernel : public ConsoleKernel {
@@ -35,6 +36,10 @@ class RecordingKernel : public ConsoleKernel {
     Call call{op.op, op.width, op.height, op.charcount, {}};
     if (op.data) call.data.assign(op.data, op.data + op.charcount * 32);
     record_.calls.push_back(call);
+    return true;
+  }
+  bool set_unimap(const std::vector<unipair>& pairs) override {
+    record_.unimaps.push_back(pairs);
     return true;
   }
 
@@ -67,6 +72,20 @@ TEST(ConsoleFont, LoadGivesBlockZeroToTheConsole) {
   EXPECT_EQ(call.charcount, 256u);
   ASSERT_EQ(call.data.size(), sizeof adapter->font[0]);
   EXPECT_EQ(std::memcmp(call.data.data(), adapter->font[0], call.data.size()), 0);
+
+  // The characters the terminal sends must land on their code's glyph.
+  ASSERT_EQ(record.unimaps.size(), 1u);
+  auto position = [&](unsigned short unicode) {
+    for (const unipair& pair : record.unimaps[0])
+      if (pair.unicode == unicode) return static_cast<int>(pair.fontpos);
+    return -1;
+  };
+  EXPECT_EQ(record.unimaps[0].size(), 255u);
+  EXPECT_EQ(position(0x263A), 1);    // ☺
+  EXPECT_EQ(position(u'A'), 65);
+  EXPECT_EQ(position(0x2591), 176);  // ░
+  EXPECT_EQ(position(0x2588), 219);  // █
+  EXPECT_EQ(position(0x00A0), 255);
 }
 
 TEST(ConsoleFont, ModeSetsGiveTheDefaultBack) {
@@ -89,6 +108,7 @@ TEST(ConsoleFont, ModeSetsGiveTheDefaultBack) {
   EXPECT_EQ(record.calls[1].op, static_cast<unsigned>(KD_FONT_OP_SET_DEFAULT));
   EXPECT_TRUE(record.calls[1].data.empty()) << "the kernel's own default font";
   EXPECT_EQ(record.calls[2].op, static_cast<unsigned>(KD_FONT_OP_SET_DEFAULT));
+  EXPECT_EQ(record.unimaps.size(), 3u) << "each font comes with its map";
 }
 
 TEST(ConsoleFont, NothingWhenTheTerminalIsNoConsole) {
@@ -100,6 +120,7 @@ TEST(ConsoleFont, NothingWhenTheTerminalIsNoConsole) {
   adapter->mode = Mode::text80x50;
   font.mode_set(*adapter);
   EXPECT_TRUE(record.calls.empty());
+  EXPECT_TRUE(record.unimaps.empty());
   EXPECT_EQ(record.asked, 1);
 }
 
