@@ -4,6 +4,7 @@
 // a read takes at most 80 characters, so a longer line goes on as further lines.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "editor/editor.h"
@@ -23,7 +24,10 @@ const char* const kNotFound = "mirtavon.txt not found";
 
 // The help file of the current directory, else the copy installed with the program.
 FILE* openhelp() {
-  if (FILE* file = std::fopen(kHelpFile, "r")) return file;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(kHelpFile, error)) {
+    if (FILE* file = std::fopen(kHelpFile, "r")) return file;
+  }
   std::string installed = platform::installed_file(kHelpFile);
   return installed.empty() ? nullptr : std::fopen(installed.c_str(), "r");
 }

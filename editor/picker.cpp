@@ -20,17 +20,31 @@ constexpr int kMostFiles = 99;
 constexpr int kListWidth = 8;  // columns 36..43, the inside of the list box
 const char* const kListFile = "files.txt";
 
+// Whether a listed name can be offered: a name too long for filename is left out.
+bool offered(const std::string& name) {
+  return name.size() > 4 && name.size() <= static_cast<size_t>(font::kFilenameChars);
+}
+
 // The names of files.txt, one a line, whole: names on this system may be long and hold
-// blanks, and OPEN must open the file listed. A name too long for filename is left out.
+// blanks, and OPEN must open the file listed.
 std::vector<std::string> readlist() {
   std::vector<std::string> files;
   std::ifstream list(kListFile);
   std::string name;
   while (files.size() < kMostFiles && std::getline(list, name)) {
     if (!name.empty() && name.back() == '\r') name.pop_back();
-    if (name.size() <= 4 || name.size() > static_cast<size_t>(font::kFilenameChars)) continue;
-    files.push_back(name);
+    if (offered(name)) files.push_back(name);
   }
+  return files;
+}
+
+// The font files of the current folder: through files.txt, or, in a folder where it cannot
+// be written (a leftover list there may be out of date), straight from the folder.
+std::vector<std::string> listfiles() {
+  if (platform::list_font_files(kListFile)) return readlist();
+  std::vector<std::string> files;
+  for (const std::string& name : platform::font_file_names())
+    if (files.size() < kMostFiles && offered(name)) files.push_back(name);
   return files;
 }
 
@@ -54,8 +68,7 @@ void drawpicker(const std::vector<std::string>& files, int offfil) {
 }  // namespace
 
 void findfile(char* retname) {
-  platform::list_font_files(kListFile);
-  const std::vector<std::string> files = readlist();
+  const std::vector<std::string> files = listfiles();
   if (files.empty()) {
     retname[0] = 0;
     return;

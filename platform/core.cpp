@@ -412,7 +412,7 @@ bool take_quit_request() {
 void on_terminate(void (*handler)()) { terminate_handler = handler; }
 
 // ---- Files ----
-bool list_font_files(const char* list_name) {
+std::vector<std::string> font_file_names() {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code error;
@@ -423,9 +423,13 @@ bool list_font_files(const char* list_name) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool list_font_files(const char* list_name) {
   std::ofstream out(list_name, std::ios::trunc);
   if (!out) return false;
-  for (const auto& name : names) out << name << '\n';
+  for (const auto& name : font_file_names()) out << name << '\n';
   out.close();
   return static_cast<bool>(out);
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -110,6 +111,8 @@ void on_terminate(void (*handler)());
 // In place of "DIR *.vgx /B >files.txt": writes `list_name` with the name of every regular file
 // of the current directory that ends in ".vgx", one a line, sorted by name. False when it cannot.
 bool list_font_files(const char* list_name);
+// The names list_font_files writes, sorted by name.
+std::vector<std::string> font_file_names();
 // The path of a data file installed with the program (beside the executable, or in
 // ../share/mirtavon/ from it); empty when there is none.
 std::string installed_file(const char* name);

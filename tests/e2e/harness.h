@@ -21,6 +21,7 @@ struct Setup {
   std::vector<std::string> args{};             // after the program's name
   std::string script{};                        // the headless script
   std::map<std::string, std::string> files{};  // name -> contents, created in the directory first
+                                               // ("dir/name" makes the folder too)
   std::map<std::string, std::string> env{};    // more variables, or replacements of the defaults
   bool script_on_stdin = false;                // MIRTAVON_SCRIPT=- with the script as standard input
 };

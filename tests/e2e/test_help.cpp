@@ -137,6 +137,10 @@ TEST(Help, MissingFileShowsTheCopyInstalledWithTheProgram) {
   e2e::Dump dump = run.dump("d.bin");
   ASSERT_EQ(dump.rows(), 50) << run.err;
   EXPECT_EQ(window(dump), expected);
+
+  // A folder of that name here is no help text either.
+  auto folder = e2e::run({.script = kHelp + kPark + "dump d.bin\n", .files = {{"mirtavon.txt/x", ""}}});
+  EXPECT_EQ(window(folder.dump("d.bin")), expected);
 }
 
 TEST(Help, EmptyFileOpensAnEmptyWindow) {

@@ -3,6 +3,8 @@
 // and names that are long or hold blanks are listed and opened whole.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -89,6 +91,17 @@ TEST(Picker, OneFileIsListedAndOpened) {
   EXPECT_EQ(run.file("files.txt"), "FONT1.vgx\n");  // the list stays behind
 }
 
+TEST(Picker, AFolderWhereTheListCannotBeWrittenIsListedAllTheSame) {
+  // A folder named files.txt stands where the list would be written.
+  auto run = e2e::run({.script = kStart + kLoad + "dump picker.bin\n" + kOpen + kPark + "dump opened.bin\n",
+                       .files = {{"FONT1.vgx", fontwithpixel(1, 1)}, {"files.txt/old", "ghost.vgx\n"}}});
+  e2e::Dump picker = run.dump("picker.bin");
+  ASSERT_EQ(picker.rows(), 50) << run.err;
+  EXPECT_TRUE(pickershown(picker));
+  expectlist(picker, {"FONT1"});
+  expectstatus(run.dump("opened.bin"), "FONT1.vgx", kWhiteOnBlue);
+}
+
 TEST(Picker, ArrowsScrollOneEntryAClickWithinTheList) {
   std::map<std::string, std::string> files;
   for (int n = 0; n < 10; ++n) files["F0" + std::to_string(n) + ".vgx"] = fontwithpixel(1 + n % 8, 1 + n);
@@ -110,8 +123,9 @@ TEST(Picker, ArrowsScrollOneEntryAClickWithinTheList) {
 TEST(Picker, OnlyTheFirst99OfManyFilesCanBeChosen) {
   std::map<std::string, std::string> files;
   for (int n = 0; n < 120; ++n) {
-    std::string number = std::to_string(n);
-    files["N" + std::string(3 - number.size(), '0') + number + ".vgx"] = fontwithpixel(1, 1);
+    char name[16];
+    std::snprintf(name, sizeof name, "N%03d.vgx", n);
+    files[name] = fontwithpixel(1, 1);
   }
   auto run = e2e::run({.script = kStart + kLoad + clicks(45, 28, 110) + "dump end.bin\n" + kOpen + kPark +
                                  "dump opened.bin\n",
