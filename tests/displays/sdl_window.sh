@@ -86,10 +86,9 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 800 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1280x800"
 wait_for_cell 11 5 '#0000AA'                    # the empty edit grid: blank on blue
 xdotool mousemove --window "$window" 168 72 click 1   # the centre of cell (11, 5)
-sleep 0.3
+wait_for_cell 34 2 '#AA0000'                    # the status line in the colour of a changed font
 xdotool mousemove --window "$window" 1000 700  # the pointer off the grid, so the cell shows itself
 wait_for_cell 11 5 '#FFFFFF'                    # pixel 1, 1 of the glyph: block 219 in white
-wait_for_cell 34 2 '#AA0000'                    # the status line in the colour of a changed font
 kill -TERM "$pid"
 wait_for_end "after SIGTERM"
 [ "$status" = 143 ] || fail "SIGTERM ended the program with status $status, not 143"

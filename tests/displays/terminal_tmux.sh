@@ -81,6 +81,15 @@ click() {
   sleep 0.2
 }
 
+# Waits up to 10 s for row 1 to show the pointer at (col, row).
+wait_for_pointer() {
+  for _ in $(seq 50); do
+    row 1 | grep -q "^$1[^0-9][^0-9]*$2[^0-9]" && return 0
+    sleep 0.2
+  done
+  fail "the pointer is not at ($1, $2): row 1 shows \"$(row 1 | cut -c1-8)\""
+}
+
 editor_pid() { pgrep -P "$(tmux_ display -p -t "$pane" '#{pane_pid}')" -x mirtavon; }
 
 # After the editor has ended with `status`: the shell's line is back and the editor's screen
@@ -107,8 +116,8 @@ flags=$(tmux_ display -p -t "$pane" 'alternate=#{alternate_on} mouse=#{mouse_any
 
 click 11 5
 wait_for_cell 11 5 "█"
-send $'\e[B'  # Down: the pointer one row lower
-sleep 0.4
+send $'\e[B'  # Down: the pointer one row lower, a frame after the key
+wait_for_pointer 11 6
 send " "      # space: a left click there
 wait_for_cell 11 6 "█"
 [ "$(cell 12 5)" = " " ] || fail "cell (12, 5) shows \"$(cell 12 5)\" after drawing only (11, 5) and (11, 6)"

@@ -158,8 +158,8 @@ TEST(ToolPanel, SeparatorsAndOtherButtonsRunNothing) {
 TEST(ToolPanel, HeldInvertInvertsAgainInEveryFrame) {
   auto run = e2e::run({.script = "frames 2\n" + at("move", 30, 17) +
                                  "press left\nframes 1\ndump f1.bin\nframes 1\ndump f2.bin\n"
-                                 "frames 1\ndump f3.bin\nframes 1\ndump f4.bin\nrelease left\n" +
-                                 kPark + "dump after.bin\n"});
+                                 "frames 1\ndump f3.bin\nframes 1\ndump f4.bin\nrelease left\n"
+                                 "frames 3\ndump after.bin\n"});
   // Each frame shows the grid as the frame before it left it: INVERT ran once in each.
   const int expected[] = {0, 128, 0, 128};
   for (int n = 0; n < 4; ++n) {
@@ -167,7 +167,7 @@ TEST(ToolPanel, HeldInvertInvertsAgainInEveryFrame) {
     ASSERT_EQ(dump.rows(), 50) << run.err;
     EXPECT_EQ(gridpixels(dump), expected[n]) << "frame " << n + 1;
   }
-  // Four inversions, and none once the button is up.
+  // Four inversions, and none once the button is up, with the pointer still on INVERT.
   EXPECT_EQ(gridpixels(run.dump("after.bin")), 0);
 }
 

@@ -118,7 +118,8 @@ TEST(RomFonts, FontAddressesGiveTheRomFonts) {
   EXPECT_EQ(font_address(2), rom_font(14));
   EXPECT_EQ(font_address(3), rom_font(8));
   EXPECT_EQ(font_address(0), rom_font(8) + 128 * 8);  // the 8x8 glyphs of codes 128..255
-  EXPECT_EQ(std::memcmp(font_address(0) + (219 - 128) * 8, glyph(8, 219).data(), 8), 0);
+  const uint8_t full[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(std::memcmp(font_address(0) + (219 - 128) * 8, full, 8), 0);  // the full block
 }
 
 }  // namespace
