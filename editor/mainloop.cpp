@@ -39,9 +39,6 @@ const char* const kMenuBar =
     "< NEW >    < SAVE >    < SAVE AS >    < LOAD >    < HELP >    < QUIT >";
 const char* const kNoMemory = "Hey what?  There doesn't appear to be enough memory!\n";
 
-// A target of an edit: the current glyph and every selected glyph.
-bool target(int c) { return selection[c] != 0 || c == letter; }
-
 bool ongrid() { return xc >= 11 && xc <= 18 && yc >= 5 && yc <= fontsize + 4; }
 bool onmap() { return xc >= 60 && xc <= 75 && yc >= 5 && yc <= 20; }
 int mapcharacter() { return (yc - 5) * 16 + (xc - 60); }
@@ -83,7 +80,7 @@ void drawlayout() {
 
 void setpixels(uint8_t value) {
   for (int c = 0; c <= 255; ++c)
-    if (target(c)) table[c][xc - 10][yc - 4] = value;
+    if (font::target(c)) table[c][xc - 10][yc - 4] = value;
   changed = 1;
 }
 

@@ -97,8 +97,6 @@ void drawlabels(const Button& b) {
   }
 }
 
-bool target(int let) { return selection[let] != 0 || let == letter; }
-
 struct Cell {
   int x, y;
 };
@@ -155,7 +153,7 @@ void copyletters(int from, int to) {
 template <typename Tool>
 void ontargets(Tool tool) {
   for (int let = 0; let <= 255; ++let)
-    if (target(let)) tool(let);
+    if (font::target(let)) tool(let);
 }
 
 }  // namespace

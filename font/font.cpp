@@ -62,6 +62,8 @@ void setfontsize(int height) {
   changed = 1;
 }
 
+bool target(int character) { return selection[character] != 0 || character == letter; }
+
 bool untitled() { return std::strcmp(filename, kUntitled) == 0; }
 
 const uint8_t* biosfont(int height) {

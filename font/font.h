@@ -41,6 +41,8 @@ void newfont();
 void setfontsize(int height);
 // Every pixel of every glyph 0.
 void cleartable();
+// A target of an edit: the current glyph, or a selected one.
+bool target(int character);
 // True while filename is "[untitled]".
 bool untitled();
 // The ROM copy for a height (16, 14 or 8).
