@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace editor {
 
@@ -41,8 +43,8 @@ void showcars();
 void charmap();
 
 // ---- Modal dialogs ----
-int killfont();   // discard the unsaved font? 1 PROCEED, 0 ABORT
-int hurtfont();   // change the glyph height? 1 PROCEED, 0 ABORT
+int killfont();  // discard the unsaved font? 1 PROCEED, 0 ABORT
+int hurtfont();  // change the glyph height? 1 PROCEED, 0 ABORT
 // One-button message; line1 may be nullptr. Esc ends the program.
 void msgdialog(const char* title, const char* line1, const char* line2, int background);
 // Reads a name of at most 8 characters; a non-empty one becomes filename with ".vgx". 1 if so.
@@ -66,6 +68,16 @@ void seeset();
 // ---- Picker, command line, help ----
 // Lets the user choose a font file; retname receives "NAME.vgx", stays as it was, or "".
 void findfile(char* retname);
+// What one argument of the command line asks for. help, version, reset, test, bare and
+// toolong end the program; open reads its font and the next argument is examined.
+struct ArgStep {
+  enum class Action { help, version, reset, test, open, bare, toolong };
+  Action action = Action::help;
+  std::string name;  // test, open, toolong: the font file's name, ".vgx" added without a "."
+};
+// The steps of the command line in order, up to the first that ends the program; arguments
+// that ask for nothing are left out. Nothing is done here.
+std::vector<ArgStep> readargs(int argc, const char* const* argv);
 // Handles the command line; returns only if the editor is to start.
 void getargs(int argc, char** argv);
 // The scrolling help viewer.
