@@ -60,6 +60,13 @@ void crash(int signo) {
   raise(signo);
 }
 
+// Every signal that would end the process and can be caught, apart from the faults of the
+// program itself: each ends the program as an end asked for from outside, so that the font
+// is rescued first. A write to a closed pipe or past the file size limit then fails as an
+// error instead, and the program ends at its next call into the platform.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
 // The crash handler runs on a stack of its own, so that it can give the terminal back even
 // when the program's stack has overflowed.
 alignas(16) char crash_stack[64 * 1024];
@@ -72,12 +79,12 @@ void install_signal_handlers() {
   struct sigaction quiet {};
   quiet.sa_handler = note_signal;
   sigemptyset(&quiet.sa_mask);
-  for (int signo : {SIGTERM, SIGHUP, SIGINT}) sigaction(signo, &quiet, nullptr);
+  for (int signo : kEndingSignals) sigaction(signo, &quiet, nullptr);
   struct sigaction fatal {};
   fatal.sa_handler = crash;
   sigemptyset(&fatal.sa_mask);
   fatal.sa_flags = SA_RESETHAND | SA_ONSTACK;
-  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) sigaction(signo, &fatal, nullptr);
+  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signo, &fatal, nullptr);
 }
 
 // An end asked for from outside is carried out at the next call into the platform.

@@ -103,7 +103,8 @@ void write_stderr(const char* text);
 
 // The user asked to close the window: true once per request.
 bool take_quit_request();
-// Called once when the process is asked to end from outside (SIGTERM, SIGHUP, SIGINT),
+// Called once when the process is asked to end from outside (SIGTERM, SIGHUP, SIGINT and every
+// other signal that would end it, but for the program's own faults),
 // before the display is given back and the process ends.
 void on_terminate(void (*handler)());
 
