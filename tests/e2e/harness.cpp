@@ -1,6 +1,7 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +52,12 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return list;
 }
 
-// In the child: the working directory, the three standard files, then the program.
+// In the child: the working directory, the three standard files, then the program. A
+// program that spins instead of ending is stopped by a CPU limit far beyond any run (it gets
+// SIGXCPU, then SIGKILL), so that no fault hangs the suite.
 [[noreturn]] void start_child(const fs::path& root, const fs::path& input, char** argv, char** envp) {
+  rlimit cpu{60, 70};
+  setrlimit(RLIMIT_CPU, &cpu);
   int in = open(input.c_str(), O_RDONLY);
   int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
