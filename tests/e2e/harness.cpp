@@ -1,6 +1,7 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +127,10 @@ Run run(const Setup& setup) {
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot fork");
   if (child == 0) start_child(root, input, argv.data(), envp.data());
+  if (setup.kill_after_us > 0) {
+    usleep(static_cast<useconds_t>(setup.kill_after_us));
+    kill(child, SIGKILL);
+  }
   int wstatus = 0;
   while (waitpid(child, &wstatus, 0) < 0)
     if (errno != EINTR) throw std::runtime_error("lost the program");

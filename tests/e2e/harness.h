@@ -24,6 +24,7 @@ struct Setup {
                                                // ("dir/name" makes the folder too)
   std::map<std::string, std::string> env{};    // more variables, or replacements of the defaults
   bool script_on_stdin = false;                // MIRTAVON_SCRIPT=- with the script as standard input
+  long kill_after_us = 0;                      // > 0: SIGKILL the program this long after it started
 };
 
 // A screen as the script's `dump` wrote it: rows x 160 bytes.
@@ -49,9 +50,9 @@ class Run {
   Run& operator=(const Run&) = delete;
   ~Run();
 
-  int status = -1;   // the exit status, or 128 + the signal that ended the program
-  std::string out;   // standard output
-  std::string err;   // standard error
+  int status = -1;  // the exit status, or 128 + the signal that ended the program
+  std::string out;  // standard output
+  std::string err;  // standard error
 
   // The program's working directory.
   std::filesystem::path dir() const { return root_ / "run"; }
