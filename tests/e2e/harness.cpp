@@ -1,12 +1,15 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -112,6 +115,9 @@ Run run(const Setup& setup) {
   fs::create_directory(root / "run");
   write_file(root / "script", setup.script);
   for (const auto& [name, contents] : setup.files) write_file(root / "run" / name, contents);
+  for (const auto& [name, target] : setup.links) fs::create_symlink(target, root / "run" / name);
+  for (const auto& name : setup.fifos)
+    if (mkfifo((root / "run" / name).c_str(), 0644) != 0) throw std::runtime_error("cannot make a FIFO");
 
   std::map<std::string, std::string> env = {
       {"MIRTAVON_DISPLAY", "headless"},
@@ -127,13 +133,22 @@ Run run(const Setup& setup) {
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot fork");
   if (child == 0) start_child(root, input, argv.data(), envp.data());
-  if (setup.kill_after_us > 0) {
-    usleep(static_cast<useconds_t>(setup.kill_after_us));
-    kill(child, SIGKILL);
-  }
   int wstatus = 0;
-  while (waitpid(child, &wstatus, 0) < 0)
-    if (errno != EINTR) throw std::runtime_error("lost the program");
+  const long limit_us = setup.kill_after_us > 0 ? setup.kill_after_us : 60'000'000L;
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    pid_t ended = waitpid(child, &wstatus, WNOHANG);
+    if (ended == child) break;
+    if (ended < 0 && errno != EINTR) throw std::runtime_error("lost the program");
+    auto waited = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    if (waited.count() >= limit_us) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &wstatus, 0) < 0)
+        if (errno != EINTR) throw std::runtime_error("lost the program");
+      break;
+    }
+    usleep(static_cast<useconds_t>(std::min<long>(200, limit_us - waited.count())));
+  }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.out = read_file(root / "stdout");
   result.err = read_file(root / "stderr");

@@ -23,6 +23,8 @@ struct Setup {
   std::map<std::string, std::string> files{};  // name -> contents, created in the directory first
                                                // ("dir/name" makes the folder too)
   std::map<std::string, std::string> env{};    // more variables, or replacements of the defaults
+  std::map<std::string, std::string> links{};  // name -> target: symbolic links made there too
+  std::vector<std::string> fifos{};            // named pipes made there too
   bool script_on_stdin = false;                // MIRTAVON_SCRIPT=- with the script as standard input
   long kill_after_us = 0;                      // > 0: SIGKILL the program this long after it started
 };
@@ -69,6 +71,7 @@ class Run {
 
 // Runs MIRTAVON_BINARY with MIRTAVON_DISPLAY=headless and MIRTAVON_SCRIPT naming the script,
 // standard input empty; of the caller's environment, the MIRTAVON_ variables are left out.
+// A program still running after a minute (blocked, not spinning) is killed: status 137.
 Run run(const Setup& setup);
 
 }  // namespace e2e
