@@ -77,8 +77,7 @@ std::optional<Target> resolve(const std::string& name) {
 // Creates a new file of a name no file has, beside target; its name goes to temp. The mode
 // asked for is 0666, so a new file gets the mode the umask makes of it. -1 on failure.
 int createtemp(const std::string& target, std::string& temp) {
-  static std::minstd_rand next(static_cast<unsigned>(std::time(nullptr)) ^
-                               static_cast<unsigned>(getpid()));
+  static std::minstd_rand next(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
   static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   const std::string stem = folderof(target) + "." + baseof(target).substr(0, kTempStemChars) + ".";
   for (int tries = 0; tries < kTempTries; ++tries) {

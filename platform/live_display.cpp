@@ -29,7 +29,8 @@ void LiveDisplay::on_pause(int ms) {
   holding_ = false;
   take_input();
   refresh();
-  for (uint64_t now = now_ms(); now < deadline; now = now_ms()) sleep_until_input(static_cast<int>(deadline - now));
+  for (uint64_t now = now_ms(); now < deadline; now = now_ms())
+    sleep_until_input(static_cast<int>(deadline - now));
   pacer_.note_pause();
 }
 
