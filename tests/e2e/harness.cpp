@@ -88,7 +88,7 @@ uint8_t Dump::byte(std::size_t offset) const {
 
 Run::Run(fs::path root) : root_(std::move(root)) {}
 Run::Run(Run&& other) noexcept
-    : status(other.status), out(std::move(other.out)), err(std::move(other.err)), root_(std::move(other.root_)) {
+    : pid(other.pid), status(other.status), out(std::move(other.out)), err(std::move(other.err)), root_(std::move(other.root_)) {
   other.root_.clear();
 }
 Run::~Run() {
@@ -149,6 +149,7 @@ Run run(const Setup& setup) {
     }
     usleep(static_cast<useconds_t>(std::min<long>(200, limit_us - waited.count())));
   }
+  result.pid = child;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.out = read_file(root / "stdout");
   result.err = read_file(root / "stderr");

@@ -52,6 +52,7 @@ class Run {
   Run& operator=(const Run&) = delete;
   ~Run();
 
+  int pid = 0;      // the program's process id
   int status = -1;  // the exit status, or 128 + the signal that ended the program
   std::string out;  // standard output
   std::string err;  // standard error

@@ -1,12 +1,17 @@
 // A save cut off by SIGKILL at any moment: the font file is always the whole old font or the
-// whole new one.
+// whole new one. The file being written has no name until it takes the font's place, so the
+// kill leaves at most a file of the killed process's own temporary name (killed in the few
+// steps between naming it and the rename), and the next save of the font removes that.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 
 #include "e2e/harness.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -37,6 +42,7 @@ TEST(KilledDuringSave, TheFontIsTheWholeOldOrTheWholeNewFile) {
 
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<long> moment(1, run_us);
+  int named_when_killed = 0;
   for (int kill = 0; kill < 100; ++kill) {
     e2e::Setup cut = setup;
     cut.kill_after_us = moment(random);
@@ -45,7 +51,18 @@ TEST(KilledDuringSave, TheFontIsTheWholeOldOrTheWholeNewFile) {
                  std::to_string(run.status));
     std::string font = run.file("font.vgx");
     EXPECT_TRUE(font == empty || font == drawn) << font.size() << " bytes";
+    if (font != empty && font != drawn) continue;
+    const std::string own = ".font.vgx." + std::to_string(run.pid) + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(run.dir())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "font.vgx") ++named_when_killed;
+      EXPECT_TRUE(name == "font.vgx" || name.rfind(own, 0) == 0) << "left behind: " << name;
+    }
+    ASSERT_TRUE(platform::write_file_safely((run.dir() / "font.vgx").string(), {0}).ok());
+    for (const auto& entry : std::filesystem::directory_iterator(run.dir()))
+      EXPECT_EQ(entry.path().filename(), "font.vgx") << "the next save left it";
   }
+  std::printf("%d of 100 kills left a file of their own temporary name\n", named_when_killed);
 }
 
 }  // namespace

@@ -260,12 +260,9 @@ TEST_F(FontFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   const Case cases[] = {
       {"read-only folder",
        [] {
-         os::calls.open = [](const char* name, int flags, mode_t mode) {
-           if (flags & O_CREAT) {
-             errno = EACCES;
-             return -1;
-           }
-           return os::real.open(name, flags, mode);
+         os::calls.openat = [](int, const char*, int, mode_t) {  // every file made in the folder
+           errno = EACCES;
+           return -1;
          };
        }},
       {"read-only file",
@@ -307,7 +304,7 @@ TEST_F(FontFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
        }},
       {"rename fails",
        [] {
-         os::calls.rename = [](const char*, const char*) {
+         os::calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
            errno = EIO;
            return -1;
          };
