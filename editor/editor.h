@@ -29,11 +29,12 @@ void frame();
 // Releases everything, restores text mode 3 and ends with exit code 0.
 [[noreturn]] void quit();
 // quit for the paths that end without a question (Esc in a message or the picker): a font
-// with unsaved changes is first written to its rescue file.
+// with unsaved changes is first written to its rescue file; status 1 when that fails.
 [[noreturn]] void escquit();
 // Writes a font with unsaved changes beside its file as NAME-rescue.vgx (never over a file)
-// and says so on standard error. Nothing when there are no unsaved changes.
-void rescue();
+// and says so on standard error. Nothing when there are no unsaved changes. False when the
+// changes could not be written. Every end of the program but quit() calls it first.
+bool rescue();
 // The rescue file's name for a font file name ("untitled-rescue.vgx" for an untitled font).
 const char* rescuename(const char* name);
 

@@ -61,7 +61,11 @@ void putrecord(char* record, const char* holdit) {
   for (int p = 0; p < kRecord; ++p) record[p] = p < static_cast<int>(end) ? holdit[p] : ' ';
 }
 
+// No memory for the text: "No mem" where the user sees it (on the screen, as DOS printed it
+// there, and on standard output), a key, and the end; unsaved changes are kept on the way out.
 [[noreturn]] void noroom() {
+  print("No mem", 0, 25, 15, 4, 0, textmemory());
+  platform::present();
   platform::write_stdout("No mem");
   platform::read_key();
   platform::exit_program(0);

@@ -148,7 +148,16 @@ void releaseall() {
   }
 }
 
-void rescueonsignal() { rescue(); }
+// Every end of the program but QUIT (where the user chose) keeps unsaved changes first.
+bool keepchanges() { return rescue(); }
+
+// Releases everything, restores text mode 3 and ends with `code`.
+[[noreturn]] void leave(int code) {
+  releaseall();
+  setcursorsize(0x0304);
+  platform::set_mode3();
+  platform::exit_program(code);
+}
 
 }  // namespace
 
@@ -227,7 +236,7 @@ void startup(int argc, char** argv) {
   std::memset(selection, 0, sizeof selection);
   if (font::untitled()) font::cleartable();
   setcursorsize(0x7FFF);
-  platform::on_terminate(rescueonsignal);
+  platform::before_exit(keepchanges);
 }
 
 void run(int argc, char** argv) {
@@ -236,15 +245,14 @@ void run(int argc, char** argv) {
 }
 
 void quit() {
-  releaseall();
-  setcursorsize(0x0304);
-  platform::set_mode3();
-  platform::exit_program(0);
+  platform::before_exit(nullptr);  // the user chose to end: nothing is kept
+  leave(0);
 }
 
 void escquit() {
-  rescue();
-  quit();
+  const bool kept = rescue();
+  platform::before_exit(nullptr);
+  leave(kept ? 0 : 1);
 }
 
 const char* rescuename(const char* name) {
@@ -279,15 +287,16 @@ bool writerescue(const std::string& first) {
 
 }  // namespace
 
-void rescue() {
-  if (changed != 1) return;
+bool rescue() {
+  if (changed != 1) return true;
   // Beside the font's file; when that folder cannot take it (the name may be the one that just
   // failed to save), in the current folder.
   std::string beside = rescuename(filename);
-  if (writerescue(beside)) return;
+  if (writerescue(beside)) return true;
   std::string here = beside.substr(beside.find_last_of('/') + 1);
-  if (here != beside && writerescue(here)) return;
+  if (here != beside && writerescue(here)) return true;
   platform::write_stderr(("Unsaved changes could not be written to " + beside + "\n").c_str());
+  return false;
 }
 
 }  // namespace editor

@@ -42,10 +42,11 @@ void seeset() {
   platform::set_mode3();
   if (font::setfont(font::filename) != font::SetResult::loaded) {
     // The file went away or changed behind the editor's back: only memory holds the font now,
-    // so the editor goes on and asks for it to be saved again.
+    // so it counts as changed at once (an end of the program from the message keeps it) and
+    // the editor asks for it to be saved again.
+    font::changed = 1;
     backtoeditor();
     msgdialog("[ SEE SET ]", font::filename, "could not be read!", 4);
-    font::changed = 1;
     return;
   }
   showset();

@@ -47,7 +47,7 @@ long fail_allocation = 0;
 
 // ---- ending from outside ----
 volatile sig_atomic_t pending_signal = 0;
-void (*terminate_handler)() = nullptr;
+bool (*exit_handler)() = nullptr;
 
 void note_signal(int signo) { pending_signal = signo; }
 
@@ -90,7 +90,6 @@ void check_signal() {
   if (!pending_signal) return;
   int signo = pending_signal;
   pending_signal = 0;
-  if (terminate_handler) terminate_handler();
   exit_program(128 + signo);
 }
 
@@ -400,6 +399,10 @@ void write_stderr(const char* text) {
 }
 
 void exit_program(int code) {
+  if (bool (*handler)() = exit_handler) {
+    exit_handler = nullptr;  // once, even if it ends the program itself
+    if (!handler() && code == 0) code = 1;
+  }
   if (chosen && opened) chosen->close();
   std::fputs(held_stdout.c_str(), stdout);
   std::fputs(held_stderr.c_str(), stderr);
@@ -414,6 +417,6 @@ bool take_quit_request() {
   return true;
 }
 
-void on_terminate(void (*handler)()) { terminate_handler = handler; }
+void before_exit(bool (*handler)()) { exit_handler = handler; }
 
 }  // namespace platform

@@ -223,7 +223,7 @@ TEST_F(FontFileList, EmptyDirectoryGivesAnEmptyListAndABadNameFails) {
 // ---- ending from outside ----
 
 int handler_pipe = -1;
-void tell_parent() { (void)!write(handler_pipe, "handled", 7); }
+bool tell_parent() { return write(handler_pipe, "handled", 7) == 7; }
 
 // Every signal whose default action ends a process (and that can be caught) ends the program
 // through the terminate handler (where the editor writes its rescue file) at the next call
@@ -242,7 +242,7 @@ TEST(EndFromOutside, EverySignalThatWouldEndTheProcessRunsTheHandlerFirst) {
       setenv("MIRTAVON_DISPLAY", "terminal", 1);  // chosen, not opened
       platform::start();
       testing_support::install_fake_display();
-      platform::on_terminate(tell_parent);
+      platform::before_exit(tell_parent);
       raise(signo);
       platform::pause_ms(1);
       _exit(99);  // the signal was not acted on
