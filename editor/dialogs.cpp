@@ -74,7 +74,7 @@ void msgdialog(const char* title, const char* line1, const char* line2, int back
   for (;;) {
     mousestat();
     readkey();
-    if (keyhit == 27) escquit();
+    if (io.keyhit == key::kEsc) escquit();
     keymoves();
     std::memcpy(screen3, screen1, kPageBytes);
     drawframe(background, title, line1, line2, kOkay);
@@ -92,7 +92,7 @@ int saveasprompt() {
   char newname[40];
   input(33, 25, 15, 2, 8, newname, 0);
   if (newname[0] == 0) return 0;
-  std::snprintf(font::filename, sizeof font::filename, "%s.vgx", newname);
+  std::snprintf(font::state.filename, sizeof font::state.filename, "%s.vgx", newname);
   return 1;
 }
 

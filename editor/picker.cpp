@@ -79,7 +79,7 @@ void findfile(char* retname) {
     std::memcpy(screen3, screen1, kPageBytes);
     mousestat();
     readkey();
-    if (keyhit == 27) escquit();
+    if (io.keyhit == key::kEsc) escquit();
     keymoves();
     drawpicker(files, offfil);
 

@@ -29,23 +29,23 @@ void showset() {
 void waitforuser() {
   do {
     tui::mousestat();
-  } while (tui::lb != 1 && !platform::key_waiting());
+  } while (tui::io.lb != 1 && !platform::key_waiting());
 }
 
 }  // namespace
 
 void seeset() {
-  if (font::changed == 1 || font::untitled()) {
+  if (font::state.changed == 1 || font::untitled()) {
     msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", 9);
     return;
   }
   platform::set_mode3();
-  if (font::setfont(font::filename) != font::SetResult::loaded) {
+  if (font::setfont(font::state.filename) != font::SetResult::loaded) {
     // The file went away or changed behind the editor's back: only memory holds the font now,
     // so the editor goes on and asks for it to be saved again.
     backtoeditor();
-    msgdialog("[ SEE SET ]", font::filename, "could not be read!", 4);
-    font::changed = 1;
+    msgdialog("[ SEE SET ]", font::state.filename, "could not be read!", 4);
+    font::state.changed = 1;
     return;
   }
   showset();

@@ -13,11 +13,7 @@
 namespace editor {
 
 using namespace tui;
-using font::buffer;
-using font::fontsize;
-using font::letter;
-using font::selection;
-using font::table;
+using font::state;
 
 namespace {
 
@@ -63,7 +59,7 @@ constexpr int kHitOrder[18] = {1, 2, 3, 4, 5, 6, 7, 8, 13, 17, 11, 12, 9, 10, 16
 
 const Button& button(int which) { return kButtons[which - 1]; }
 
-bool under(const Button& b) { return xc >= b.left && xc <= b.left + 6 && yc >= b.top && yc <= b.bottom; }
+bool under(const Button& b) { return io.xc >= b.left && io.xc <= b.left + 6 && io.yc >= b.top && io.yc <= b.bottom; }
 
 void drawframe() {
   box(26, 4, 51, 21, 1, 1, 15, 1, screen1);
@@ -106,9 +102,9 @@ Cell moved(int which, int ii, int jj) {
   switch (which) {
     case 1: return {ii == 1 ? 8 : ii - 1, jj};
     case 2: return {ii == 8 ? 1 : ii + 1, jj};
-    case 3: return {ii, jj == 1 ? fontsize : jj - 1};
-    case 4: return {ii, jj == fontsize ? 1 : jj + 1};
-    case 5: return {ii, fontsize + 1 - jj};
+    case 3: return {ii, jj == 1 ? state.fontsize : jj - 1};
+    case 4: return {ii, jj == state.fontsize ? 1 : jj + 1};
+    case 5: return {ii, state.fontsize + 1 - jj};
     default: return {9 - ii, jj};
   }
 }
@@ -117,36 +113,36 @@ Cell moved(int which, int ii, int jj) {
 void move(int let, int which) {
   uint8_t tempfont[10][20];
   for (int ii = 1; ii <= 8; ++ii)
-    for (int jj = 1; jj <= fontsize; ++jj) {
+    for (int jj = 1; jj <= state.fontsize; ++jj) {
       Cell d = moved(which, ii, jj);
-      tempfont[d.x][d.y] = table[let][ii][jj];
+      tempfont[d.x][d.y] = state.table[let][ii][jj];
     }
   for (int ii = 1; ii <= 8; ++ii)
-    for (int jj = 1; jj <= fontsize; ++jj) table[let][ii][jj] = tempfont[ii][jj];
+    for (int jj = 1; jj <= state.fontsize; ++jj) state.table[let][ii][jj] = tempfont[ii][jj];
 }
 
 // Sets each pixel of a glyph's rows 1..fontsize from a function of its column and row.
 template <typename Pixel>
 void paint(int let, Pixel pixel) {
   for (int ii = 1; ii <= 8; ++ii)
-    for (int jj = 1; jj <= fontsize; ++jj) table[let][ii][jj] = pixel(ii, jj);
+    for (int jj = 1; jj <= state.fontsize; ++jj) state.table[let][ii][jj] = pixel(ii, jj);
 }
 
 void romglyph(int g) {
-  const uint8_t* rom = font::biosfont(fontsize);
+  const uint8_t* rom = font::biosfont(state.fontsize);
   for (int ii = 1; ii <= 8; ++ii)
-    for (int jj = 1; jj <= fontsize; ++jj) table[g][ii][jj] = 0;
-  for (int s = 0; s < fontsize; ++s) {
-    uint8_t bits = rom[g * fontsize + s];
+    for (int jj = 1; jj <= state.fontsize; ++jj) state.table[g][ii][jj] = 0;
+  for (int s = 0; s < state.fontsize; ++s) {
+    uint8_t bits = rom[g * state.fontsize + s];
     for (int ii = 1; ii <= 8; ++ii)
-      if (bits & (0x80 >> (ii - 1))) table[g][ii][s + 1] = 1;
+      if (bits & (0x80 >> (ii - 1))) state.table[g][ii][s + 1] = 1;
   }
 }
 
 void copyletters(int from, int to) {
   for (k = 0; k <= 25; ++k)
     for (i = 1; i <= 8; ++i)
-      for (j = 1; j <= fontsize; ++j) table[to + k][i][j] = table[from + k][i][j];
+      for (j = 1; j <= state.fontsize; ++j) state.table[to + k][i][j] = state.table[from + k][i][j];
 }
 
 // Runs a tool on every target.
@@ -159,7 +155,7 @@ void ontargets(Tool tool) {
 }  // namespace
 
 void tools(int which) {
-  if (which != 15) font::changed = 1;
+  if (which != 15) font::state.changed = 1;
   switch (which) {
     case 1: case 2: case 3: case 4: case 5: case 6:
       ontargets([which](int let) { move(let, which); });
@@ -172,15 +168,15 @@ void tools(int which) {
       break;
     case 11:
       for (int ii = 1; ii <= 8; ++ii)
-        for (int jj = 1; jj <= fontsize; ++jj) buffer[ii][jj] = table[letter][ii][jj];
+        for (int jj = 1; jj <= state.fontsize; ++jj) state.buffer[ii][jj] = state.table[state.letter][ii][jj];
       break;
-    case 12: ontargets([](int let) { paint(let, [](int ii, int jj) { return buffer[ii][jj]; }); }); break;
+    case 12: ontargets([](int let) { paint(let, [](int ii, int jj) { return state.buffer[ii][jj]; }); }); break;
     case 13:
-      ontargets([](int let) { paint(let, [let](int ii, int jj) { return table[let][ii][jj] == 1 ? 0 : 1; }); });
+      ontargets([](int let) { paint(let, [let](int ii, int jj) { return state.table[let][ii][jj] == 1 ? 0 : 1; }); });
       break;
     case 14:
       ontargets([](int let) {
-        paint(let, [let](int ii, int jj) { return buffer[ii][jj] == 1 ? 1 : table[let][ii][jj]; });
+        paint(let, [let](int ii, int jj) { return state.buffer[ii][jj] == 1 ? 1 : state.table[let][ii][jj]; });
       });
       break;
     case 15: seeset(); break;

@@ -268,7 +268,7 @@ TEST_F(DialogTest, SaveAsPromptShowsItsFieldBeforeTheFirstKey) {
   for (int col = 33; col <= 47; ++col) EXPECT_EQ(attribute(screen, col, 25), 0x2F) << "column " << col;
   EXPECT_EQ(attribute(screen, 48, 25), 0x9F);
   EXPECT_EQ(row(screen, 27, 9, 70), std::string(62, ' '));  // no buttons
-  EXPECT_STREQ(font::filename, "[untitled]");
+  EXPECT_STREQ(font::state.filename, "[untitled]");
 }
 
 TEST_F(DialogTest, SaveAsPromptMakesTheNameTheFilename) {
@@ -287,11 +287,11 @@ TEST_F(DialogTest, SaveAsPromptMakesTheNameTheFilename) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     SetUp();
-    std::strcpy(font::filename, "old.vgx");
+    std::strcpy(font::state.filename, "old.vgx");
     display->keys.assign(c.typed, c.typed + std::strlen(c.typed));
     display->keys.push_back(13);
     EXPECT_EQ(editor::saveasprompt(), c.expected);
-    EXPECT_STREQ(font::filename, c.filename);
+    EXPECT_STREQ(font::state.filename, c.filename);
     EXPECT_TRUE(display->keys.empty());
     EXPECT_EQ(row(tui::textmemory(), 25, 33, 47), c.field);
   }

@@ -167,8 +167,8 @@ TEST(Box, OtherSetDrawsNoFrameButStillFills) {
 TEST(Echopointer, RedrawsTheCellBlackOnWhite) {
   Page page;
   sprint(219, 5, 7, 15, 1, 0, page.data());
-  xc = 5;
-  yc = 7;
+  io.xc = 5;
+  io.yc = 7;
   echopointer(page.data());
   EXPECT_EQ(page.ch(5, 7), 219);
   EXPECT_EQ(page.attr(5, 7), 0xF0);
@@ -187,16 +187,16 @@ class Pointer : public ::testing::Test {
 TEST_F(Pointer, MousestatMapsPixelsToCells) {
   testing_support::set_mouse(7, 8, 0b101);
   mousestat();
-  EXPECT_EQ(xc, 1);
-  EXPECT_EQ(yc, 2);
-  EXPECT_EQ(lb, 1);
-  EXPECT_EQ(rb, 0);
-  EXPECT_EQ(mb, 1);
+  EXPECT_EQ(io.xc, 1);
+  EXPECT_EQ(io.yc, 2);
+  EXPECT_EQ(io.lb, 1);
+  EXPECT_EQ(io.rb, 0);
+  EXPECT_EQ(io.mb, 1);
   testing_support::set_mouse(639, 399, 0b010);
   mousestat();
-  EXPECT_EQ(xc, 80);
-  EXPECT_EQ(yc, 50);
-  EXPECT_EQ(rb, 1);
+  EXPECT_EQ(io.xc, 80);
+  EXPECT_EQ(io.yc, 50);
+  EXPECT_EQ(io.rb, 1);
 }
 
 TEST_F(Pointer, SetmousestatPutsTheLastPixelOfTheCellAndClipsAtTheEdges) {
@@ -205,12 +205,12 @@ TEST_F(Pointer, SetmousestatPutsTheLastPixelOfTheCellAndClipsAtTheEdges) {
   EXPECT_EQ(platform::input().y, 7);
   setmousestat(0, 51);
   mousestat();
-  EXPECT_EQ(xc, 1);
-  EXPECT_EQ(yc, 50);
+  EXPECT_EQ(io.xc, 1);
+  EXPECT_EQ(io.yc, 50);
   setmousestat(81, 0);
   mousestat();
-  EXPECT_EQ(xc, 80);
-  EXPECT_EQ(yc, 1);
+  EXPECT_EQ(io.xc, 80);
+  EXPECT_EQ(io.yc, 1);
 }
 
 TEST_F(Pointer, RectangleNeedsExactButtonsAndPauses) {
@@ -231,11 +231,11 @@ TEST_F(Pointer, PointReadsTheMouseAgainSoSpaceDoesNotReachIt) {
   mousestat();
   platform::input().keys.push_char(32);
   pollkeys();
-  EXPECT_EQ(lb, 1);
+  EXPECT_EQ(io.lb, 1);
   EXPECT_EQ(coords(30, 27, 38, 27, 1, 0), 0);
   EXPECT_EQ(coords(29, 28, 29, 28, 1, 0), 1);  // the rectangle sees the space bar
   EXPECT_EQ(coords(29, 28, 1, 0), 0);          // the point reads the real button
-  EXPECT_EQ(lb, 0);
+  EXPECT_EQ(io.lb, 0);
   set_mouse_cell(29, 28, 1);
   EXPECT_EQ(coords(29, 28, 1, 0), 1);
   EXPECT_EQ(display->paused_ms, 40 + 50);
@@ -246,15 +246,15 @@ TEST_F(Pointer, ArrowMovesThePointerOnePassAfterThePress) {
   mousestat();
   platform::input().keys.push_extended(80);  // Down
   pollkeys();
-  EXPECT_EQ(keyhit, 0);
+  EXPECT_EQ(io.keyhit, 0);
   mousestat();
-  EXPECT_EQ(yc, 20);
+  EXPECT_EQ(io.yc, 20);
   pollkeys();
-  EXPECT_EQ(keyhit, 80);
-  EXPECT_EQ(yc, 20);  // the driver moved; xc, yc follow at the next read
+  EXPECT_EQ(io.keyhit, 80);
+  EXPECT_EQ(io.yc, 20);  // the driver moved; io.xc, io.yc follow at the next read
   mousestat();
-  EXPECT_EQ(yc, 21);
-  EXPECT_EQ(xc, 40);
+  EXPECT_EQ(io.yc, 21);
+  EXPECT_EQ(io.xc, 40);
 }
 
 TEST_F(Pointer, ArrowsStopAtTheScreenEdges) {
@@ -266,8 +266,8 @@ TEST_F(Pointer, ArrowsStopAtTheScreenEdges) {
     pollkeys();
     mousestat();
   }
-  EXPECT_EQ(xc, 1);
-  EXPECT_EQ(yc, 50);
+  EXPECT_EQ(io.xc, 1);
+  EXPECT_EQ(io.yc, 50);
 }
 
 TEST_F(Pointer, LettersMoveLikeArrowsAndBackspaceIsTheRightButton) {
@@ -278,32 +278,32 @@ TEST_F(Pointer, LettersMoveLikeArrowsAndBackspaceIsTheRightButton) {
     pollkeys();
     mousestat();
   }
-  EXPECT_EQ(xc, 42);
-  EXPECT_EQ(yc, 19);
+  EXPECT_EQ(io.xc, 42);
+  EXPECT_EQ(io.yc, 19);
   platform::input().keys.push_char(8);
   pollkeys();
-  EXPECT_EQ(rb, 1);
-  EXPECT_EQ(lb, 0);
+  EXPECT_EQ(io.rb, 1);
+  EXPECT_EQ(io.lb, 0);
 }
 
 TEST_F(Pointer, OfTwoKeysInOnePassTheSecondIsLost) {
   platform::input().keys.push_char('a');
   platform::input().keys.push_char('b');
   pollkeys();
-  EXPECT_EQ(keyhit, 'a');
+  EXPECT_EQ(io.keyhit, 'a');
   pollkeys();
-  EXPECT_EQ(keyhit, 0);
+  EXPECT_EQ(io.keyhit, 0);
 }
 
 TEST_F(Pointer, TheScanCodeOfAnExtendedKeySurvivesTheEmptying) {
   platform::input().keys.push_extended(73);
   platform::input().keys.push_char('x');
   pollkeys();
-  EXPECT_EQ(keyhit, 0);
+  EXPECT_EQ(io.keyhit, 0);
   pollkeys();
-  EXPECT_EQ(keyhit, 73);
+  EXPECT_EQ(io.keyhit, 73);
   pollkeys();
-  EXPECT_EQ(keyhit, 0);
+  EXPECT_EQ(io.keyhit, 0);
 }
 
 }  // namespace
