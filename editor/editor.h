@@ -13,10 +13,6 @@ namespace editor {
 extern uint8_t* screen1;  // compose
 extern uint8_t* screen2;  // background: character 176 on 70h everywhere
 extern uint8_t* screen3;  // dialogs
-// Status texts are composed here, and LOAD keeps the previous file name here.
-extern char scratch1[80];
-// Loop counters shared by several routines; none relies on their value across a call.
-extern int i, j, k;
 
 // The program: start-up, then the main loop; never returns.
 [[noreturn]] void run(int argc, char** argv);
@@ -58,8 +54,14 @@ int load();
 // ---- Tool panel ----
 // The tool panel half of showcars: draws the panel and runs the tool of a clicked button.
 void toolpanel();
-// Runs tool `which`, 1..18.
+// The 18 tools, numbered as `tools` takes them.
+enum class Tool {
+  shiftleft = 1, shiftright, shiftup, shiftdown, flip, mirror, clearchar, fillchar, romchar,
+  romfont, copy, pasteall, invert, pasteover, seeset, romempty, uppertolower, lowertoupper
+};
+// Runs tool `which`, 1..18 (every tool but SEE SET marks the font changed).
 void tools(int which);
+inline void tools(Tool which) { tools(static_cast<int>(which)); }
 // Tool 15: shows the saved font in the adapter, or says why it cannot.
 void seeset();
 

@@ -25,10 +25,11 @@ using font::state;
 uint8_t* screen1 = nullptr;
 uint8_t* screen2 = nullptr;
 uint8_t* screen3 = nullptr;
-char scratch1[80];
-int i, j, k;
 
 namespace {
+
+// Status texts are composed here, and LOAD keeps the previous file name here.
+char scratch1[80];
 
 const char* const kMenuBar =
     "< NEW >    < SAVE >    < SAVE AS >    < LOAD >    < HELP >    < QUIT >";

@@ -58,6 +58,30 @@ bool untitled();
 // The ROM copy for a height (16, 14 or 8).
 const uint8_t* biosfont(int height);
 
+// ---- Glyph operations (glyphs.cpp) ----
+// They work on rows 1..fontsize and columns 1..8 and leave `changed` to the caller.
+enum class Move { left, right, up, down, flip, mirror };
+// Shifts (with wrap-around), flips upside down or mirrors a glyph; every pixel moves at once.
+void movechar(int character, Move how);
+void clearchar(int character);
+void fillchar(int character);
+void invertchar(int character);
+// The glyph from the ROM copy of the current height.
+void romchar(int character);
+// romchar for every glyph, and for every empty glyph.
+void romfont();
+void romempty();
+// The current glyph into the paste glyph `buffer`.
+void copychar();
+// The paste glyph over a glyph: in place of its pixels, or set pixels only.
+void pasteall(int character);
+void pasteover(int character);
+// The 26 capital letters over the small ones, and back.
+void uppertolower();
+void lowertoupper();
+// Runs an operation on every target of an edit, in ascending order.
+void ontargets(void (*operation)(int character));
+
 // Sets every state back to program start (for tests).
 void reset();
 

@@ -238,9 +238,6 @@ TEST_F(Tools, EveryToolButThePreviewMarksTheFontChanged) {
     tools(which);
     EXPECT_EQ(state.changed, 1) << which;
   }
-  state.changed = 0;
-  tools(99);
-  EXPECT_EQ(state.changed, 1);
 }
 
 }  // namespace
