@@ -141,6 +141,19 @@ int coords(int x1, int y1, int x2, int y2, int lbut, int rbut) {
   return 0;
 }
 
+// ---- Controls ----
+
+void drawlabel(const Control& c, int forcol, int backcol, uint8_t* page) {
+  if (c.label != nullptr) print(c.label, c.x1, c.y1, forcol, backcol, 0, page);
+}
+
+int hit(const Control& c) {
+  if (c.hit == Hit::point) return coords(c.x1, c.y1, c.lbut, c.rbut);
+  return coords(c.x1, c.y1, c.x2, c.y2, c.lbut, c.rbut);
+}
+
+bool inside(const Control& c) { return io.xc >= c.x1 && io.xc <= c.x2 && io.yc >= c.y1 && io.yc <= c.y2; }
+
 // ---- Keyboard ----
 
 void clrkb() { platform::flush_keys(); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tui {
 
@@ -25,6 +26,19 @@ struct PointerState {
 };
 // The pointer and key state of the moment, refreshed by mousestat and the key step.
 extern PointerState io;
+
+// The adapter's text colours the program uses, for forcol and backcol.
+namespace colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kRed = 4;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kWhite = 15;
+}  // namespace colour
 
 // ---- Drawing ----
 // One cell; nothing outside columns 1..80 and rows 1..50. forcol -1 keeps the attribute.
@@ -55,6 +69,33 @@ void setmousestat(uint16_t xx, uint16_t yy);
 int coords(int x, int y, int lbut, int rbut);
 // Tests the pointer state of the moment against the rectangle; pauses 40 ms on a hit.
 int coords(int x1, int y1, int x2, int y2, int lbut, int rbut);
+
+// ---- Controls ----
+// A control of a screen: a rectangle of cells, the label drawn from its top-left cell, the
+// button state it answers to, and whether it is tested as a point (reading the mouse first,
+// 50 ms on a hit) or as a rectangle (the pointer of the moment, 40 ms). Each screen keeps its
+// controls in one table, in the order they are tested, and draws them from the same entries.
+enum class Hit { rectangle, point };
+struct Control {
+  int x1, y1, x2, y2;
+  const char* label;  // nullptr: the screen draws the control itself
+  int lbut, rbut;
+  Hit hit;
+};
+// A button for the left button: the rectangle its label covers on row y.
+constexpr Control button(int x, int y, const char* label) {
+  return {x, y, x + static_cast<int>(std::char_traits<char>::length(label)) - 1, y, label, 1, 0, Hit::rectangle};
+}
+// A single cell hit as a point by the left button; label drawn there, if any.
+constexpr Control point(int x, int y, const char* label = nullptr) {
+  return {x, y, x, y, label, 1, 0, Hit::point};
+}
+// The label, if any, at (x1, y1).
+void drawlabel(const Control& c, int forcol, int backcol, uint8_t* page);
+// The hit test of the control: coords for its point or its rectangle.
+int hit(const Control& c);
+// Whether the pointer of the moment is inside the control's rectangle (no reading, no pause).
+bool inside(const Control& c);
 
 // ---- Keyboard ----
 void clrkb();
