@@ -2,6 +2,7 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
+#include "tui/tui.h"
 
 namespace editor {
 
@@ -10,12 +11,12 @@ void save() {
     font::state.changed = 0;
     return;
   }
-  msgdialog("[ SAVING ERROR ]", font::state.filename, "is an invalid filename!", 4);
+  msgdialog("[ SAVING ERROR ]", font::state.filename, "is an invalid filename!", tui::colour::kRed);
 }
 
 int load() {
   if (font::readfont(font::state.filename) == font::ReadResult::read) return 1;
-  msgdialog("[ LOADING ERROR ]", font::state.filename, "is not a font file!", 4);
+  msgdialog("[ LOADING ERROR ]", font::state.filename, "is not a font file!", tui::colour::kRed);
   return 0;
 }
 

@@ -22,7 +22,7 @@ void backtoeditor() {
 
 void showset() {
   for (int n = 0; n <= 255; ++n)
-    tui::sprint(static_cast<uint8_t>(n), 33 + n % 16, 5 + n / 16, 15, 0, 0, tui::textmemory());
+    tui::sprint(static_cast<uint8_t>(n), 33 + n % 16, 5 + n / 16, tui::colour::kWhite, tui::colour::kBlack, 0, tui::textmemory());
 }
 
 // Until the left button is down or a key is waiting; the key is not taken.
@@ -36,7 +36,7 @@ void waitforuser() {
 
 void seeset() {
   if (font::state.changed == 1 || font::untitled()) {
-    msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", 9);
+    msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", tui::colour::kLightBlue);
     return;
   }
   platform::set_mode3();
@@ -44,7 +44,7 @@ void seeset() {
     // The file went away or changed behind the editor's back: only memory holds the font now,
     // so the editor goes on and asks for it to be saved again.
     backtoeditor();
-    msgdialog("[ SEE SET ]", font::state.filename, "could not be read!", 4);
+    msgdialog("[ SEE SET ]", font::state.filename, "could not be read!", tui::colour::kRed);
     font::state.changed = 1;
     return;
   }

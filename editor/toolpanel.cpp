@@ -14,6 +14,7 @@ namespace editor {
 
 using namespace tui;
 using font::state;
+using namespace colour;
 
 namespace {
 
@@ -64,22 +65,22 @@ const Button& button(Tool which) { return kButtons[static_cast<int>(which) - 1];
 bool under(const Button& b) { return io.xc >= b.left && io.xc <= b.left + 6 && io.yc >= b.top && io.yc <= b.bottom; }
 
 void drawframe() {
-  box(26, 4, 51, 21, 1, 1, 15, 1, screen1);
+  box(26, 4, 51, 21, 1, 1, kWhite, kBlue, screen1);
   for (int y = 5; y <= 20; ++y) {
-    sprint(179, 34, y, 15, 1, 0, screen1);
-    sprint(179, 42, y, 15, 1, 0, screen1);
+    sprint(179, 34, y, kWhite, kBlue, 0, screen1);
+    sprint(179, 42, y, kWhite, kBlue, 0, screen1);
   }
   for (int y : {7, 10, 13, 16, 19})
-    for (int x = 27; x <= 49; ++x) sprint(196, x, y, 15, 1, 0, screen1);
+    for (int x = 27; x <= 49; ++x) sprint(196, x, y, kWhite, kBlue, 0, screen1);
   for (int x : {34, 42}) {
-    sprint(194, x, 4, 15, 1, 0, screen1);
-    sprint(193, x, 21, 15, 1, 0, screen1);
+    sprint(194, x, 4, kWhite, kBlue, 0, screen1);
+    sprint(193, x, 21, kWhite, kBlue, 0, screen1);
   }
   for (int y : {7, 10, 13, 16, 19}) {
-    sprint(195, 26, y, 15, 1, 0, screen1);
-    sprint(180, 50, y, 15, 1, 0, screen1);
-    sprint(197, 34, y, 15, 1, 0, screen1);
-    sprint(197, 42, y, 15, 1, 0, screen1);
+    sprint(195, 26, y, kWhite, kBlue, 0, screen1);
+    sprint(180, 50, y, kWhite, kBlue, 0, screen1);
+    sprint(197, 34, y, kWhite, kBlue, 0, screen1);
+    sprint(197, 42, y, kWhite, kBlue, 0, screen1);
   }
 }
 
@@ -88,9 +89,9 @@ void drawlabels(const Button& b) {
   for (int n = 0; n < b.count; ++n) {
     const Label& label = b.labels[n];
     if (label.text != nullptr) {
-      print(label.text, label.x, label.y, -1, 1, 0, screen1);
+      print(label.text, label.x, label.y, -1, kBlue, 0, screen1);
     } else {
-      sprint(label.code, label.x, label.y, -1, 1, 0, screen1);
+      sprint(label.code, label.x, label.y, -1, kBlue, 0, screen1);
     }
   }
 }
@@ -125,7 +126,7 @@ void tools(int which) {
 void toolpanel() {
   drawframe();
   for (const Button& b : kButtons)
-    if (under(b)) box(b.left, b.top, b.left + 7, b.bottom, 0, 0, 15, 2, screen1);
+    if (under(b)) box(b.left, b.top, b.left + 7, b.bottom, 0, 0, kWhite, kGreen, screen1);
   for (const Button& b : kButtons) drawlabels(b);
 
   for (Tool which : kHitOrder) {
