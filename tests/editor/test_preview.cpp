@@ -12,6 +12,7 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "platform/platform.h"
+#include "support/cells.h"
 #include "support/fake_display.h"
 #include "tui/tui.h"
 
@@ -52,14 +53,10 @@ class PreviewDisplay : public testing_support::FakeDisplay {
 
 uint8_t page1[tui::kPageBytes], page2[tui::kPageBytes], page3[tui::kPageBytes];
 
-uint8_t character(const uint8_t* text, int col, int row) { return text[(row - 1) * 160 + (col - 1) * 2]; }
-uint8_t attribute(const uint8_t* text, int col, int row) { return text[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+uint8_t character(const uint8_t* text, int col, int row) { return testing_support::Cells{text}.character(col, row); }
+uint8_t attribute(const uint8_t* text, int col, int row) { return testing_support::Cells{text}.attribute(col, row); }
 
-std::string line(const uint8_t* text, int row, int from, int to) {
-  std::string s;
-  for (int col = from; col <= to; ++col) s += static_cast<char>(character(text, col, row));
-  return s;
-}
+std::string line(const uint8_t* text, int row, int from, int to) { return testing_support::Cells{text}.text(from, to, row); }
 
 class Preview : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "support/cells.h"
 #include "support/fake_display.h"
 #include "tui/tui.h"
 
@@ -15,17 +16,14 @@ using testing_support::set_mouse_cell;
 
 namespace {
 
+// A page filled with 0xEE, read through the shared Cells.
 struct Page {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(kPageBytes, 0xEE);
   uint8_t* data() { return bytes.data(); }
-  uint8_t ch(int col, int row) const { return bytes[(row - 1) * 160 + (col - 1) * 2]; }
-  uint8_t attr(int col, int row) const { return bytes[(row - 1) * 160 + (col - 1) * 2 + 1]; }
-  // The characters of columns first..last of a row.
-  std::string text(int first, int last, int row) const {
-    std::string out;
-    for (int c = first; c <= last; ++c) out += static_cast<char>(ch(c, row));
-    return out;
-  }
+  testing_support::Cells cells() const { return {bytes.data()}; }
+  uint8_t ch(int col, int row) const { return cells().character(col, row); }
+  uint8_t attr(int col, int row) const { return cells().attribute(col, row); }
+  std::string text(int first, int last, int row) const { return cells().text(first, last, row); }
 };
 
 TEST(Sprint, WritesCharacterAndAttributeAtTheCellOffset) {
