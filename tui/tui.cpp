@@ -19,15 +19,6 @@ void reset() {
 
 // ---- Drawing ----
 
-void sprint(uint8_t character, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
-  if (posx < 1 || posx > 80 || posy < 1 || posy > 50) return;
-  int offset = (posy - 1) * 160 + (posx - 1) * 2;
-  page[offset] = character;
-  if (forcol != -1) {
-    page[offset + 1] = static_cast<uint8_t>(((backcol << 4) + forcol + (blink << 7)) & 0xFF);
-  }
-}
-
 namespace {
 
 // The first column of a text of n characters drawn with the column argument posx.
@@ -147,12 +138,6 @@ void drawlabel(const Control& c, int forcol, int backcol, uint8_t* page) {
   if (c.label != nullptr) print(c.label, c.x1, c.y1, forcol, backcol, 0, page);
 }
 
-int hit(const Control& c) {
-  if (c.hit == Hit::point) return coords(c.x1, c.y1, c.lbut, c.rbut);
-  return coords(c.x1, c.y1, c.x2, c.y2, c.lbut, c.rbut);
-}
-
-bool inside(const Control& c) { return io.xc >= c.x1 && io.xc <= c.x2 && io.yc >= c.y1 && io.yc <= c.y2; }
 
 // ---- Keyboard ----
 

@@ -42,7 +42,13 @@ inline constexpr int kWhite = 15;
 
 // ---- Drawing ----
 // One cell; nothing outside columns 1..80 and rows 1..50. forcol -1 keeps the attribute.
-void sprint(uint8_t character, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page);
+// Inline: it is the innermost step of every drawing routine.
+inline void sprint(uint8_t character, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
+  if (posx < 1 || posx > 80 || posy < 1 || posy > 50) return;
+  int offset = (posy - 1) * 160 + (posx - 1) * 2;
+  page[offset] = character;
+  if (forcol != -1) page[offset + 1] = static_cast<uint8_t>(((backcol << 4) + forcol + (blink << 7)) & 0xFF);
+}
 // A text on row posy: posx 0 centres it on the screen, -c centres it on column c.
 void print(const char* str, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page);
 // The decimal text of num, placed as the text form places a text.
@@ -93,9 +99,9 @@ constexpr Control point(int x, int y, const char* label = nullptr) {
 // The label, if any, at (x1, y1).
 void drawlabel(const Control& c, int forcol, int backcol, uint8_t* page);
 // The hit test of the control: coords for its point or its rectangle.
-int hit(const Control& c);
+inline int hit(const Control& c);
 // Whether the pointer of the moment is inside the control's rectangle (no reading, no pause).
-bool inside(const Control& c);
+inline bool inside(const Control& c);
 
 // ---- Keyboard ----
 void clrkb();
@@ -127,6 +133,13 @@ void keymoves();
 void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask);
 // 1 if string2 occurs anywhere in string1, else 0.
 int strin(const char* string1, const char* string2);
+
+inline int hit(const Control& c) {
+  if (c.hit == Hit::point) return coords(c.x1, c.y1, c.lbut, c.rbut);
+  return coords(c.x1, c.y1, c.x2, c.y2, c.lbut, c.rbut);
+}
+
+inline bool inside(const Control& c) { return io.xc >= c.x1 && io.xc <= c.x2 && io.yc >= c.y1 && io.yc <= c.y2; }
 
 // Sets the pointer and key state back to its start values (for tests).
 void reset();
