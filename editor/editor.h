@@ -4,6 +4,11 @@
 // Every screen is composed in a page and presented whole. The main loop composes the editing
 // screen in screen1 over a copy of the background page screen2; modal states compose on
 // screen3 and return into the frame that opened them.
+//
+// Each screen keeps its controls in one table of tui::Control entries in its own file, drawn
+// and tested from it in the order of testing: the editing screen in mainloop.cpp, the tool
+// panel in toolpanel.cpp, the dialogs in dialogs.cpp, the picker in picker.cpp and the help
+// viewer in help.cpp. The state they act on is font::state and tui::io.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +42,8 @@ void showcars();
 void charmap();
 
 // ---- Modal dialogs ----
-int killfont();   // discard the unsaved font? 1 PROCEED, 0 ABORT
-int hurtfont();   // change the glyph height? 1 PROCEED, 0 ABORT
+int killfont();  // discard the unsaved font? 1 PROCEED, 0 ABORT
+int hurtfont();  // change the glyph height? 1 PROCEED, 0 ABORT
 // One-button message; line1 may be nullptr. Esc ends the program.
 void msgdialog(const char* title, const char* line1, const char* line2, int background);
 // Reads a name of at most 8 characters; a non-empty one becomes filename with ".vgx". 1 if so.
@@ -56,8 +61,24 @@ int load();
 void toolpanel();
 // The 18 tools, numbered as `tools` takes them.
 enum class Tool {
-  shiftleft = 1, shiftright, shiftup, shiftdown, flip, mirror, clearchar, fillchar, romchar,
-  romfont, copy, pasteall, invert, pasteover, seeset, romempty, uppertolower, lowertoupper
+  shiftleft = 1,
+  shiftright,
+  shiftup,
+  shiftdown,
+  flip,
+  mirror,
+  clearchar,
+  fillchar,
+  romchar,
+  romfont,
+  copy,
+  pasteall,
+  invert,
+  pasteover,
+  seeset,
+  romempty,
+  uppertolower,
+  lowertoupper
 };
 // Runs tool `which`, 1..18 (every tool but SEE SET marks the font changed).
 void tools(int which);

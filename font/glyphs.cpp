@@ -15,12 +15,18 @@ struct Cell {
 Cell moved(Move how, int ii, int jj) {
   const int h = state.fontsize;
   switch (how) {
-    case Move::left: return {ii == 1 ? 8 : ii - 1, jj};
-    case Move::right: return {ii == 8 ? 1 : ii + 1, jj};
-    case Move::up: return {ii, jj == 1 ? h : jj - 1};
-    case Move::down: return {ii, jj == h ? 1 : jj + 1};
-    case Move::flip: return {ii, h + 1 - jj};
-    case Move::mirror: break;
+    case Move::left:
+      return {ii == 1 ? 8 : ii - 1, jj};
+    case Move::right:
+      return {ii == 8 ? 1 : ii + 1, jj};
+    case Move::up:
+      return {ii, jj == 1 ? h : jj - 1};
+    case Move::down:
+      return {ii, jj == h ? 1 : jj + 1};
+    case Move::flip:
+      return {ii, h + 1 - jj};
+    case Move::mirror:
+      break;
   }
   return {9 - ii, jj};
 }
@@ -36,7 +42,8 @@ void paint(int character, Pixel pixel) {
 void copyletters(int from, int to) {
   for (int k = 0; k <= 25; ++k)
     for (int ii = 1; ii <= 8; ++ii)
-      for (int jj = 1; jj <= state.fontsize; ++jj) state.table[to + k][ii][jj] = state.table[from + k][ii][jj];
+      for (int jj = 1; jj <= state.fontsize; ++jj)
+        state.table[to + k][ii][jj] = state.table[from + k][ii][jj];
 }
 
 }  // namespace
@@ -93,8 +100,9 @@ void pasteall(int character) {
 }
 
 void pasteover(int character) {
-  paint(character,
-        [character](int ii, int jj) { return state.buffer[ii][jj] == 1 ? 1 : state.table[character][ii][jj]; });
+  paint(character, [character](int ii, int jj) {
+    return state.buffer[ii][jj] == 1 ? 1 : state.table[character][ii][jj];
+  });
 }
 
 void uppertolower() { copyletters(65, 97); }
