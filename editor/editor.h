@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace editor {
 
@@ -34,7 +35,7 @@ void frame();
 // and says so on standard error. Nothing when there are no unsaved changes.
 void rescue();
 // The rescue file's name for a font file name ("untitled-rescue.vgx" for an untitled font).
-const char* rescuename(const char* name);
+std::string rescuename(const char* name);
 
 // Draws the character map, then the tool panel, and runs a clicked tool.
 void showcars();

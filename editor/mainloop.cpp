@@ -290,8 +290,7 @@ void escquit() {
   quit();
 }
 
-const char* rescuename(const char* name) {
-  static std::string result;
+std::string rescuename(const char* name) {
   std::string base = name;
   if (base == font::kUntitled) base = "untitled";
   if (base.size() > 4) {
@@ -299,8 +298,7 @@ const char* rescuename(const char* name) {
     for (auto& ch : tail) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (tail == ".vgx") base.resize(base.size() - 4);
   }
-  result = base + "-rescue.vgx";
-  return result.c_str();
+  return base + "-rescue.vgx";
 }
 
 namespace {
