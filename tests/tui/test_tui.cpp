@@ -211,6 +211,16 @@ TEST_F(Pointer, SetmousestatPutsTheLastPixelOfTheCellAndClipsAtTheEdges) {
   EXPECT_EQ(io.yc, 1);
 }
 
+TEST_F(Pointer, RangeTakesTheHorizontalLimitFirst) {
+  init();
+  range(159, 79);  // columns 1..20, rows 1..10
+  setmousestat(80, 50);
+  mousestat();
+  EXPECT_EQ(io.xc, 20);
+  EXPECT_EQ(io.yc, 10);
+  init();  // the whole screen again for the tests that follow
+}
+
 TEST_F(Pointer, RectangleNeedsExactButtonsAndPauses) {
   set_mouse_cell(30, 27, 1);
   mousestat();
