@@ -15,7 +15,9 @@ namespace font {
 inline constexpr int kFilenameChars = 64;  // the longest name the status line shows whole
 inline constexpr const char* kUntitled = "[untitled]";
 
-// The font being edited: one plain struct, so that a whole state can be copied or kept.
+// The font being edited: one plain struct, so that a whole state (or its glyphs and height)
+// can be copied or kept. A copy shares the ROM copies: they are blocks that font/ allocates
+// once (allocbios) and releases (releasebios), not part of what a copy owns.
 struct FontState {
   uint8_t table[260][9][17];
   uint8_t buffer[9][17];        // the copy/paste glyph, [column][row]
