@@ -45,14 +45,14 @@ const char* const kHelp[] = {
 
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
 [[noreturn]] void testfont() {
-  switch (font::setfont(font::filename)) {
+  switch (font::setfont(font::state.filename)) {
     case font::SetResult::loaded:
       platform::exit_program(0);
     case font::SetResult::missing:
       platform::write_stdout("File not found\n");
       platform::exit_program(1);
     case font::SetResult::notfont:
-      refuse("Not a font file", font::filename);
+      refuse("Not a font file", font::state.filename);
     case font::SetResult::nomemory:
       platform::write_stdout("Hey what?  There doesn't appear to be enough memory!\n");
       platform::exit_program(1);
@@ -63,16 +63,16 @@ const char* const kHelp[] = {
 // "/l:": the font file is read into the glyph table. A name that does not exist yet starts an
 // empty font under that name, unchanged, which SAVE then creates.
 void openfont() {
-  switch (font::readfont(font::filename)) {
+  switch (font::readfont(font::state.filename)) {
     case font::ReadResult::read:
       break;
     case font::ReadResult::missing:
       font::cleartable();
-      font::fontsize = 16;
-      font::changed = 0;
+      font::state.fontsize = 16;
+      font::state.changed = 0;
       break;
     case font::ReadResult::notfont:
-      refuse("Not a font file", font::filename);
+      refuse("Not a font file", font::state.filename);
   }
 }
 
@@ -114,7 +114,7 @@ std::vector<ArgStep> readargs(int argc, const char* const* argv) {
 void getargs(int argc, char** argv) {
   for (const ArgStep& step : readargs(argc, argv)) {
     if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
-      std::strcpy(font::filename, step.name.c_str());
+      std::strcpy(font::state.filename, step.name.c_str());
     switch (step.action) {
       case ArgStep::Action::help:
         showhelp();
