@@ -45,7 +45,8 @@ const char* const kHelp[] = {
 
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
 [[noreturn]] void testfont() {
-  switch (font::setfont(font::state.filename)) {
+  std::string reason;
+  switch (font::setfont(font::state.filename, &reason)) {
     case font::SetResult::loaded:
       platform::exit_program(0);
     case font::SetResult::missing:
@@ -53,8 +54,10 @@ const char* const kHelp[] = {
       platform::exit_program(1);
     case font::SetResult::notfont:
       refuse("Not a font file", font::state.filename);
+    case font::SetResult::unreadable:
+      refuse(reason.c_str(), font::state.filename);
     case font::SetResult::nomemory:
-      platform::write_stdout("Hey what?  There doesn't appear to be enough memory!\n");
+      platform::write_stdout((std::string(kNoMemoryMessage) + "\n").c_str());
       platform::exit_program(1);
   }
   platform::exit_program(1);
@@ -63,7 +66,8 @@ const char* const kHelp[] = {
 // "/l:": the font file is read into the glyph table. A name that does not exist yet starts an
 // empty font under that name, unchanged, which SAVE then creates.
 void openfont() {
-  switch (font::readfont(font::state.filename)) {
+  std::string reason;
+  switch (font::readfont(font::state.filename, &reason)) {
     case font::ReadResult::read:
       break;
     case font::ReadResult::missing:
@@ -73,7 +77,15 @@ void openfont() {
       break;
     case font::ReadResult::notfont:
       refuse("Not a font file", font::state.filename);
+    case font::ReadResult::unreadable:
+      refuse(reason.c_str(), font::state.filename);
   }
+}
+
+// An option without its file name.
+[[noreturn]] void noname(const char* option) {
+  platform::write_stderr((std::string(option) + " needs a file name\n").c_str());
+  platform::exit_program(1);
 }
 
 bool ends(ArgStep::Action action) { return action != ArgStep::Action::open; }
@@ -82,7 +94,7 @@ bool ends(ArgStep::Action action) { return action != ArgStep::Action::open; }
 // character on, with ".vgx" appended when it holds no ".". The option alone ends the program;
 // a name that filename cannot hold whole is refused, never cut short.
 ArgStep namestep(ArgStep::Action action, const char* argument) {
-  if (std::strlen(argument) == 3) return {ArgStep::Action::bare, ""};
+  if (std::strlen(argument) == 3) return {ArgStep::Action::bare, argument};
   std::string name = argument + 3;
   if (name.find('.') == std::string::npos) name += ".vgx";
   if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {ArgStep::Action::toolong, name};
@@ -129,7 +141,7 @@ void getargs(int argc, char** argv) {
         openfont();
         break;
       case ArgStep::Action::bare:
-        platform::exit_program(1);
+        noname(step.name.c_str());
       case ArgStep::Action::toolong:
         refuse("File name too long", step.name.c_str());
     }

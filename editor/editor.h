@@ -17,6 +17,9 @@
 
 namespace editor {
 
+// What the program says when a block of memory cannot be had.
+inline constexpr char kNoMemoryMessage[] = "Hey what?  There doesn't appear to be enough memory!";
+
 extern uint8_t* screen1;  // compose
 extern uint8_t* screen2;  // background: character 176 on 70h everywhere
 extern uint8_t* screen3;  // dialogs
@@ -97,7 +100,8 @@ void findfile(char* retname);
 struct ArgStep {
   enum class Action { help, version, reset, test, open, bare, toolong };
   Action action = Action::help;
-  std::string name;  // test, open, toolong: the font file's name, ".vgx" added without a "."
+  std::string name;  // test, open, toolong: the font file's name, ".vgx" added without a ".";
+                     // bare: the option itself
 };
 // The steps of the command line in order, up to the first that ends the program; arguments
 // that ask for nothing are left out. Nothing is done here.

@@ -29,7 +29,6 @@ namespace {
 // Status texts are composed here, and LOAD keeps the previous file name here.
 char scratch1[80];
 
-const char* const kNoMemory = "Hey what?  There doesn't appear to be enough memory!\n";
 
 using namespace colour;
 
@@ -263,7 +262,7 @@ void startup(int argc, char** argv) {
   screen2 = static_cast<uint8_t*>(platform::allocate(kPageBytes));
   screen3 = static_cast<uint8_t*>(platform::allocate(kPageBytes));
   if (!roms || !screen1 || !screen2 || !screen3) {
-    platform::write_stdout(kNoMemory);
+    platform::write_stdout((std::string(kNoMemoryMessage) + "\n").c_str());
     platform::exit_program(0);
   }
 

@@ -42,13 +42,26 @@ std::vector<std::string> readlist() {
   return files;
 }
 
-// The font files of the current folder: through files.txt, or, in a folder where it cannot
-// be written (a leftover list there may be out of date), straight from the folder.
+// Whether a name fits on one line of files.txt; one with a line end would read back as two.
+bool listable(const std::string& name) { return name.find('\n') == std::string::npos; }
+
+// The font files of the current folder, sorted by name: through files.txt, or, where it
+// cannot be written (a leftover list there may be out of date, or the file is not the
+// program's own), straight from the folder. The names files.txt cannot hold come from the
+// folder either way.
 std::vector<std::string> listfiles() {
-  if (platform::list_font_files(kListFile)) return readlist();
+  const std::vector<std::string> names = platform::font_file_names();
   std::vector<std::string> files;
-  for (const std::string& name : platform::font_file_names())
-    if (files.size() < kMostFiles && offered(name)) files.push_back(name);
+  if (platform::list_font_files(kListFile)) {
+    files = readlist();
+    for (const std::string& name : names)
+      if (!listable(name) && offered(name)) files.push_back(name);
+  } else {
+    for (const std::string& name : names)
+      if (offered(name)) files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  if (files.size() > kMostFiles) files.resize(kMostFiles);
   return files;
 }
 

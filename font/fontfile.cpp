@@ -51,16 +51,23 @@ std::vector<uint8_t> packfont() {
   return bytes;
 }
 
-bool writefont(const char* name) { return platform::write_file_safely(name, packfont()).ok(); }
+platform::FileStatus writefont(const char* name) { return platform::write_file_safely(name, packfont()); }
 
 bool writenewfont(const char* name) { return platform::write_new_file(name, packfont()).ok(); }
 
-ReadResult readfont(const char* name) {
+ReadResult readresult(const platform::FileStatus& status) {
+  if (status.ok()) return ReadResult::read;
+  if (status.missing()) return ReadResult::missing;
+  if (status.error == 0) return ReadResult::notfont;  // refused by its type or size, or ended early
+  return ReadResult::unreadable;
+}
+
+ReadResult readfont(const char* name, std::string* reason) {
   platform::FileBytes file = platform::read_file(name, fontsized);
-  if (file.status.missing()) return ReadResult::missing;
-  if (!file.status.ok()) return ReadResult::notfont;
-  unpackfont(file.bytes);
-  return ReadResult::read;
+  const ReadResult result = readresult(file.status);
+  if (result == ReadResult::read) unpackfont(file.bytes);
+  if (reason) *reason = result == ReadResult::unreadable ? file.status.reason() : "";
+  return result;
 }
 
 }  // namespace font

@@ -25,12 +25,16 @@ bool fontsized(long long bytes) { return heightforsize(bytes) != 0; }
 
 }  // namespace
 
-SetResult setfont(const char* fname) {
+SetResult setfont(const char* fname, std::string* reason) {
   platform::FileBytes file = platform::read_file(fname, fontsized);
-  // Only a file that is there but is no font file is "not a font"; one that cannot be opened
-  // or read whole counts as missing.
-  if (file.status.failed == platform::FileStep::check) return SetResult::notfont;
-  if (!file.status.ok()) return SetResult::missing;
+  const ReadResult result = readresult(file.status);
+  if (reason) *reason = result == ReadResult::unreadable ? file.status.reason() : "";
+  switch (result) {
+    case ReadResult::read: break;
+    case ReadResult::missing: return SetResult::missing;
+    case ReadResult::notfont: return SetResult::notfont;
+    case ReadResult::unreadable: return SetResult::unreadable;
+  }
   auto* block = static_cast<uint8_t*>(platform::allocate(kBlockBytes));
   if (!block) return SetResult::nomemory;
   std::memset(block, 0, kBlockBytes);

@@ -3,19 +3,22 @@
 // the text screen at once; the mode and the cell height stay as they were.
 #pragma once
 
+#include <string>
+
 namespace font {
 
 enum class SetResult {
   loaded,    // block 0 holds the file's glyphs, the rows below them blank
-  missing,   // the file cannot be opened or read
-  notfont,   // not a regular file of 2048, 3584 or 4096 bytes
+  missing,     // there is no file of that name
+  notfont,     // not a regular file of 2048, 3584 or 4096 bytes
+  unreadable,  // the file is there but cannot be opened or read (the reason says why)
   nomemory,  // the 4096-byte block could not be allocated
 };
 
 // Loads the font file into block 0: the first 16 rows of every glyph are blanked, then the
 // file's rows are loaded, as many a glyph as the file's size gives (8, 14 or 16). The file is
 // read whole before the adapter is touched: unless the result is `loaded`, the adapter's font
-// is as it was.
-SetResult setfont(const char* fname);
+// is as it was. reason, when given, receives the system's words for an `unreadable` file.
+SetResult setfont(const char* fname, std::string* reason = nullptr);
 
 }  // namespace font

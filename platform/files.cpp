@@ -307,6 +307,10 @@ bool ourlisting(int fd) {
 
 bool FileStatus::missing() const { return failed == FileStep::open && error == ENOENT; }
 
+bool FileStatus::badname() const {
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || (failed == FileStep::find && error == EISDIR);
+}
+
 std::string FileStatus::reason() const { return error == 0 ? "" : std::strerror(error); }
 
 FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes)) {

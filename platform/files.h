@@ -21,6 +21,8 @@ struct FileStatus {
   bool ok() const { return failed == FileStep::none; }
   // There is no file of that name.
   bool missing() const;
+  // The name cannot be made: a folder on its way is missing or is no folder, or it is too long.
+  bool badname() const;
   // The system's text for error ("No space left on device"); empty when error is 0.
   std::string reason() const;
 };

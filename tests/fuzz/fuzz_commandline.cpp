@@ -57,11 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       case ArgStep::Action::toolong:
         require(step.name.size() > static_cast<std::size_t>(font::kFilenameChars));
         break;
+      case ArgStep::Action::bare:
+        require(step.name == "/t:" || step.name == "/l:");
+        break;
       default:
         require(step.name.empty());
         break;
     }
-    if (!step.name.empty()) {
+    if (!step.name.empty() && step.action != ArgStep::Action::bare) {
       bool found = false;
       for (std::size_t a = 1; a < arguments.size() && !found; ++a) found = named_by(arguments[a], step.name);
       require(found);
