@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -313,7 +314,10 @@ bool FileStatus::badname() const {
 
 std::string FileStatus::reason() const { return error == 0 ? "" : std::strerror(error); }
 
-FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes)) {
+namespace {
+
+// read_file, of at most `most` bytes from the start of the file.
+FileBytes readregular(const std::string& name, bool (*accept_size)(long long bytes), std::size_t most) {
   FileBytes result;
   // Non-blocking, so that a pipe without a writer is turned away instead of waited on.
   int fd = calls.open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
@@ -327,13 +331,21 @@ FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes
   } else if (!S_ISREG(info.st_mode) || (accept_size && !accept_size(info.st_size))) {
     result.status = failed(FileStep::check, 0);
   } else {
-    result.bytes.resize(static_cast<size_t>(info.st_size));
+    result.bytes.resize(std::min(static_cast<std::size_t>(info.st_size), most));
     result.status = readall(fd, result.bytes);
     if (!result.status.ok()) result.bytes.clear();
   }
   (void)calls.close(fd);
   return result;
 }
+
+}  // namespace
+
+FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes)) {
+  return readregular(name, accept_size, SIZE_MAX);
+}
+
+FileBytes read_file_start(const std::string& name, std::size_t most) { return readregular(name, nullptr, most); }
 
 FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::optional<Target> target = resolve(name);
