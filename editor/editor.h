@@ -93,6 +93,10 @@ inline void tools(Tool which) { tools(static_cast<int>(which)); }
 void seeset();
 
 // ---- Picker, command line, help ----
+// The names a list of font files (files.txt) offers, one a line, whole: names on this system
+// may be long and hold blanks, and OPEN must open the file listed. A name too long for
+// filename is left out, and so is every name past the 99th.
+std::vector<std::string> listednames(const std::vector<uint8_t>& list);
 // Lets the user choose a font file; retname receives "NAME.vgx", stays as it was, or "".
 void findfile(char* retname);
 // What one argument of the command line asks for. help, version, reset, test, bare and

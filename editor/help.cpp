@@ -98,7 +98,7 @@ HelpText readhelp() {
   help.size = text.size();
   help.bytes = static_cast<uint8_t*>(platform::allocate(text.size()));
   if (help.bytes == nullptr) noroom();
-  std::memcpy(help.bytes, text.data(), text.size());
+  std::copy(text.begin(), text.end(), help.bytes);
   help.lines = eachline(text, [](long, std::size_t) {});
   help.starts = static_cast<uint32_t*>(platform::allocate(static_cast<std::size_t>(help.lines) * sizeof(uint32_t)));
   if (help.starts == nullptr) noroom();

@@ -26,22 +26,6 @@ bool offered(const std::string& name) {
   return name.size() > 4 && name.size() <= static_cast<size_t>(font::kFilenameChars);
 }
 
-// The names of files.txt, one a line, whole: names on this system may be long and hold
-// blanks, and OPEN must open the file listed.
-std::vector<std::string> readlist() {
-  std::vector<std::string> files;
-  const std::vector<uint8_t> list = platform::read_file(kListFile).bytes;
-  auto line = list.begin();
-  while (files.size() < kMostFiles && line != list.end()) {
-    auto end = std::find(line, list.end(), '\n');
-    std::string name(line, end);
-    line = end == list.end() ? end : end + 1;
-    if (!name.empty() && name.back() == '\r') name.pop_back();
-    if (offered(name)) files.push_back(name);
-  }
-  return files;
-}
-
 // Whether a name fits on one line of files.txt; one with a line end would read back as two.
 bool listable(const std::string& name) { return name.find('\n') == std::string::npos; }
 
@@ -53,7 +37,7 @@ std::vector<std::string> listfiles() {
   const std::vector<std::string> names = platform::font_file_names();
   std::vector<std::string> files;
   if (platform::list_font_files(kListFile)) {
-    files = readlist();
+    files = listednames(platform::read_file(kListFile).bytes);
     for (const std::string& name : names)
       if (!listable(name) && offered(name)) files.push_back(name);
   } else {
@@ -99,6 +83,19 @@ void drawpicker(const std::vector<std::string>& files, int offfil) {
 }
 
 }  // namespace
+
+std::vector<std::string> listednames(const std::vector<uint8_t>& list) {
+  std::vector<std::string> files;
+  auto line = list.begin();
+  while (files.size() < kMostFiles && line != list.end()) {
+    auto end = std::find(line, list.end(), '\n');
+    std::string name(line, end);
+    line = end == list.end() ? end : end + 1;
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (offered(name)) files.push_back(name);
+  }
+  return files;
+}
 
 void findfile(char* retname) {
   const std::vector<std::string> files = listfiles();
