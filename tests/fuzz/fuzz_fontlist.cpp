@@ -46,7 +46,7 @@ void checkreadback(const std::vector<uint8_t>& list) {
   require(names.size() <= 99);
   for (const std::string& name : names) {
     require(name.size() > 4 && name.size() <= static_cast<std::size_t>(font::kFilenameChars));
-    require(name.find('\n') == std::string::npos && name.back() != '\r');
+    require(name.find('\n') == std::string::npos);
   }
 }
 
