@@ -3,9 +3,14 @@
 // are no regular files. None is overwritten, none makes the program wait, and every refusal
 // says what happened.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/harness.h"
@@ -39,10 +44,10 @@ TEST(FilesList, OnlyAListingOfTheProgramsOwnIsRewritten) {
     std::string contents;  // of files.txt before LOAD
     std::string after;     // after
   };
-  for (const Case& c : {Case{"an old listing", "OLD.vgx\nother one.vgx\n", "FONT1.vgx\n"},
-                        Case{"an empty listing", "", "FONT1.vgx\n"},
-                        Case{"the user's notes", "buy milk\n", "buy milk\n"},
-                        Case{"a listing with a line of text", "A.vgx\nnotes\n", "A.vgx\nnotes\n"}}) {
+  for (const Case& c :
+       {Case{"an old listing", "OLD.vgx\nother one.vgx\n", "FONT1.vgx\n"},
+        Case{"an empty listing", "", "FONT1.vgx\n"}, Case{"the user's notes", "buy milk\n", "buy milk\n"},
+        Case{"a listing with a line of text", "A.vgx\nnotes\n", "A.vgx\nnotes\n"}}) {
     SCOPED_TRACE(c.what);
     auto run = e2e::run({.script = kStart + kLoad + "dump picker.bin\n" + kOpen + kPark + "dump opened.bin\n",
                          .files = {{"FONT1.vgx", fontwithpixel()}, {"files.txt", c.contents}}});
@@ -75,8 +80,9 @@ TEST(FilesList, ALinkOrAPipeNamedFilesTxtIsLeftAlone) {
 }
 
 TEST(FilesList, ANameWithALineEndIsOneEntryAndOpens) {
-  auto run = e2e::run({.script = kStart + kLoad + "dump picker.bin\n" + kDown + kOpen + kPark + "dump opened.bin\n",
-                       .files = {{"FONT1.vgx", std::string(4096, '\0')}, {"first\nsecond.vgx", fontwithpixel()}}});
+  auto run =
+      e2e::run({.script = kStart + kLoad + "dump picker.bin\n" + kDown + kOpen + kPark + "dump opened.bin\n",
+                .files = {{"FONT1.vgx", std::string(4096, '\0')}, {"first\nsecond.vgx", fontwithpixel()}}});
   EXPECT_EQ(run.status, 3) << run.err;
   e2e::Dump picker = run.dump("picker.bin");
   EXPECT_EQ(picker.text(36, 43, 22), "FONT1   ");
@@ -96,7 +102,8 @@ struct Refusal {
 };
 
 Refusal saveas(e2e::Setup setup, const std::string& name) {
-  setup.script = kStart + click(11, 5) + "click 30 46\nframes 1\ntype " + name + "\nkey enter\nframes 3\ndump error.bin\n";
+  setup.script = kStart + click(11, 5) + "click 30 46\nframes 1\ntype " + name +
+                 "\nkey enter\nframes 3\ndump error.bin\n";
   auto run = e2e::run(setup);
   EXPECT_EQ(run.status, 3) << run.err;
   e2e::Dump error = run.dump("error.bin");
@@ -119,7 +126,10 @@ TEST(SaveTargets, AreReplacedOnlyWhenTheyAreRegularFilesAndTheRefusalSaysWhy) {
   const Case cases[] = {
       {"a folder", {.files = {{"d.vgx/inside", "x"}}}, "d", "Is a directory"},
       {"a named pipe", {.fifos = {"p.vgx"}}, "p", "Not a regular file"},
-      {"a link to a named pipe", {.links = {{"l.vgx", "pipe"}}, .fifos = {"pipe"}}, "l", "Not a regular file"},
+      {"a link to a named pipe",
+       {.links = {{"l.vgx", "pipe"}}, .fifos = {"pipe"}},
+       "l",
+       "Not a regular file"},
       {"a link to a character device", {.links = {{"n.vgx", "/dev/null"}}}, "n", "Not a regular file"},
       {"a link loop", {.links = {{"loop.vgx", "loop.vgx"}}}, "loop", "Too many levels of symbolic links"},
       {"a name that cannot be made", {}, "no/f", "is an invalid filename!"},
@@ -133,6 +143,34 @@ TEST(SaveTargets, AreReplacedOnlyWhenTheyAreRegularFilesAndTheRefusalSaysWhy) {
   struct stat null {};
   ASSERT_EQ(stat("/dev/null", &null), 0);
   EXPECT_TRUE(S_ISCHR(null.st_mode)) << "/dev/null is no longer a character device";
+}
+
+// A full disk for real: a tiny file system of its own (mounted only where the test may mount
+// one, as root; elsewhere the system-call seam covers it in tests/editor).
+TEST(SaveTargets, AFullDiskSaysSo) {
+  char pattern[] = "/tmp/mirtavon-full-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") != 0) {
+    fs::remove(folder);
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  }
+  {
+    std::ofstream filler(folder + "/filler", std::ios::binary);
+    filler << std::string(4096, 'x');
+  }
+  const std::string name = folder + "/f.vgx";
+  auto run = e2e::run(
+      {.args = {"/l:" + name}, .script = kStart + click(11, 5) + click(18, 46) + "dump error.bin\n"});
+  const bool nothing_left = !fs::exists(name);
+  umount(folder.c_str());
+  fs::remove(folder);
+  EXPECT_EQ(run.status, 3) << run.err;
+  e2e::Dump error = run.dump("error.bin");
+  EXPECT_TRUE(rowholds(error, 22, "[ SAVING ERROR ]"));
+  EXPECT_TRUE(rowholds(error, 24, name));
+  EXPECT_TRUE(rowholds(error, 25, "No space left on device")) << error.text(1, 80, 25);
+  EXPECT_TRUE(nothing_left) << "a partial font was left";
 }
 
 // ---- fonts that are no regular files ----
