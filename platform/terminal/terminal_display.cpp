@@ -436,6 +436,10 @@ class TerminalDisplay : public Display {
       in.buttons = event.buttons;
       ++in.events;
     }
+    if (event.wheel != 0) {
+      in.wheel += event.wheel;
+      ++in.events;
+    }
   }
 
   std::chrono::steady_clock::time_point started_;
