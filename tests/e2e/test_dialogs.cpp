@@ -202,6 +202,32 @@ TEST(Dialogs, SaveAsPromptTakesEightCharactersAndSavesUnderThem) {
   EXPECT_EQ(status(run.dump("saved.bin")), "ABCDEFGH.vgx");
 }
 
+TEST(Dialogs, CtrlSSavesAsSaveDoesAskingForANameWhileTheFontHasNone) {
+  auto run = e2e::run({.script =
+                           "frames 1\n"
+                           "click 11 5\n"
+                           "key ctrl-s\n"
+                           "frames 2\n"
+                           "dump prompt.bin\n"
+                           "type abc\n"
+                           "key enter\n"
+                           "frames 2\n"
+                           "click 12 5\n"
+                           "key ctrl-s\n"  // a name now: saved at once
+                           "frames 2\n"
+                           "dump saved.bin\n"
+                           "click 13 5\n"
+                           "dump changed.bin\n"});
+  expecttext(run.dump("prompt.bin"), 34, 22, "[ SAVE AS ]", kWhiteOnLightBlue);
+  ASSERT_TRUE(run.has("abc.vgx")) << run.err;
+  std::string expected(4096, '\0');
+  expected[0] = static_cast<char>(0xC0);
+  EXPECT_EQ(run.file("abc.vgx"), expected);
+  EXPECT_EQ(status(run.dump("saved.bin")), "abc.vgx");
+  EXPECT_EQ(run.dump("saved.bin").attribute(40, 2), kWhiteOnBlue);
+  EXPECT_EQ(run.dump("changed.bin").attribute(40, 2), kWhiteOnRed);
+}
+
 TEST(Dialogs, AnEmptyNameChangesNothing) {
   auto run = e2e::run({.script =
                            "frames 1\n"
