@@ -6,10 +6,11 @@
 // differ and, for each of them, the bits that flipped (old row XOR new row), plus the old and
 // new height. Undoing or redoing a step flips the same bits again, so one record serves both
 // ways. A step costs 3 bytes a changed glyph and 1 byte a changed row (at most
-// 256 x 3 + 4096 = 4,864 bytes for a change of every row of the font) and about 40 bytes of
-// bookkeeping. At most `depth` steps are kept (kDepth, 10,000, unless a test asks for fewer);
-// beyond that the oldest step is dropped. So the history never takes more than
-// depth x (4,864 + 40) bytes, about 49 MB, and a stroke of a few pixels costs under 50.
+// 256 x 3 + 4096 = 4,864 bytes for a change of every row of the font) and 32 bytes of
+// bookkeeping, besides what the allocator adds to a block. At most `depth` steps are kept
+// (kDepth, 10,000, unless a test asks for fewer); beyond that the oldest step is dropped. So
+// the history never holds more than depth x (4,864 + 32) bytes, about 49 MB, and a stroke of
+// a few pixels in one glyph costs about 40.
 //
 // The history is pure: it knows nothing of the program's font state. The caller hands it
 // the font as a Snapshot after each change and writes `current` back after an undo or redo.
@@ -21,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace font {
@@ -54,8 +56,11 @@ class History {
   bool redo();
   // `now` is what has just been saved.
   void mark_saved(const Snapshot& now) { saved_ = now; }
+  // What was saved can no longer be trusted (the file changed behind the program's back):
+  // every font counts as unsaved until the next save.
+  void forget_saved() { saved_.reset(); }
   // True when `now` differs, in any row or in the height, from what was last saved or loaded.
-  bool unsaved(const Snapshot& now) const { return !(now == saved_); }
+  bool unsaved(const Snapshot& now) const { return !saved_ || !(now == *saved_); }
 
   // The font after the last recorded step, or as undo and redo left it.
   const Snapshot& current() const { return current_; }
@@ -81,7 +86,7 @@ class History {
   std::size_t done_ = 0;  // steps_[0..done_) can be undone, steps_[done_..) redone
   std::size_t bytes_ = 0;
   Snapshot current_;
-  Snapshot saved_;
+  std::optional<Snapshot> saved_;
 };
 
 }  // namespace font

@@ -125,6 +125,11 @@ TEST(History, TheSavedFontIsWhatUnsavedComparesWith) {
   taller.height = 14;
   EXPECT_TRUE(history.unsaved(taller));
 
+  history.forget_saved();
+  EXPECT_TRUE(history.unsaved(history.current()));
+  history.mark_saved(history.current());
+  EXPECT_FALSE(history.unsaved(history.current()));
+
   history.start(drawn);
   EXPECT_FALSE(history.unsaved(drawn));
   EXPECT_EQ(history.undo_steps() + history.redo_steps(), 0u);
