@@ -145,7 +145,7 @@ TEST(Dialogs, HeightRadiosWarnAndChangeTheHeightOnlyAfterProceed) {
   expectframe(warning, kWhiteOnLightBlue);
   expecttext(warning, 34, 22, "[ WARNING ]", kWhiteOnLightBlue);
   expecttext(warning, 24, 24, "This action will change the font", kWhiteOnLightBlue);
-  expecttext(warning, 33, 25, "signifigantly.", kWhiteOnLightBlue);
+  expecttext(warning, 33, 25, "significantly.", kWhiteOnLightBlue);
   expecttext(warning, 26, 27, proceedabort(), kWhiteOnLightBlue);
 
   e2e::Dump aborted = run.dump("aborted.bin");

@@ -125,9 +125,9 @@ TEST(Picker, TheWheelScrollsAndAClickBringsAnEntryToTheTop) {
   const std::string held = "move 38 23\npress left\nframes 4\nrelease left\nframes 2\n";
   auto run = e2e::run(
       {.script = kStart + kLoad + "wheel down 3\nframes 2\ndump three.bin\nwheel up\nframes 2\ndump two.bin\n" +
-                 "wheel down 20\nframes 2\ndump end.bin\n" + click(38, 25) + "dump empty.bin\n" +
-                 "wheel up 20\nframes 2\n" + click(38, 24) + "dump clicked.bin\n" + click(38, 22) +
-                 "dump top.bin\n" + held + "dump held.bin\n" + kOpen + kPark + "dump opened.bin\n",
+                 "wheel down 20\nframes 2\ndump end.bin\n" + click(38, 25) + kPark + "dump empty.bin\n" +
+                 "wheel up 20\nframes 2\n" + click(38, 24) + kPark + "dump clicked.bin\n" + click(38, 22) + kPark +
+                 "dump top.bin\n" + held + kPark + "dump held.bin\n" + kOpen + kPark + "dump opened.bin\n",
        .files = files});
   e2e::Dump three = run.dump("three.bin");
   ASSERT_EQ(three.rows(), 50) << run.err;

@@ -12,7 +12,6 @@
 
 namespace {
 
-const std::string kPark = "move 80 50\nframes 2\n";
 const std::string kUndo = "key ctrl-z\nframes 2\n" + kPark;
 const std::string kRedo = "key ctrl-y\nframes 2\n" + kPark;
 const std::string kProceed = click(31, 27);
@@ -37,11 +36,11 @@ bool pixel(const e2e::Dump& dump, int x, int y) { return dump.character(10 + x, 
 // Every row of two screens but the status line.
 void expectsamebutstatus(const e2e::Dump& a, const e2e::Dump& b) {
   ASSERT_EQ(a.rows(), b.rows());
-  for (int row = 1; row <= a.rows(); ++row)
-    if (row != 2) EXPECT_EQ(a.text(1, 80, row), b.text(1, 80, row)) << "row " << row;
-  for (int row = 1; row <= a.rows(); ++row)
-    for (int col = 1; col <= 80; ++col)
-      if (row != 2) ASSERT_EQ(a.attribute(col, row), b.attribute(col, row)) << col << "," << row;
+  for (int row = 1; row <= a.rows(); ++row) {
+    if (row == 2) continue;
+    EXPECT_EQ(a.text(1, 80, row), b.text(1, 80, row)) << "row " << row;
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(a.attribute(col, row), b.attribute(col, row)) << col << "," << row;
+  }
 }
 
 bool statusis(const e2e::Dump& dump, uint8_t attribute) { return dump.attribute(39, 2) == attribute; }
@@ -49,8 +48,8 @@ bool statusis(const e2e::Dump& dump, uint8_t attribute) { return dump.attribute(
 TEST(Undo, EachKindOfChangeIsOneStepTakenBackAndDoneAgainWhole) {
   struct Case {
     const char* name;
-    std::string setup;   // before the "before" screen; nothing here is a step
-    std::string change;  // one step
+    std::string setup;                    // before the "before" screen; nothing here is a step
+    std::string change;                   // one step
     uint8_t undonestatus = kWhiteOnBlue;  // the font as loaded, unless the setup changed it
   };
   const Case cases[] = {
@@ -75,8 +74,8 @@ TEST(Undo, EachKindOfChangeIsOneStepTakenBackAndDoneAgainWhole) {
     SCOPED_TRACE(c.name);
     auto run = e2e::run({.args = {"/l:a.vgx"},
                          .script = "frames 2\n" + c.setup + kPark + "dump before.bin\n" + c.change + kPark +
-                                   "dump after.bin\n" + kUndo + "dump undone.bin\n" + kRedo + "dump redone.bin\n" +
-                                   kUndo + "dump again.bin\n",
+                                   "dump after.bin\n" + kUndo + "dump undone.bin\n" + kRedo +
+                                   "dump redone.bin\n" + kUndo + "dump again.bin\n",
                          .files = {{"a.vgx", patternedfont()}}});
     e2e::Dump before = run.dump("before.bin"), after = run.dump("after.bin");
     ASSERT_EQ(before.rows(), 50) << run.err;
@@ -95,8 +94,8 @@ TEST(Undo, EachPressOfSpaceOrBackspaceIsAStepOfItsOwn) {
   auto run = e2e::run({.args = {"/l:a.vgx"},
                        .script = "frames 2\nmove 11 5\nkey space\nframes 2\nkey space\nframes 2\nmove 12 5\n"
                                  "key space\nframes 2\nmove 18 5\nkey backspace\nframes 2\n" +
-                                 kUndo + "dump one.bin\n" + kUndo + "dump two.bin\n" + kUndo + "dump three.bin\n" +
-                                 kUndo + "dump four.bin\n",
+                                 kUndo + "dump one.bin\n" + kUndo + "dump two.bin\n" + kUndo +
+                                 "dump three.bin\n" + kUndo + "dump four.bin\n",
                        .files = {{"a.vgx", patternedfont()}}});
   struct Want {
     const char* dump;
@@ -119,13 +118,14 @@ TEST(Undo, EachPressOfSpaceOrBackspaceIsAStepOfItsOwn) {
 }
 
 TEST(Undo, RunsThatChangeNothingAreNoStepsAndANewChangeDropsTheRedoSide) {
-  auto run = e2e::run({.script = "frames 2\n" + click(11, 5) +  // the one step
-                                 click(30, 20) +                  // COPY: marks the font changed, no step
-                                 click(30, 14) +                  // CLEAR CHAR ...
-                                 click(30, 14) +                  // ... and again on a clear glyph: no step
-                                 click(11, 5) + kUndo + "dump cleared.bin\n" + kUndo + "dump empty.bin\n" + kRedo +
-                                 "dump redone.bin\n" + kUndo + click(12, 5) + kRedo + "dump dropped.bin\n",
-                      });
+  auto run = e2e::run({
+      .script = "frames 2\n" + click(11, 5) +  // the one step
+                click(30, 20) +                // COPY: marks the font changed, no step
+                click(30, 14) +                // CLEAR CHAR ...
+                click(30, 14) +                // ... and again on a clear glyph: no step
+                click(11, 5) + kUndo + "dump cleared.bin\n" + kUndo + "dump empty.bin\n" + kRedo +
+                "dump redone.bin\n" + kUndo + click(12, 5) + kRedo + "dump dropped.bin\n",
+  });
   e2e::Dump cleared = run.dump("cleared.bin"), empty = run.dump("empty.bin");
   ASSERT_EQ(empty.rows(), 50) << run.err;
   EXPECT_FALSE(pixel(cleared, 1, 1)) << "the undo of the second click gives the cleared glyph";
@@ -145,8 +145,8 @@ TEST(Undo, OpeningAFontStartsAfresh) {
   auto run = e2e::run({.args = {"/l:a.vgx"},
                        .script = "frames 2\n" + kPark + "dump opened.bin\n" + kUndo + "dump undone.bin\n" +
                                  click(14, 8) + click(46, 46) + kProceed +  // LOAD, discarding the pixel
-                                 "frames 2\n" + click(45, 28) + click(50, 25) + kPark + "dump loaded.bin\n" + kUndo +
-                                 "dump undoneload.bin\n",
+                                 "frames 2\n" + click(45, 28) + click(50, 25) + kPark + "dump loaded.bin\n" +
+                                 kUndo + "dump undoneload.bin\n",
                        .files = {{"a.vgx", patternedfont()}, {"b.vgx", other}}});
   e2e::Dump opened = run.dump("opened.bin");
   ASSERT_EQ(opened.rows(), 50) << run.err;
@@ -158,9 +158,10 @@ TEST(Undo, OpeningAFontStartsAfresh) {
 
 TEST(Undo, StatusLineAndQuitFollowWhatWasLastSaved) {
   auto run = e2e::run({.args = {"/l:a.vgx"},
-                       .script = "frames 2\n" + click(11, 5) + "key ctrl-s\nframes 2\n" + kPark + "dump saved.bin\n" +
-                                 click(12, 5) + kUndo + "dump atsaved.bin\n" + kUndo + "dump beforesave.bin\n" +
-                                 click(70, 46) + "frames 2\ndump asks.bin\n" + click(43, 27) +  // QUIT, ABORT
+                       .script = "frames 2\n" + click(11, 5) + "key ctrl-s\nframes 2\n" + kPark +
+                                 "dump saved.bin\n" + click(12, 5) + kUndo + "dump atsaved.bin\n" + kUndo +
+                                 "dump beforesave.bin\n" + click(70, 46) + "frames 2\ndump asks.bin\n" +
+                                 click(43, 27) +  // QUIT, ABORT
                                  kRedo + click(70, 46) + "frames 2\n",
                        .files = {{"a.vgx", patternedfont()}}});
   EXPECT_EQ(run.status, 0) << "QUIT with the font as saved ends without a question\n" << run.err;
