@@ -165,6 +165,21 @@ TEST(Help, LongLinesAreCutAndContinuedAndTheLastLineShows) {
   EXPECT_EQ(dump.character(70, 12), ' ');  // nothing beyond the 60th column
 }
 
+TEST(Help, TheInstalledTextNamesEveryKeyAndMouseAction) {
+  std::ifstream installed(std::filesystem::path(MIRTAVON_BINARY).parent_path() / "mirtavon.txt");
+  std::string text((std::istreambuf_iterator<char>(installed)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  for (const char* name : {"Arrow keys", "Space", "Backspace", "Page Down", "Page Up", "Home", "End", "Ctrl+Z",
+                           "Ctrl+Y", "Ctrl+S", "F1", "Esc", "Enter", "Left button", "Right button", "wheel",
+                           "a click on a name"})
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+  for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    EXPECT_LE(end - start, 60u) << "cut in the window: " << text.substr(start, end - start);
+  }
+}
+
 TEST(Help, MissingFileShowsTheCopyInstalledWithTheProgram) {
   std::ifstream installed(std::filesystem::path(MIRTAVON_BINARY).parent_path() / "mirtavon.txt");
   std::vector<std::string> expected;
