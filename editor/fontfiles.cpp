@@ -25,6 +25,7 @@ void save() {
   const platform::FileStatus status = font::writefont(font::state.filename);
   if (status.ok()) {
     font::state.changed = 0;
+    marksaved();
     return;
   }
   msgdialog("[ SAVING ERROR ]", font::state.filename, savingproblem(status).c_str(), tui::colour::kRed);

@@ -26,6 +26,7 @@ namespace {
 constexpr int kRecord = 60;  // the characters of a line shown
 constexpr int kRead = 80;    // the most a read of a line takes; a longer line goes on as more lines
 constexpr int kShown = 30;
+constexpr int kWheelLines = 3;  // lines a step of the mouse wheel scrolls
 // The most of the help file that is read: far more than the manual, little enough that its
 // lines (one offset each) cost a few megabytes even when the text is nothing but line ends.
 constexpr std::size_t kMostHelpBytes = 256 * 1024;
@@ -159,6 +160,19 @@ long scrolled(Action action, long lines, long off) {
   return off;
 }
 
+// The first line shown after the keys and the wheel of the pass: Page Up and Page Down as the
+// page arrows, Home and End to the top and the bottom (each only as an extended key, so the
+// plain letters of the same codes do nothing), the wheel by kWheelLines lines a step.
+long keyscrolled(long lines, long off) {
+  const long last = lines > kShown ? lines - kShown : 0;
+  if (pressed(key::kPageDown, true)) off = scrolled(Action::pagedown, lines, off);
+  if (pressed(key::kPageUp, true)) off = scrolled(Action::pageup, lines, off);
+  if (pressed(key::kHome, true)) off = 0;
+  if (pressed(key::kEnd, true)) off = last;
+  if (io.wheel != 0) off = std::clamp(off + static_cast<long>(io.wheel) * kWheelLines, 0L, last);
+  return off;
+}
+
 // The scroll arrows, then BACK: true when BACK is hit.
 bool testcontrols(long lines, long& off) {
   for (const Entry& e : kControls) {
@@ -177,6 +191,7 @@ void help() {
   for (;;) {
     mousestat();
     pollkeys();
+    off = keyscrolled(text.lines, off);
     drawwindow(text, off);
     if (testcontrols(text.lines, off)) break;
     box(9, 11, 73, 42, 1, -1, kWhite, kBlue, screen3);

@@ -52,6 +52,7 @@ void seeset() {
     // so it counts as changed at once (an end of the program from the message keeps it) and
     // the editor asks for it to be saved again.
     font::state.changed = 1;
+    forgetsaved();
     backtoeditor();
     msgdialog("[ SEE SET ]", font::state.filename, "could not be read!", tui::colour::kRed);
     return;
