@@ -23,7 +23,7 @@ void require(bool holds) {
 
 bool same(const TermEvent& a, const TermEvent& b) {
   return a.kind == b.kind && a.key.ascii == b.key.ascii && a.key.scan == b.key.scan && a.col == b.col &&
-         a.row == b.row && a.buttons == b.buttons;
+         a.row == b.row && a.buttons == b.buttons && a.wheel == b.wheel;
 }
 
 void check(const TermEvent& event) {
@@ -31,6 +31,7 @@ void check(const TermEvent& event) {
     require(event.key.ascii != 0 || event.key.scan != 0);
   } else {
     require(event.buttons <= 7);
+    require(event.wheel >= -1 && event.wheel <= 1);
     require(event.col >= 0 && event.row >= 0);
   }
 }
