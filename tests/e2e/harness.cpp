@@ -1,9 +1,10 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,7 +60,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // In the child: the working directory, the three standard files, then the program. A
 // program that spins instead of ending is stopped by a CPU limit far beyond any run (it gets
 // SIGXCPU, then SIGKILL), so that no fault hangs the suite.
-[[noreturn]] void start_child(const fs::path& root, const fs::path& input, char** argv, char** envp) {
+[[noreturn]] void start_child(const fs::path& root, const fs::path& input, char** argv, char** envp,
+                              bool as_nobody) {
   rlimit cpu{60, 70};
   setrlimit(RLIMIT_CPU, &cpu);
   int in = open(input.c_str(), O_RDONLY);
@@ -69,6 +71,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
+  const gid_t nobody = 65534;
+  if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(125);
   execve(argv[0], argv, envp);
   _exit(127);
 }
@@ -77,11 +81,21 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 Run::Run(fs::path root) : root_(std::move(root)) {}
 Run::Run(Run&& other) noexcept
-    : pid(other.pid), status(other.status), out(std::move(other.out)), err(std::move(other.err)), root_(std::move(other.root_)) {
+    : pid(other.pid),
+      status(other.status),
+      out(std::move(other.out)),
+      err(std::move(other.err)),
+      root_(std::move(other.root_)) {
   other.root_.clear();
 }
 Run::~Run() {
   std::error_code ignored;
+  // Folders a test took the permissions from are given them back, so that all can go.
+  if (!root_.empty())
+    for (auto it = fs::recursive_directory_iterator(root_, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+      if (it->is_directory(ignored))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   if (!root_.empty()) fs::remove_all(root_, ignored);
 }
 
@@ -119,9 +133,17 @@ Run run(const Setup& setup) {
   std::vector<char*> argv = pointers(args), envp = pointers(vars);
   fs::path input = setup.script_on_stdin ? root / "script" : fs::path("/dev/null");
 
+  for (const auto& [name, mode] : setup.modes)
+    fs::permissions(root / "run" / name, static_cast<fs::perms>(mode), fs::perm_options::replace);
+  const bool as_nobody = setup.unprivileged && geteuid() == 0;
+  if (as_nobody) {  // the program, as nobody, may enter the folder and write its dumps there
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(root / "run", fs::perms::all);
+  }
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot fork");
-  if (child == 0) start_child(root, input, argv.data(), envp.data());
+  if (child == 0) start_child(root, input, argv.data(), envp.data(), as_nobody);
   int wstatus = 0;
   const long limit_us = setup.kill_after_us > 0 ? setup.kill_after_us : 60'000'000L;
   auto start = std::chrono::steady_clock::now();
@@ -129,7 +151,8 @@ Run run(const Setup& setup) {
     pid_t ended = waitpid(child, &wstatus, WNOHANG);
     if (ended == child) break;
     if (ended < 0 && errno != EINTR) throw std::runtime_error("lost the program");
-    auto waited = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    auto waited =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     if (waited.count() >= limit_us) {
       kill(child, SIGKILL);
       while (waitpid(child, &wstatus, 0) < 0)

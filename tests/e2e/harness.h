@@ -27,6 +27,9 @@ struct Setup {
   std::map<std::string, std::string> env{};    // more variables, or replacements of the defaults
   std::map<std::string, std::string> links{};  // name -> target: symbolic links made there too
   std::vector<std::string> fifos{};            // named pipes made there too
+  std::map<std::string, unsigned> modes{};     // name -> permission bits, set once all is made
+  bool unprivileged = false;                   // run as nobody when the tests run as root, so that
+                                               // permissions hold as for any user
   bool script_on_stdin = false;                // MIRTAVON_SCRIPT=- with the script as standard input
   long kill_after_us = 0;                      // > 0: SIGKILL the program this long after it started
 };

@@ -173,6 +173,28 @@ TEST(SaveTargets, AFullDiskSaysSo) {
   EXPECT_TRUE(nothing_left) << "a partial font was left";
 }
 
+// Permissions, for real: the program runs as nobody when the tests run as root (who may
+// write and read anything).
+TEST(Permissions, AFolderWithoutWritePermissionSaysSo) {
+  Refusal refusal =
+      saveas({.files = {{"locked/keep", ""}}, .modes = {{"locked", 0555}}, .unprivileged = true}, "locked/f");
+  EXPECT_EQ(refusal.row24, "locked/f.vgx");
+  EXPECT_EQ(refusal.row25, "Permission denied");
+}
+
+TEST(Permissions, AFontWithoutReadPermissionSaysSoForEitherOption) {
+  for (const char* option : {"/l:", "/t:"}) {
+    SCOPED_TRACE(option);
+    auto run = e2e::run({.args = {std::string(option) + "secret"},
+                         .files = {{"secret.vgx", std::string(4096, '\0')}},
+                         .modes = {{"secret.vgx", 0}},
+                         .unprivileged = true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Permission denied: secret.vgx\n");
+  }
+}
+
 // ---- fonts that are no regular files ----
 
 TEST(FontsGiven, ANamedPipeIsNoFontForEitherOption) {
