@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "font/formats.h"
+#include "font/history.h"
 
 namespace font {
 
@@ -64,6 +65,10 @@ bool target(int character);
 bool untitled();
 // The ROM copy for a height (16, 14 or 8).
 const uint8_t* biosfont(int height);
+// The glyphs and the height as the undo history keeps them.
+Snapshot snapshot();
+// Puts a snapshot's glyphs and height into the font; nothing else changes.
+void restore(const Snapshot& s);
 
 // ---- Glyph operations (glyphs.cpp) ----
 // They work on rows 1..fontsize and columns 1..8 and leave `changed` to the caller.
