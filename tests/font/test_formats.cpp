@@ -504,17 +504,22 @@ TEST(Formats, WritersRefuseWhatTheirFormatCannotHold) {
   many.count = 512;
   many.bitmaps.resize(512 * 16);
   Font twelve = patternfont(12);
+  Font short_bitmaps = patternfont(16);
+  short_bitmaps.bitmaps.resize(4000);
+  Font short_table = patternfont(16);
+  short_table.unicode = std::vector<Mapping>(10);
   struct Case {
     const Font* font;
     Format format;
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {&wide, Format::psf1, "8 pixels wide"}, {&wide, Format::raw, "8 pixels wide"},
-      {&wide, Format::png, "8 pixels wide"},  {&wide, Format::c, "8 pixels wide"},
-      {&wide, Format::bdf, "8 pixels wide"},  {&many, Format::raw, "at most 256"},
-      {&many, Format::png, "at most 256"},    {&many, Format::c, "at most 256"},
-      {&twelve, Format::raw, "8, 14 or 16"},
+      {&wide, Format::psf1, "8 pixels wide"},       {&wide, Format::raw, "8 pixels wide"},
+      {&wide, Format::png, "8 pixels wide"},        {&wide, Format::c, "8 pixels wide"},
+      {&wide, Format::bdf, "8 pixels wide"},        {&many, Format::raw, "at most 256"},
+      {&many, Format::png, "at most 256"},          {&many, Format::c, "at most 256"},
+      {&twelve, Format::raw, "8, 14 or 16"},        {&short_bitmaps, Format::png, "do not match"},
+      {&short_table, Format::psf2, "do not match"},
   };
   for (const Case& c : cases) {
     WriteResult written = writeformat(*c.font, c.format, {});
