@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
+#include "font/formats.h"
 #include "font/setfont.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
@@ -55,7 +56,7 @@ const char* const kHelp[] = {
     case font::SetResult::notfont:
       refuse("Not a font file", font::state.filename);
     case font::SetResult::unreadable:
-      refuse(reason.c_str(), font::state.filename);
+      refuse("Cannot open", (std::string(font::state.filename) + ": " + reason).c_str());
     case font::SetResult::nomemory:
       platform::write_stdout((std::string(kNoMemoryMessage) + "\n").c_str());
       platform::exit_program(1);
@@ -64,21 +65,22 @@ const char* const kHelp[] = {
 }
 
 // "/l:": the font file is read into the glyph table. A name that does not exist yet starts an
-// empty font under that name, unchanged, which SAVE then creates.
+// empty font under that name, unchanged, which SAVE then creates in the format the name asks
+// for.
 void openfont() {
-  std::string reason;
-  switch (font::readfont(font::state.filename, &reason)) {
+  std::string why;
+  switch (font::readfont(font::state.filename, &why)) {
     case font::ReadResult::read:
       break;
     case font::ReadResult::missing:
       font::cleartable();
       font::state.fontsize = 16;
       font::state.changed = 0;
+      font::saveasnamed(font::state.filename);
       break;
     case font::ReadResult::notfont:
-      refuse("Not a font file", font::state.filename);
-    case font::ReadResult::unreadable:
-      refuse(reason.c_str(), font::state.filename);
+      if (why == font::kNoFormat) refuse("Not a font file", font::state.filename);
+      refuse("Cannot open", (std::string(font::state.filename) + ": " + why).c_str());
   }
 }
 
@@ -124,6 +126,7 @@ std::vector<ArgStep> readargs(int argc, const char* const* argv) {
 }
 
 void getargs(int argc, char** argv) {
+  if (wantsconvert(argc, argv)) convert(argc, argv);
   for (const ArgStep& step : readargs(argc, argv)) {
     if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
       std::strcpy(font::state.filename, step.name.c_str());

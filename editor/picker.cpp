@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "font/editorfont.h"
 #include "font/font.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
@@ -29,14 +30,18 @@ bool offered(const std::string& name) {
 // Whether a name fits on one line of files.txt; one with a line end would read back as two.
 bool listable(const std::string& name) { return name.find('\n') == std::string::npos; }
 
+// Every file the editor can open by its name: .vgx and the other raw names, PSF (gzipped
+// too), PNG sheets.
+bool openable(const std::string& name) { return font::openablename(name); }
+
 // The font files of the current folder, sorted by name: through files.txt, or, where it
 // cannot be written (a leftover list there may be out of date, or the file is not the
 // program's own), straight from the folder. The names files.txt cannot hold come from the
 // folder either way.
 std::vector<std::string> listfiles() {
-  const std::vector<std::string> names = platform::font_file_names();
+  const std::vector<std::string> names = platform::font_file_names(openable);
   std::vector<std::string> files;
-  if (platform::list_font_files(kListFile)) {
+  if (platform::list_font_files(kListFile, openable)) {
     files = listednames(platform::read_file(kListFile).bytes);
     for (const std::string& name : names)
       if (!listable(name) && offered(name)) files.push_back(name);
@@ -49,8 +54,12 @@ std::vector<std::string> listfiles() {
   return files;
 }
 
-// What the list shows of a file: its name without the extension, cut to the list's width.
-std::string entry(const std::string& name) { return name.substr(0, name.size() - 4).substr(0, kListWidth); }
+// What the list shows of a file, cut to the list's width: a .vgx file without its extension,
+// any other with its name whole, so that FONT.vgx and FONT.psf stand apart.
+std::string entry(const std::string& name) {
+  const bool vgx = name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0;
+  return name.substr(0, vgx ? name.size() - 4 : name.size()).substr(0, kListWidth);
+}
 
 using namespace colour;
 

@@ -285,9 +285,14 @@ FileStatus replace(int folder, const std::string& temp, const std::string& base)
   return {};
 }
 
+// Whether a name is one a listing takes: by the filter, else by ending in ".vgx".
+bool takes(NameFilter accept, const std::string& name) {
+  return accept ? accept(name) : name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0;
+}
+
 // Whether the open file fd is a regular file that holds a list of font files as
-// list_font_files writes it: names ending in ".vgx", no folder in them, one a line.
-bool ourlisting(int fd) {
+// list_font_files writes it: names the filter takes, no folder in them, one a line.
+bool ourlisting(int fd, NameFilter accept) {
   struct stat info;
   if (calls.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLongestList) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
@@ -297,7 +302,7 @@ bool ourlisting(int fd) {
   for (size_t at = 0; at < text.size();) {
     const size_t end = text.find('\n', at);
     const std::string line = text.substr(at, end - at);
-    if (line.size() <= 4 || line.compare(line.size() - 4, 4, ".vgx") != 0) return false;
+    if (!takes(accept, line)) return false;
     if (line.find('/') != std::string::npos || line.find('\0') != std::string::npos) return false;
     at = end + 1;
   }
@@ -392,23 +397,22 @@ bool file_exists(const std::string& name) {
   return calls.stat(name.c_str(), &info) == 0;
 }
 
-std::vector<std::string> font_file_names() {
+std::vector<std::string> font_file_names(NameFilter accept) {
   std::vector<std::string> names;
   DIR* folder = calls.opendir(".");
   if (folder == nullptr) return names;
   while (const struct dirent* entry = calls.readdir(folder)) {
     std::string name = entry->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0 && isregular(name))
-      names.push_back(name);
+    if (takes(accept, name) && isregular(name)) names.push_back(name);
   }
   (void)calls.closedir(folder);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-bool list_font_files(const char* list_name) {
+bool list_font_files(const char* list_name, NameFilter accept) {
   std::vector<uint8_t> text;
-  for (const auto& name : font_file_names()) {
+  for (const auto& name : font_file_names(accept)) {
     if (name.find('\n') != std::string::npos) continue;  // one name a line: it would split in two
     text.insert(text.end(), name.begin(), name.end());
     text.push_back('\n');
@@ -420,7 +424,7 @@ bool list_font_files(const char* list_name) {
     if (errno != EEXIST) return false;
     fd = calls.open(list_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) return false;
-    if (!ourlisting(fd) || calls.lseek(fd, 0, SEEK_SET) != 0 || calls.ftruncate(fd, 0) != 0) {
+    if (!ourlisting(fd, accept) || calls.lseek(fd, 0, SEEK_SET) != 0 || calls.ftruncate(fd, 0) != 0) {
       (void)calls.close(fd);
       return false;
     }

@@ -191,18 +191,24 @@ TEST(Permissions, AFontWithoutReadPermissionSaysSoForEitherOption) {
                          .unprivileged = true});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Permission denied: secret.vgx\n");
+    EXPECT_EQ(run.err, "Cannot open: secret.vgx: Permission denied\n");
   }
 }
 
 // ---- fonts that are no regular files ----
 
+// Opened without waiting for a writer, and refused at once.
 TEST(FontsGiven, ANamedPipeIsNoFontForEitherOption) {
-  for (const char* option : {"/t:", "/l:"}) {
-    SCOPED_TRACE(option);
-    auto run = e2e::run({.args = {std::string(option) + "pipe.vgx"}, .fifos = {"pipe.vgx"}});
+  struct Case {
+    const char* option;
+    const char* err;
+  };
+  for (const Case& c : {Case{"/t:", "Not a font file: pipe.vgx\n"},
+                        Case{"/l:", "Cannot open: pipe.vgx: not a regular file of at most 64 MiB\n"}}) {
+    SCOPED_TRACE(c.option);
+    auto run = e2e::run({.args = {std::string(c.option) + "pipe.vgx"}, .fifos = {"pipe.vgx"}});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Not a font file: pipe.vgx\n");
+    EXPECT_EQ(run.err, c.err);
   }
 }
 

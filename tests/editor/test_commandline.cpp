@@ -120,7 +120,7 @@ TEST_F(Commandline, AFontWithoutReadPermissionSaysSo) {
           };
           getargs({std::string(option) + "locked"});
         },
-        ::testing::ExitedWithCode(1), "^Permission denied: locked.vgx\n$");
+        ::testing::ExitedWithCode(1), "^Cannot open: locked.vgx: Permission denied\n$");
   }
 }
 

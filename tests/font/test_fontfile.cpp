@@ -221,7 +221,7 @@ TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
       // has no writer and would wait for one.
       {"an endless device", "/dev/zero", ReadResult::notfont, nullptr},
       {"a pipe", path("pipe.vgx"), ReadResult::notfont, nullptr},
-      {"no permission to read", path("font.vgx"), ReadResult::unreadable,
+      {"no permission to read", path("font.vgx"), ReadResult::notfont,
        [] {
          os::calls.open = [](const char*, int, mode_t) {
            errno = EACCES;
@@ -230,7 +230,7 @@ TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
        }},
       {"a file cut short while read", path("font.vgx"), ReadResult::notfont,
        [] { os::calls.read = [](int, void*, size_t) -> ssize_t { return 0; }; }},
-      {"a read error", path("font.vgx"), ReadResult::unreadable,
+      {"a read error", path("font.vgx"), ReadResult::notfont,
        [] {
          os::calls.read = [](int, void*, size_t) -> ssize_t {
            errno = EIO;
@@ -245,19 +245,17 @@ TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
     Snapshot before;
     os::calls = os::real;
     if (c.inject) c.inject();
-    std::string reason;
-    EXPECT_EQ(readfont(c.name.c_str(), &reason), c.result);
+    EXPECT_EQ(readfont(c.name.c_str()), c.result);
     EXPECT_TRUE(Snapshot() == before);
-    EXPECT_EQ(reason.empty(), c.result != ReadResult::unreadable) << reason;
   }
   os::calls.open = [](const char*, int, mode_t) {
     errno = EACCES;
     return -1;
   };
-  std::string reason;
-  readfont(path("font.vgx").c_str(), &reason);
+  std::string why;
+  readfont(path("font.vgx").c_str(), &why);
   os::calls = os::real;
-  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_EQ(why, "Permission denied");  // the system's words, not "not a font file"
 }
 
 // ---- Saves that fail ----
