@@ -18,12 +18,17 @@ namespace editor {
 
 namespace {
 
+// The help text starts on its first line, with no blank lines before it.
 const char* const kHelp[] = {
-    "\n\n\n",
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
     "/l:filename    :  Run MIRTAVON and open filename\n",
     "/t:filename    :  Test the font out\n",
     "/r             :  Reset font to normal\n",
+    "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
+    "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
+    "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
+    "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n",
+    "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n",
     "\n\n",
 };
 

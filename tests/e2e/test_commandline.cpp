@@ -14,11 +14,16 @@
 namespace {
 
 const std::string kHelp =
-    "\n\n\n"
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n"
     "/l:filename    :  Run MIRTAVON and open filename\n"
     "/t:filename    :  Test the font out\n"
     "/r             :  Reset font to normal\n"
+    "\n"
+    "MIRTAVON  :  ENVIRONMENT VARIABLES\n\n"
+    "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n"
+    "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n"
+    "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n"
+    "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n"
     "\n\n";
 
 // A 16-row font whose only lit pixel is column 1 of row 1 of glyph `code`.
