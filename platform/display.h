@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/input.h"
@@ -40,6 +41,13 @@ class Display {
   // called also while the display is not open, for paths that end before anything is shown.
   virtual void on_mode_set() {}
 };
+
+// How the SDL2 window is to be sized (platform.h, "The window").
+struct WindowChoice {
+  std::optional<int> scale;  // whole times 640 x 400 at start; none: the largest that fits
+  bool fit = false;          // a smooth fit at any size rather than whole scales
+};
+const WindowChoice& window_choice();
 
 std::unique_ptr<Display> make_headless_display(const char* script_path);  // headless/
 std::unique_ptr<Display> make_sdl_display();                              // sdl/

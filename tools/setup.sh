@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libpng-dev libncurses-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${MIRTAVON_WITH_TEST_TOOLS:-0}" = 1 ]; then
-  packages+=(xvfb xauth xdotool tmux procps imagemagick python3-xlib python3-pil
+  packages+=(xvfb xauth xdotool x11-utils openbox tmux procps imagemagick python3-xlib python3-pil
              desktop-file-utils man-db groff-base dpkg-dev fakeroot lintian)
 fi
 
