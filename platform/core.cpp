@@ -271,6 +271,7 @@ MouseState mouse_read() {
   if (state.buttons != last_read.buttons || state.x != last_read.x || state.y != last_read.y)
     ++the_input.events;
   last_read = state;
+  display().on_mouse_read();
   return state;
 }
 

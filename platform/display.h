@@ -31,6 +31,8 @@ class Display {
   virtual void on_pause(int ms) = 0;
   // The program waits for a key and none is queued; return once input has come (or time has passed).
   virtual void on_wait_key() = 0;
+  // The program has just read the mouse (after the poll that mouse_read() begins with).
+  virtual void on_mouse_read() {}
   // The program moved the mouse pointer to pixel (x, y).
   virtual void on_pointer_set(int x, int y) { (void)x; (void)y; }
   // Milliseconds since start on the display's clock.

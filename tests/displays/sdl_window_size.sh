@@ -174,8 +174,9 @@ for key in alt+Return F11; do
   start
   wait_for_size $((640 * fits)) $((400 * fits))
   expect_placement $((640 * fits)) $((400 * fits)) no
+  wait_for_cell 11 5 '#0000AA'  # the first frame
   xdotool mousemove --window "$window" "$(window_x 260)" "$(window_y 364)" click 1  # SAVE AS (33, 46)
-  sleep 0.5
+  wait_for_cell 40 25 '#00AA00'  # the prompt's name field
   xdotool key "$key"
   wait_for_size "$screen_w" "$screen_h"
   xdotool type abc
