@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix: the installed program runs from any folder and finds
 # its help text there; the desktop entry passes desktop-file-validate; the manual page reads
-# without a warning from man and names every option and environment variable that --help
-# lists; each icon is a PNG of its folder's size showing the "M" of the 8x8 ROM font.
+# without a warning from man, gives the version, and names every option and environment
+# variable that --help lists; each icon is a PNG of its folder's size showing the "M" of the
+# 8x8 ROM font.
 # Usage: install.sh SOURCE_DIR BUILD_DIR   (exit 77: a tool it needs is missing)
 set -u
 source_dir=$(realpath "$1")
@@ -50,6 +51,7 @@ page="$prefix/share/man/man1/mirtavon.1"
 LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" >/dev/null 2>"$work/man.txt"
 [ ! -s "$work/man.txt" ] || fail "man warns about the manual page: $(cat "$work/man.txt")"
 MANWIDTH=200 man -l "$page" 2>/dev/null | col -b >"$work/page.txt"
+grep -q "MIRTAVON $version" "$work/page.txt" || fail "the manual page does not give the version $version"
 for section in NAME SYNOPSIS OPTIONS ENVIRONMENT FILES "EXIT STATUS"; do
   grep -qx "$section" "$work/page.txt" || fail "the manual page has no $section section"
 done
