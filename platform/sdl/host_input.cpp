@@ -78,6 +78,8 @@ std::string codes_for_text(const char* utf8, Uint16 mod) {
   return codes;
 }
 
+int wheel_steps(Sint32 y, Uint32 direction) { return direction == SDL_MOUSEWHEEL_FLIPPED ? y : -y; }
+
 namespace {
 
 // a / b rounded down, also for a negative a (b > 0).

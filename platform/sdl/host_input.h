@@ -28,6 +28,10 @@ bool toggles_fullscreen(SDL_Keycode sym, Uint16 mod);
 // Text typed with Ctrl held (and no Alt) is dropped too: the press gave its key.
 std::string codes_for_text(const char* utf8, Uint16 mod);
 
+// The steps of a wheel event as the program counts them, positive toward the user: SDL's y
+// counts away from the user unless the system flips the direction.
+int wheel_steps(Sint32 y, Uint32 direction);
+
 // A width and a height, in window units or in drawable pixels as the name says.
 struct Size {
   int width = 0;

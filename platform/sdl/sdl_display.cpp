@@ -210,6 +210,12 @@ class SdlDisplay : public LiveDisplay {
         }
         break;
       }
+      case SDL_MOUSEWHEEL:
+        if (int steps = sdl::wheel_steps(event.wheel.y, event.wheel.direction)) {
+          in.wheel += steps;
+          ++in.events;
+        }
+        break;
       case SDL_KEYDOWN:
         if (sdl::toggles_fullscreen(event.key.keysym.sym, event.key.keysym.mod)) {
           if (!event.key.repeat) toggle_fullscreen();

@@ -11,14 +11,6 @@
 
 namespace {
 
-// `text` on row `row` from column `col`, every cell in `attribute`.
-void expecttext(const e2e::Dump& dump, int col, int row, const std::string& text, uint8_t attribute) {
-  const int last = col + static_cast<int>(text.size()) - 1;
-  EXPECT_EQ(dump.text(col, last, row), text) << "row " << row << " from column " << col;
-  for (int c = col; c <= last; ++c)
-    EXPECT_EQ(dump.attribute(c, row), attribute) << "column " << c << " row " << row;
-}
-
 // The dialog box: double frame on columns 8..71, rows 22..28, blank inside, no shadow.
 void expectframe(const e2e::Dump& dump, uint8_t attribute) {
   EXPECT_EQ(dump.character(8, 22), 201);
@@ -81,6 +73,14 @@ TEST(Dialogs, QuitWithUnsavedChangesAsksAndOnlyItsButtonsAnswer) {
   EXPECT_FALSE(run.has("never.bin"));
 
   e2e::Dump ask = run.dump("ask.bin");
+  EXPECT_EQ(ask.picture(8, 22, 71, 28),
+            "╔═══════════════════════[ CHANGES MADE ]═══════════════════════╗\n"
+            "║                                                              ║\n"
+            "║               Are you sure you wish to destroy               ║\n"
+            "║                  the font currently loaded?                  ║\n"
+            "║                                                              ║\n"
+            "║                     <PROCEED>  <ABORT>                       ║\n"
+            "╚══════════════════════════════════════════════════════════════╝\n");
   expectframe(ask, kWhiteOnLightBlue);
   expecttext(ask, 32, 22, "[ CHANGES MADE ]", kWhiteOnLightBlue);
   expecttext(ask, 24, 24, "Are you sure you wish to destroy", kWhiteOnLightBlue);
@@ -145,7 +145,7 @@ TEST(Dialogs, HeightRadiosWarnAndChangeTheHeightOnlyAfterProceed) {
   expectframe(warning, kWhiteOnLightBlue);
   expecttext(warning, 34, 22, "[ WARNING ]", kWhiteOnLightBlue);
   expecttext(warning, 24, 24, "This action will change the font", kWhiteOnLightBlue);
-  expecttext(warning, 33, 25, "signifigantly.", kWhiteOnLightBlue);
+  expecttext(warning, 33, 25, "significantly.", kWhiteOnLightBlue);
   expecttext(warning, 26, 27, proceedabort(), kWhiteOnLightBlue);
 
   e2e::Dump aborted = run.dump("aborted.bin");
@@ -200,6 +200,32 @@ TEST(Dialogs, SaveAsPromptTakesEightCharactersAndSavesUnderThem) {
   ASSERT_TRUE(run.has("ABCDEFGH.vgx"));
   EXPECT_EQ(run.file("ABCDEFGH.vgx"), expected);
   EXPECT_EQ(status(run.dump("saved.bin")), "ABCDEFGH.vgx");
+}
+
+TEST(Dialogs, CtrlSSavesAsSaveDoesAskingForANameWhileTheFontHasNone) {
+  auto run = e2e::run({.script =
+                           "frames 1\n"
+                           "click 11 5\n"
+                           "key ctrl-s\n"
+                           "frames 2\n"
+                           "dump prompt.bin\n"
+                           "type abc\n"
+                           "key enter\n"
+                           "frames 2\n"
+                           "click 12 5\n"
+                           "key ctrl-s\n"  // a name now: saved at once
+                           "frames 2\n"
+                           "dump saved.bin\n"
+                           "click 13 5\n"
+                           "dump changed.bin\n"});
+  expecttext(run.dump("prompt.bin"), 34, 22, "[ SAVE AS ]", kWhiteOnLightBlue);
+  ASSERT_TRUE(run.has("abc.vgx")) << run.err;
+  std::string expected(4096, '\0');
+  expected[0] = static_cast<char>(0xC0);
+  EXPECT_EQ(run.file("abc.vgx"), expected);
+  EXPECT_EQ(status(run.dump("saved.bin")), "abc.vgx");
+  EXPECT_EQ(run.dump("saved.bin").attribute(40, 2), kWhiteOnBlue);
+  EXPECT_EQ(run.dump("changed.bin").attribute(40, 2), kWhiteOnRed);
 }
 
 TEST(Dialogs, AnEmptyNameChangesNothing) {

@@ -101,6 +101,14 @@ TEST(SdlKeys, TextGivesPrintableAsciiOnly) {
   }
 }
 
+TEST(SdlPointer, WheelStepsCountTowardTheUser) {
+  using platform::sdl::wheel_steps;
+  EXPECT_EQ(wheel_steps(1, SDL_MOUSEWHEEL_NORMAL), -1);  // turned away from the user: up
+  EXPECT_EQ(wheel_steps(-3, SDL_MOUSEWHEEL_NORMAL), 3);
+  EXPECT_EQ(wheel_steps(1, SDL_MOUSEWHEEL_FLIPPED), 1);
+  EXPECT_EQ(wheel_steps(0, SDL_MOUSEWHEEL_NORMAL), 0);
+}
+
 TEST(SdlKeys, AltEnterAndF11AreTheWindowsOwn) {
   struct Case {
     const char* name;

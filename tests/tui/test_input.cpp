@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/cells.h"
 #include "support/fake_display.h"
 #include "tui/tui.h"
 
@@ -62,12 +63,10 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
 
 // The character bytes of `count` cells of text memory from (col, row).
 std::string cells(int col, int row, int count) {
-  std::string s;
-  for (int n = 0; n < count; ++n) s += static_cast<char>(tui::textmemory()[(row - 1) * 160 + (col - 1 + n) * 2]);
-  return s;
+  return testing_support::Cells{tui::textmemory()}.text(col, col + count - 1, row);
 }
 
-uint8_t attribute(int col, int row) { return tui::textmemory()[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+uint8_t attribute(int col, int row) { return testing_support::Cells{tui::textmemory()}.attribute(col, row); }
 
 class InputTest : public ::testing::Test {
  protected:
@@ -170,6 +169,18 @@ TEST_F(InputTest, KeysTypedBeforeTheFieldOpenedAreDropped) {
   platform::input().keys.push_char('X');
   platform::input().keys.push_char(kEnter);
   EXPECT_EQ(type(text("ok\r")), "ok");
+}
+
+TEST_F(InputTest, AScanCodeReadByTheFieldIsNoExtendedKeyAfterIt) {
+  // The key step read the 0 of F1; the field takes the scan code that is still owed.
+  platform::input().keys.push_extended(59);
+  tui::pollkeys();
+  ASSERT_EQ(tui::io.keyhit, 0);
+  EXPECT_EQ(type({ch(kEnter)}), ";");
+  platform::input().keys.push_char(';');
+  tui::pollkeys();
+  EXPECT_EQ(tui::io.keyhit, ';');
+  EXPECT_FALSE(tui::io.extended);
 }
 
 TEST(Strin, FindsTheTextAnywhere) {
