@@ -58,7 +58,7 @@ start() {
   first_us=$(cat first_frame)
   awk -v us="$((first_us - start_ns / 1000))" -v what="${*:-the scale that fits (2x here)}" \
     'BEGIN { printf "start to first frame, %s: %.1f ms\n", what, us / 1000 }'
-  window=$(xdotool search --sync --name '^MIRTAVON$' | head -1)
+  window=$(timeout 20 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
 }
 
 peak_memory() { awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$pid/status"; }

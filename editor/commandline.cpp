@@ -10,6 +10,7 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
+#include "font/formats.h"
 #include "font/setfont.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
@@ -87,23 +88,29 @@ void takename(const char* argument) {
 }
 
 // "/l:": the font file is read into the glyph table. A name that does not exist yet starts an
-// empty font under that name, unchanged, which SAVE then creates.
+// empty font under that name, unchanged, which SAVE then creates in the format the name asks
+// for.
 void openfont(const char* argument) {
   takename(argument);
-  switch (font::readfont(font::state.filename)) {
+  std::string why;
+  switch (font::readfont(font::state.filename, &why)) {
     case font::ReadResult::read: break;
     case font::ReadResult::missing:
       font::cleartable();
       font::state.fontsize = 16;
       font::state.changed = 0;
+      font::saveasnamed(font::state.filename);
       break;
-    case font::ReadResult::notfont: refuse("Not a font file", font::state.filename);
+    case font::ReadResult::notfont:
+      if (why == font::kNoFormat) refuse("Not a font file", font::state.filename);
+      refuse("Cannot open", (std::string(font::state.filename) + ": " + why).c_str());
   }
 }
 
 }  // namespace
 
 void getargs(int argc, char** argv) {
+  if (wantsconvert(argc, argv)) convert(argc, argv);
   for (int n = 1; n < argc; ++n) {
     const char* argument = argv[n];
     if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||

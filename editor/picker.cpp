@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "font/editorfont.h"
 #include "font/font.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
@@ -42,18 +43,26 @@ std::vector<std::string> readlist() {
   return files;
 }
 
+// Every file the editor can open by its name: .vgx and the other raw names, PSF (gzipped
+// too), PNG sheets.
+bool openable(const std::string& name) { return font::openablename(name); }
+
 // The font files of the current folder: through files.txt, or, in a folder where it cannot
 // be written (a leftover list there may be out of date), straight from the folder.
 std::vector<std::string> listfiles() {
-  if (platform::list_font_files(kListFile)) return readlist();
+  if (platform::list_font_files(kListFile, openable)) return readlist();
   std::vector<std::string> files;
-  for (const std::string& name : platform::font_file_names())
+  for (const std::string& name : platform::font_file_names(openable))
     if (files.size() < kMostFiles && offered(name)) files.push_back(name);
   return files;
 }
 
-// What the list shows of a file: its name without the extension, cut to the list's width.
-std::string entry(const std::string& name) { return name.substr(0, name.size() - 4).substr(0, kListWidth); }
+// What the list shows of a file, cut to the list's width: a .vgx file without its extension,
+// any other with its name whole, so that FONT.vgx and FONT.psf stand apart.
+std::string entry(const std::string& name) {
+  const bool vgx = name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0;
+  return name.substr(0, vgx ? name.size() - 4 : name.size()).substr(0, kListWidth);
+}
 
 using namespace colour;
 

@@ -53,6 +53,7 @@ void cleartable() {
 void newfont() {
   state.changed = 1;
   std::strcpy(state.filename, kUntitled);
+  state.opened = Font{};
   cleartable();
 }
 
