@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the SDL2 window on a virtual X server: the time from start to the first frame
-# shown, the peak memory, and the CPU share while the program sits idle for ten seconds on
-# the editing screen, in a confirmation dialog and in the save-as prompt (blinking cursor).
+# shown and the peak memory with the window at 1x and at 2x (--scale), and the CPU share
+# while the program sits idle for ten seconds on the editing screen, in a confirmation dialog
+# and in the save-as prompt (blinking cursor).
 # Usage: bench/measure_sdl.sh [MIRTAVON_BINARY]   (default build/mirtavon)
 set -euo pipefail
 binary=$(realpath "${1:-build/mirtavon}")
@@ -40,17 +41,39 @@ measure_idle() {
              what, 100 * ns / (s * 1e9), t, hz, ns / 1e6, s }'
 }
 
-start_ns=$(date +%s%N)
-MIRTAVON_TRACE_FIRST_FRAME="$work/first_frame" MIRTAVON_DISPLAY=sdl "$binary" >stdout.txt 2>stderr.txt &
-pid=$!
-for _ in $(seq 200); do
-  [ -s first_frame ] && break
-  sleep 0.05
+# Starts the program with the given options and waits for its first frame; reports the time
+# from start to that frame.
+start() {
+  rm -f first_frame
+  local start_ns
+  start_ns=$(date +%s%N)
+  MIRTAVON_TRACE_FIRST_FRAME="$work/first_frame" MIRTAVON_DISPLAY=sdl "$binary" "$@" >stdout.txt 2>stderr.txt &
+  pid=$!
+  for _ in $(seq 200); do
+    [ -s first_frame ] && break
+    sleep 0.05
+  done
+  [ -s first_frame ] || { echo "no frame was shown"; cat stderr.txt; exit 1; }
+  local first_us
+  first_us=$(cat first_frame)
+  awk -v us="$((first_us - start_ns / 1000))" -v what="${*:-the scale that fits (2x here)}" \
+    'BEGIN { printf "start to first frame, %s: %.1f ms\n", what, us / 1000 }'
+  window=$(timeout 20 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
+}
+
+peak_memory() { awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$pid/status"; }
+
+# The first frame and the memory at each scale, a second after the first frame.
+for scale in 1 2; do
+  start --scale "$scale"
+  sleep 1
+  echo "peak memory, --scale $scale: $(peak_memory)"
+  kill -TERM "$pid"
+  wait "$pid" || true
+  pid=""
 done
-[ -s first_frame ] || { echo "no frame was shown"; cat stderr.txt; exit 1; }
-first_us=$(cat first_frame)
-awk -v us="$((first_us - start_ns / 1000))" 'BEGIN { printf "start to first frame: %.1f ms\n", us / 1000 }'
-window=$(xdotool search --sync --name '^MIRTAVON$' | head -1)
+
+start
 
 measure_idle "editing screen"
 
@@ -86,7 +109,7 @@ sleep 0.5
 click_cell 33 46
 measure_idle "save-as prompt"
 
-echo "peak memory: $(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$pid/status")"
+echo "peak memory after the idle runs: $(peak_memory)"
 kill -TERM "$pid"
 wait "$pid" || true
 pid=""

@@ -20,12 +20,21 @@ namespace editor {
 
 namespace {
 
+// The help text starts on its first line, with no blank lines before it.
 const char* const kHelp[] = {
-    "\n\n\n",
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
     "/l:filename    :  Run MIRTAVON and open filename\n",
     "/t:filename    :  Test the font out\n",
     "/r             :  Reset font to normal\n",
+    "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
+    "--fit          :  Fit the screen smoothly to any size of the window\n",
+    "--convert IN OUT  :  Convert the font IN to OUT (--to psf1|psf2|bdf|png|c|raw, --scale N)\n",
+    "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
+    "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
+    "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
+    "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n",
+    "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n",
+    "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n",
     "\n\n",
 };
 
@@ -84,13 +93,24 @@ void openfont() {
   }
 }
 
+// "--scale N": the window opens at N times 640 x 400.
+void choosescale(const std::string& value) {
+  if (platform::set_window_scale(value.c_str())) return;
+  platform::write_stderr(("--scale takes a whole number from 1 to " +
+                          std::to_string(platform::kMaxWindowScale) + ", not \"" + value + "\"\n")
+                             .c_str());
+  platform::exit_program(1);
+}
+
 // An option without its file name.
 [[noreturn]] void noname(const char* option) {
   platform::write_stderr((std::string(option) + " needs a file name\n").c_str());
   platform::exit_program(1);
 }
 
-bool ends(ArgStep::Action action) { return action != ArgStep::Action::open; }
+bool ends(ArgStep::Action action) {
+  return action != ArgStep::Action::open && action != ArgStep::Action::scale && action != ArgStep::Action::fit;
+}
 
 // The step of a "/t:" or "/l:" argument: its name is everything from the argument's fourth
 // character on, with ".vgx" appended when it holds no ".". The option alone ends the program;
@@ -114,6 +134,10 @@ std::vector<ArgStep> readargs(int argc, const char* const* argv) {
       steps.push_back({ArgStep::Action::help, ""});
     } else if (std::strcmp(argument, "--version") == 0) {
       steps.push_back({ArgStep::Action::version, ""});
+    } else if (std::strcmp(argument, "--scale") == 0) {
+      steps.push_back({ArgStep::Action::scale, n + 1 < argc ? argv[++n] : ""});
+    } else if (std::strcmp(argument, "--fit") == 0) {
+      steps.push_back({ArgStep::Action::fit, ""});
     } else if (std::strcmp(argument, "/r") == 0) {
       steps.push_back({ArgStep::Action::reset, ""});
     } else if (tui::strin(argument, "/t:")) {
@@ -142,6 +166,12 @@ void getargs(int argc, char** argv) {
         testfont();
       case ArgStep::Action::open:
         openfont();
+        break;
+      case ArgStep::Action::scale:
+        choosescale(step.name);
+        break;
+      case ArgStep::Action::fit:
+        platform::set_window_fit();
         break;
       case ArgStep::Action::bare:
         noname(step.name.c_str());

@@ -124,12 +124,13 @@ std::vector<std::string> listednames(const std::vector<uint8_t>& list);
 // Lets the user choose a font file; retname receives "NAME.vgx", stays as it was, or "".
 void findfile(char* retname);
 // What one argument of the command line asks for. help, version, reset, test, bare and
-// toolong end the program; open reads its font and the next argument is examined.
+// toolong end the program; open reads its font, scale and fit choose the window's size, and
+// the next argument is examined.
 struct ArgStep {
-  enum class Action { help, version, reset, test, open, bare, toolong };
+  enum class Action { help, version, reset, test, open, scale, fit, bare, toolong };
   Action action = Action::help;
   std::string name;  // test, open, toolong: the font file's name, ".vgx" added without a ".";
-                     // bare: the option itself
+                     // bare: the option itself; scale: the argument after "--scale"
 };
 // The steps of the command line in order, up to the first that ends the program; arguments
 // that ask for nothing are left out. Nothing is done here.

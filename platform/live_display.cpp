@@ -18,7 +18,8 @@ void LiveDisplay::on_poll() {
 
 void LiveDisplay::on_present() {
   if (!showing()) return;
-  holding_ = false;
+  if (holding_ && (seen_ || ++held_presents_ > 1)) holding_ = false;
+  first_read_pending_ = true;
   take_input();
   refresh();
   if (pacer_.settled_at_present(adapter())) sleep_until_input(kLongestSleepMs);
@@ -26,7 +27,7 @@ void LiveDisplay::on_present() {
 
 void LiveDisplay::on_pause(int ms) {
   uint64_t deadline = now_ms() + static_cast<uint64_t>(ms);
-  holding_ = false;
+  if (seen_) holding_ = false;
   take_input();
   refresh();
   for (uint64_t now = now_ms(); now < deadline; now = now_ms())
@@ -59,6 +60,12 @@ int LiveDisplay::ms_to_phase_change(bool blinking, bool cursor) {
     if (cursor && cursor_phase_on(now + ms) != cursor_on) return ms;
   }
   return kLongestSleepMs;
+}
+
+void LiveDisplay::on_mouse_read() {
+  if (!first_read_pending_) return;
+  first_read_pending_ = false;
+  if (holding_) seen_ = true;
 }
 
 void LiveDisplay::sleep_until_input(int longest_ms) {

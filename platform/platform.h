@@ -97,6 +97,16 @@ void present();
 void* allocate(std::size_t bytes);
 void release(void* block);
 
+// ---- The window ----
+// The SDL2 window opens at a chosen scale, whole times 640 x 400 (the command line's, else
+// MIRTAVON_SCALE's), else at the largest whole scale that fits the display. Resized, it shows
+// the screen at the largest whole scale that fits, or smoothly fitted where none does or a fit
+// is asked for. The other displays ignore both. Call before the display opens.
+inline constexpr int kMaxWindowScale = 16;
+// Takes a scale written as a whole number from 1 to kMaxWindowScale; false for anything else.
+bool set_window_scale(const char* text);
+void set_window_fit();
+
 // ---- Process ----
 // Chooses the display from MIRTAVON_DISPLAY and reads a headless script; call first of all.
 // A script line that cannot be understood ends the program with status 2.

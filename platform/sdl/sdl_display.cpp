@@ -1,5 +1,11 @@
-// The SDL2 window: the adapter integer-scaled in a resizable window, host mouse and keys fed
-// into the drivers, and the pacing that keeps an idle program asleep.
+// The SDL2 window: the adapter in a resizable, high-DPI window, host mouse and keys fed into
+// the drivers, and the pacing that keeps an idle program asleep.
+//
+// The window opens at the largest whole scale that fits the usable area of its display (or at
+// the scale chosen), and shows the screen at the largest whole scale that fits its drawable,
+// centred; smoothly fitted, the aspect kept, where not even 1x fits or a fit is asked for.
+// The drawable is the window surface, in the screen's own pixels on a high-DPI display, so the
+// picture is as sharp as the screen. Alt+Enter and F11 switch to fullscreen and back.
 //
 // A frame is drawn only when what the adapter shows differs from what was drawn last: text
 // memory, font block 0, mode, cursor, blink setting, and the blink and cursor phases while
@@ -27,8 +33,6 @@
 namespace platform {
 
 namespace {
-
-constexpr int kScale = 2;
 
 // What a frame is drawn from, apart from the blink and cursor phases.
 struct Shown {
@@ -75,9 +79,12 @@ class SdlDisplay : public LiveDisplay {
     if (!choose_window_system(why)) return false;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(why);
     initialised_ = true;
-    window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               kScreenWidthPx * kScale, kScreenHeightPx * kScale, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidthPx,
+                               kScreenHeightPx,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return fail(why);
+    size_to_display();
+    SDL_ShowWindow(window_);
     frame_ = SDL_CreateRGBSurfaceWithFormatFrom(drawn_.data(), kScreenWidthPx, kScreenHeightPx, 32,
                                                 kScreenWidthPx * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
     if (!frame_ || !SDL_GetWindowSurface(window_)) return fail(why);
@@ -122,6 +129,40 @@ class SdlDisplay : public LiveDisplay {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     return true;
+  }
+
+  // Sizes the hidden window to its scale: the one chosen, else the largest whole scale whose
+  // window fits the usable area of the display it opens on (less the frame, where the window
+  // system tells it before the window is shown); and centres it there.
+  void size_to_display() {
+    SDL_Rect usable{0, 0, kScreenWidthPx, kScreenHeightPx};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    bool known = display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    sdl::Size room{usable.w - left - right, usable.h - top - bottom};
+    int scale = window_choice().scale.value_or(known ? sdl::fitting_scale(room) : 1);
+    int width = kScreenWidthPx * scale, height = kScreenHeightPx * scale;
+    SDL_SetWindowSize(window_, width, height);
+    if (known)
+      SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (room.width - width) / 2),
+                            usable.y + top + std::max(0, (room.height - height) / 2));
+  }
+
+  // Fullscreen at the desktop's own resolution, and back to the window's size and place before
+  // it, set again on leaving for window managers that do not restore them. Fullscreen is the
+  // window manager's to carry out: with none (a bare X server), the window keeps its size.
+  void toggle_fullscreen() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    resized_ = true;
   }
 
   bool fail(std::string& why) {
@@ -177,7 +218,9 @@ class SdlDisplay : public LiveDisplay {
         }
         break;
       case SDL_KEYDOWN:
-        if (auto key = sdl::key_for_press(event.key.keysym.sym, event.key.keysym.mod)) {
+        if (sdl::toggles_fullscreen(event.key.keysym.sym, event.key.keysym.mod)) {
+          if (!event.key.repeat) toggle_fullscreen();
+        } else if (auto key = sdl::key_for_press(event.key.keysym.sym, event.key.keysym.mod)) {
           in.keys.push(*key);
           ++in.events;
         }
@@ -208,10 +251,14 @@ class SdlDisplay : public LiveDisplay {
     ++in.events;
   }
 
-  sdl::Placement placement() const {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    return sdl::place_screen(width, height);
+  // Where the screen sits in the window now. The drawable is the window surface, whose size
+  // follows the window's (in the screen's pixels on a high-DPI display).
+  sdl::Placement placement() {
+    sdl::Size window;
+    SDL_GetWindowSize(window_, &window.width, &window.height);
+    sdl::Size drawable = window;
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) drawable = {surface->w, surface->h};
+    return sdl::place_screen(window, drawable, window_choice().fit);
   }
 
   // Until the blink or cursor phase next changes, while something shown depends on one.
@@ -252,13 +299,13 @@ class SdlDisplay : public LiveDisplay {
       render(a, now, frame.data());
     }
     shown_frame_ = frame.data();
-    if (resized_ || !painted_) {
+    // A smoothly fitted picture has no whole pixels to update a rectangle of: it is drawn whole.
+    if (resized_ || !painted_ || (changed && placed_.scale == 0)) {
       std::copy(frame.begin(), frame.end(), drawn_.begin());
       placed_ = placement();
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-      SDL_Rect whole{placed_.offset_x, placed_.offset_y, kScreenWidthPx * placed_.scale,
-                     kScreenHeightPx * placed_.scale};
-      SDL_BlitScaled(frame_, nullptr, surface, &whole);
+      surface = SDL_GetWindowSurface(window_);
+      if (!surface) return;
+      draw_whole(surface);
       SDL_UpdateWindowSurface(window_);
     } else if (changed) {
       SDL_Rect box;
@@ -275,6 +322,15 @@ class SdlDisplay : public LiveDisplay {
     resized_ = exposed_ = false;
     painted_ = true;
     if (!traced_) trace_first_frame();
+  }
+
+  // The drawn frame at its placement, on black. The smooth fit is a linear stretch where the
+  // window surface has the frame's format, else the nearest pixel.
+  void draw_whole(SDL_Surface* surface) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_Rect onto{placed_.offset_x, placed_.offset_y, placed_.width_px, placed_.height_px};
+    if (placed_.scale > 0 || SDL_SoftStretchLinear(frame_, nullptr, surface, &onto) != 0)
+      SDL_BlitScaled(frame_, nullptr, surface, &onto);
   }
 
   // The smallest rectangle around every pixel of the new frame that differs from the drawn
@@ -327,6 +383,7 @@ class SdlDisplay : public LiveDisplay {
   const uint32_t* shown_frame_ = nullptr;  // the one of them the window shows
   std::vector<uint32_t> drawn_;            // the frame the window shows
   sdl::Placement placed_;                  // where the whole frame was last drawn
+  SDL_Rect windowed_{};                    // the window's place and size before fullscreen
   Shown shown_{};
   bool have_shown_ = false;
   bool painted_ = false;  // the window has had a whole frame

@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<ArgStep> steps = editor::readargs(static_cast<int>(argv.size()), argv.data());
   for (std::size_t n = 0; n < steps.size(); ++n) {
     const ArgStep& step = steps[n];
-    if (n + 1 < steps.size()) require(step.action == ArgStep::Action::open);
+    if (n + 1 < steps.size())
+      require(step.action == ArgStep::Action::open || step.action == ArgStep::Action::scale ||
+              step.action == ArgStep::Action::fit);
     switch (step.action) {
       case ArgStep::Action::test:
       case ArgStep::Action::open:
@@ -60,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       case ArgStep::Action::bare:
         require(step.name == "/t:" || step.name == "/l:");
         break;
+      case ArgStep::Action::scale:
+        continue;  // the value is the next argument as it stands, checked when it is used
       default:
         require(step.name.empty());
         break;
