@@ -1,0 +1,219 @@
+// Turning a face into 256 glyphs of 8 columns: a strike placed pixel for pixel, or outlines
+// sized, rendered and centred in the cell.
+#include "font/fontimport.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/cp437.h"
+#include "platform/fontface.h"
+
+namespace font {
+
+namespace {
+
+using platform::FontFace;
+using platform::GlyphBitmap;
+
+constexpr int kCellWidthPx = 8;
+
+// The code a character of code page 437 has in the face's charmap. Code 0 is no character in
+// Unicode (a Unicode font draws U+0000, if at all, as a box or a control picture), so it is
+// left blank there, as in the ROM fonts, and not counted as missing.
+std::optional<uint32_t> charcode(const FontFace& face, int code) {
+  if (face.charmap() != platform::Charmap::unicode) return static_cast<uint32_t>(code);
+  if (code == 0) return std::nullopt;
+  return static_cast<uint32_t>(platform::cp437_to_unicode(static_cast<uint8_t>(code)));
+}
+
+struct Rendered {
+  std::array<std::optional<GlyphBitmap>, 256> glyphs;  // nullopt where there is none
+  int missing = 0;                                     // codes looked up and not found
+  bool any() const {
+    return std::any_of(glyphs.begin(), glyphs.end(), [](const auto& g) { return g.has_value(); });
+  }
+};
+
+// The rendered glyphs of the 256 codes at the size in force.
+Rendered renderall(FontFace& face) {
+  Rendered rendered;
+  for (int code = 0; code < 256; ++code) {
+    const auto looked = charcode(face, code);
+    if (!looked) continue;
+    rendered.glyphs[code] = face.render(*looked);
+    if (!rendered.glyphs[code]) ++rendered.missing;
+  }
+  return rendered;
+}
+
+// The lit part of a glyph's bitmap: its first and last column and row, 0-based.
+struct Ink {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// nullopt for a glyph without a lit pixel.
+std::optional<Ink> inkof(const GlyphBitmap& glyph) {
+  std::optional<Ink> ink;
+  for (int y = 0; y < glyph.rows; ++y)
+    for (int x = 0; x < glyph.width_px; ++x) {
+      if (!glyph.lit(x, y)) continue;
+      if (!ink) ink = Ink{x, x, y, y};
+      ink->left = std::min(ink->left, x), ink->right = std::max(ink->right, x);
+      ink->top = std::min(ink->top, y), ink->bottom = std::max(ink->bottom, y);
+    }
+  return ink;
+}
+
+// Sets the glyph's lit pixels into a code's rows with its first column at `column` and its
+// first row at `row` (0-based). Pixels outside the cell are left out; returns how many.
+int place(const GlyphBitmap& glyph, int column, int row, int height, std::array<uint8_t, 16>& rows) {
+  int cut = 0;
+  for (int y = 0; y < glyph.rows; ++y)
+    for (int x = 0; x < glyph.width_px; ++x) {
+      if (!glyph.lit(x, y)) continue;
+      const int r = row + y, c = column + x;
+      if (r < 0 || r >= height || c < 0 || c >= kCellWidthPx)
+        ++cut;
+      else
+        rows[r] |= static_cast<uint8_t>(0x80 >> c);
+    }
+  return cut;
+}
+
+// The tallest strike of at most `height` rows; nullopt when none is that low.
+std::optional<int> fittingstrike(const FontFace& face, int height) {
+  std::optional<int> best;
+  const auto strikes = face.strikes();
+  for (int i = 0; i < static_cast<int>(strikes.size()); ++i) {
+    if (strikes[i].height_px > height) continue;
+    if (!best || strikes[i].height_px > strikes[*best].height_px ||
+        (strikes[i].height_px == strikes[*best].height_px && strikes[i].width_px < strikes[*best].width_px))
+      best = i;
+  }
+  return best;
+}
+
+// The strike's glyphs by their metrics; toowide when ink lies outside the 8 columns.
+std::variant<ImportedFont, ImportError> takestrike(FontFace& face, int strike, int height) {
+  if (!face.select_strike(strike)) return ImportError::unreadable;
+  ImportedFont result;
+  result.height = height;
+  result.ppem = face.strikes()[strike].height_px;
+  const int ascent = face.metrics().ascender;
+  const Rendered rendered = renderall(face);
+  if (!rendered.any()) return ImportError::noglyphs;
+  result.missing = rendered.missing;
+  for (int code = 0; code < 256; ++code) {
+    if (!rendered.glyphs[code]) continue;
+    const GlyphBitmap& glyph = *rendered.glyphs[code];
+    if (auto ink = inkof(glyph))
+      if (glyph.left_px + ink->left < 0 || glyph.left_px + ink->right >= kCellWidthPx)
+        return ImportError::toowide;
+    result.cut_px += place(glyph, glyph.left_px, ascent - glyph.top_px, height, result.rows[code]);
+  }
+  return result;
+}
+
+// The largest pixel size at which the widest advance of the characters fits the cell and the
+// ascender and descender fit the height, reckoned in design units.
+int outlineppem(const FontFace& face, int height) {
+  const int upem = face.units_per_em();
+  const auto design = face.design_metrics();
+  int widest = 0;
+  for (int code = 0; code < 256; ++code)
+    if (auto looked = charcode(face, code))
+      if (auto advance = face.design_advance(*looked)) widest = std::max(widest, *advance);
+  const int tall = design.ascender + design.descender > 0 ? design.ascender + design.descender : upem;
+  long long ppem = static_cast<long long>(height) * upem / tall;
+  if (widest > 0) ppem = std::min(ppem, static_cast<long long>(kCellWidthPx) * upem / widest);
+  return static_cast<int>(std::clamp(ppem, 1LL, static_cast<long long>(height) * 4));
+}
+
+// How far the ink of a font's glyphs reaches above and below the baseline, in pixels, and
+// whether every glyph's advance and ink fit 8 pixels.
+struct Extent {
+  int above = 0;  // rows of ink from the baseline up
+  int below = 0;  // rows of ink below the baseline
+  bool narrow = true;
+};
+
+Extent extentof(const Rendered& rendered) {
+  Extent extent;
+  for (const auto& glyph : rendered.glyphs) {
+    if (!glyph) continue;
+    if (glyph->advance_px > kCellWidthPx) extent.narrow = false;
+    const auto ink = inkof(*glyph);
+    if (!ink) continue;
+    if (ink->right - ink->left + 1 > kCellWidthPx) extent.narrow = false;
+    extent.above = std::max(extent.above, glyph->top_px - ink->top);
+    extent.below = std::max(extent.below, ink->bottom + 1 - glyph->top_px);
+  }
+  return extent;
+}
+
+// The outlines rendered at the largest size, from the one reckoned in design units down, at
+// which every glyph fits the cell once hinted: its advance and ink at most 8 pixels wide, the
+// ink of the whole font at most `height` rows high. Each glyph's advance is centred in the
+// cell, its ink moved inside where it would stick out; the font's ink is centred in the rows
+// on one baseline.
+std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int height) {
+  if (face.units_per_em() <= 0) return ImportError::unreadable;
+  int ppem = outlineppem(face, height);
+  Rendered rendered;
+  Extent extent;
+  for (;; --ppem) {
+    if (!face.set_pixel_size(ppem)) return ImportError::unreadable;
+    rendered = renderall(face);
+    extent = extentof(rendered);
+    if ((extent.narrow && extent.above + extent.below <= height) || ppem == 1) break;
+  }
+  if (!rendered.any()) return ImportError::noglyphs;
+  ImportedFont result;
+  result.height = height;
+  result.missing = rendered.missing;
+  result.outline = true;
+  result.ppem = ppem;
+  const int baseline = (height - extent.above - extent.below) / 2 + extent.above;
+  for (int code = 0; code < 256; ++code) {
+    if (!rendered.glyphs[code]) continue;
+    const GlyphBitmap& glyph = *rendered.glyphs[code];
+    int column = (kCellWidthPx - glyph.advance_px) / 2 + glyph.left_px;
+    if (auto ink = inkof(glyph)) {
+      if (column + ink->right >= kCellWidthPx) column = kCellWidthPx - 1 - ink->right;
+      if (column + ink->left < 0) column = -ink->left;
+    }
+    result.cut_px += place(glyph, column, baseline - glyph.top_px, height, result.rows[code]);
+  }
+  return result;
+}
+
+}  // namespace
+
+const char* describe(ImportError error) {
+  switch (error) {
+    case ImportError::unreadable:
+      return "not a font file that can be read";
+    case ImportError::noglyphs:
+      return "no glyph for any character of code page 437";
+    case ImportError::toowide:
+      return "the font's glyphs are wider than 8 pixels";
+    case ImportError::nostrike:
+      return "no bitmap strike fits the height";
+  }
+  return "";
+}
+
+std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height) {
+  if (height != 8 && height != 14 && height != 16) height = 16;
+  auto face = FontFace::open(std::move(bytes));
+  if (!face) return ImportError::unreadable;
+  if (face->charmap() == platform::Charmap::none) return ImportError::noglyphs;
+  if (auto strike = fittingstrike(*face, height)) {
+    auto taken = takestrike(*face, *strike, height);
+    if (!face->scalable() || std::holds_alternative<ImportedFont>(taken)) return taken;
+  }
+  if (!face->scalable()) return ImportError::nostrike;
+  return renderoutlines(*face, height);
+}
+
+}  // namespace font
