@@ -87,6 +87,7 @@ void openfont(const char* argument) {
 }  // namespace
 
 void getargs(int argc, char** argv) {
+  if (wantsconvert(argc, argv)) convert(argc, argv);
   for (int n = 1; n < argc; ++n) {
     const char* argument = argv[n];
     if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||

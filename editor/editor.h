@@ -68,6 +68,10 @@ void seeset();
 void findfile(char* retname);
 // Handles the command line; returns only if the editor is to start.
 void getargs(int argc, char** argv);
+// True when the arguments hold "--convert".
+bool wantsconvert(int argc, char** argv);
+// "--convert IN OUT [--to FORMAT] [--scale N]": converts a font file and ends the program.
+[[noreturn]] void convert(int argc, char** argv);
 // The scrolling help viewer.
 void help();
 

@@ -168,29 +168,39 @@ std::vector<uint8_t> packfont() {
   return bytes;
 }
 
-bool writefont(const char* name) {
+bool writebytes(const char* name, const std::vector<uint8_t>& bytes) {
   std::optional<Target> target = resolve(name);
-  if (!target || baseof(target->path).empty()) return false;
+  if (!target) return false;
+  if (baseof(target->path).empty()) {
+    errno = EISDIR;
+    return false;
+  }
   // Refuse what an open for writing would refuse: anything but a file, or a file we may not
   // write. A file without any write permission is read-only for every user, root included.
   if (target->exists && (!S_ISREG(target->info.st_mode) || (target->info.st_mode & 0222) == 0 ||
-                         calls.access(target->path.c_str(), W_OK) != 0))
+                         calls.access(target->path.c_str(), W_OK) != 0)) {
+    errno = S_ISREG(target->info.st_mode) ? EACCES : EISDIR;
     return false;
+  }
 
   std::string temp;
   int fd = createtemp(target->path, temp);
   if (fd < 0) return false;
-  bool ok = (!target->exists || keepattributes(fd, target->info)) && writeall(fd, packfont()) &&
+  bool ok = (!target->exists || keepattributes(fd, target->info)) && writeall(fd, bytes) &&
             calls.fsync(fd) == 0;
   ok = calls.close(fd) == 0 && ok;
   ok = ok && calls.rename(temp.c_str(), target->path.c_str()) == 0;
   if (!ok) {
+    const int why = errno;
     (void)calls.unlink(temp.c_str());
+    errno = why;
     return false;
   }
   syncfolder(target->path);
   return true;
 }
+
+bool writefont(const char* name) { return writebytes(name, packfont()); }
 
 bool writenewfont(const char* name) {
   int fd = calls.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -210,6 +220,31 @@ ReadResult readfont(const char* name) {
   if (bytes.empty()) return ReadResult::notfont;
   unpackfont(bytes);
   return ReadResult::read;
+}
+
+std::optional<std::vector<uint8_t>> readwhole(const char* name, std::size_t max_bytes) {
+  int fd = calls.open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  int why = 0;
+  std::vector<uint8_t> bytes;
+  if (calls.fstat(fd, &info) != 0) {
+    why = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    why = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  } else if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
+    why = EFBIG;
+  } else {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    errno = 0;
+    if (!readall(fd, bytes)) why = errno != 0 ? errno : EIO;
+  }
+  (void)calls.close(fd);
+  if (why != 0) {
+    errno = why;
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 }  // namespace font
