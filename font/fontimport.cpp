@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/cp437.h"
+#include "font/formats.h"
 #include "platform/fontface.h"
 
 namespace font {
@@ -17,13 +17,20 @@ using platform::GlyphBitmap;
 
 constexpr int kCellWidthPx = 8;
 
-// The code a character of code page 437 has in the face's charmap. Code 0 is no character in
-// Unicode (a Unicode font draws U+0000, if at all, as a box or a control picture), so it is
-// left blank there, as in the ROM fonts, and not counted as missing.
-std::optional<uint32_t> charcode(const FontFace& face, int code) {
-  if (face.charmap() != platform::Charmap::unicode) return static_cast<uint32_t>(code);
-  if (code == 0) return std::nullopt;
-  return static_cast<uint32_t>(platform::cp437_to_unicode(static_cast<uint8_t>(code)));
+// The codes a character of code page 437 may have in the face's charmap, the best first: in a
+// Unicode charmap its character and then the characters its glyph also stands for (beta for
+// sharp s, the Ohm sign for Omega), else the code itself.
+std::vector<uint32_t> charcodes(const FontFace& face, int code) {
+  if (face.charmap() != platform::Charmap::unicode) return {static_cast<uint32_t>(code)};
+  static const std::vector<Mapping> kTable = cp437table();
+  return std::vector<uint32_t>(kTable[code].chars.begin(), kTable[code].chars.end());
+}
+
+// Code 0 stands for U+0000 in Unicode, which is no character: a font that draws it at all
+// draws a box or a control picture, often double-width. It is taken when it fits the cell and
+// otherwise left blank, as in the ROM fonts; it never counts as missing nor sizes the font.
+bool optionalcode(const FontFace& face, int code) {
+  return code == 0 && face.charmap() == platform::Charmap::unicode;
 }
 
 struct Rendered {
@@ -38,10 +45,9 @@ struct Rendered {
 Rendered renderall(FontFace& face) {
   Rendered rendered;
   for (int code = 0; code < 256; ++code) {
-    const auto looked = charcode(face, code);
-    if (!looked) continue;
-    rendered.glyphs[code] = face.render(*looked);
-    if (!rendered.glyphs[code]) ++rendered.missing;
+    for (uint32_t looked : charcodes(face, code))
+      if ((rendered.glyphs[code] = face.render(looked))) break;
+    if (!rendered.glyphs[code] && !optionalcode(face, code)) ++rendered.missing;
   }
   return rendered;
 }
@@ -106,9 +112,11 @@ std::variant<ImportedFont, ImportError> takestrike(FontFace& face, int strike, i
   for (int code = 0; code < 256; ++code) {
     if (!rendered.glyphs[code]) continue;
     const GlyphBitmap& glyph = *rendered.glyphs[code];
-    if (auto ink = inkof(glyph))
-      if (glyph.left_px + ink->left < 0 || glyph.left_px + ink->right >= kCellWidthPx)
-        return ImportError::toowide;
+    const auto ink = inkof(glyph);
+    if (ink && (glyph.left_px + ink->left < 0 || glyph.left_px + ink->right >= kCellWidthPx)) {
+      if (optionalcode(face, code)) continue;
+      return ImportError::toowide;
+    }
     result.cut_px += place(glyph, glyph.left_px, ascent - glyph.top_px, height, result.rows[code]);
   }
   return result;
@@ -120,9 +128,14 @@ int outlineppem(const FontFace& face, int height) {
   const int upem = face.units_per_em();
   const auto design = face.design_metrics();
   int widest = 0;
-  for (int code = 0; code < 256; ++code)
-    if (auto looked = charcode(face, code))
-      if (auto advance = face.design_advance(*looked)) widest = std::max(widest, *advance);
+  for (int code = 0; code < 256; ++code) {
+    if (optionalcode(face, code)) continue;
+    for (uint32_t looked : charcodes(face, code))
+      if (auto advance = face.design_advance(looked)) {
+        widest = std::max(widest, *advance);
+        break;
+      }
+  }
   const int tall = design.ascender + design.descender > 0 ? design.ascender + design.descender : upem;
   long long ppem = static_cast<long long>(height) * upem / tall;
   if (widest > 0) ppem = std::min(ppem, static_cast<long long>(kCellWidthPx) * upem / widest);
@@ -137,10 +150,11 @@ struct Extent {
   bool narrow = true;
 };
 
-Extent extentof(const Rendered& rendered) {
+Extent extentof(const FontFace& face, const Rendered& rendered) {
   Extent extent;
-  for (const auto& glyph : rendered.glyphs) {
-    if (!glyph) continue;
+  for (int code = 0; code < 256; ++code) {
+    const auto& glyph = rendered.glyphs[code];
+    if (!glyph || optionalcode(face, code)) continue;
     if (glyph->advance_px > kCellWidthPx) extent.narrow = false;
     const auto ink = inkof(*glyph);
     if (!ink) continue;
@@ -164,7 +178,7 @@ std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int heigh
   for (;; --ppem) {
     if (!face.set_pixel_size(ppem)) return ImportError::unreadable;
     rendered = renderall(face);
-    extent = extentof(rendered);
+    extent = extentof(face, rendered);
     if ((extent.narrow && extent.above + extent.below <= height) || ppem == 1) break;
   }
   if (!rendered.any()) return ImportError::noglyphs;
@@ -182,7 +196,11 @@ std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int heigh
       if (column + ink->right >= kCellWidthPx) column = kCellWidthPx - 1 - ink->right;
       if (column + ink->left < 0) column = -ink->left;
     }
-    result.cut_px += place(glyph, column, baseline - glyph.top_px, height, result.rows[code]);
+    const int cut = place(glyph, column, baseline - glyph.top_px, height, result.rows[code]);
+    if (cut > 0 && optionalcode(face, code))
+      result.rows[code] = {};
+    else
+      result.cut_px += cut;
   }
   return result;
 }
@@ -215,5 +233,26 @@ std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, i
   if (!face->scalable()) return ImportError::nostrike;
   return renderoutlines(*face, height);
 }
+
+
+Reading readfreetype(Bytes bytes, int height_px) {
+  auto imported = importfont(std::vector<uint8_t>(bytes.begin(), bytes.end()), height_px);
+  if (auto* error = std::get_if<ImportError>(&imported)) {
+    if (*error == ImportError::unreadable) return {};
+    return {Verdict::bad, {}, describe(*error)};
+  }
+  const ImportedFont& source = std::get<ImportedFont>(imported);
+  Reading reading{Verdict::read, {}, "", source.missing};
+  Font& font = reading.font;
+  font.width_px = 8;
+  font.height_px = source.height;
+  font.count = 256;
+  font.layout.format = Format::freetype;
+  for (const auto& rows : source.rows)
+    font.bitmaps.insert(font.bitmaps.end(), rows.begin(), rows.begin() + source.height);
+  return reading;
+}
+
+Reading readfreetype16(Bytes bytes) { return readfreetype(bytes, 16); }
 
 }  // namespace font

@@ -125,13 +125,14 @@ TEST_F(Converted, StrikeGlyphsLandByTheirMetricsInEveryContainer) {
       ImportedFont font = imported(as(container, text), height);
       EXPECT_EQ(font.height, height);
       EXPECT_FALSE(font.outline);
-      EXPECT_EQ(font.missing, 252);  // codes 1..255 looked up, three found
+      EXPECT_EQ(font.missing, 252);  // of codes 1..255 three found; code 0 is never missing
       EXPECT_EQ(font.cut_px, 0);
       std::array<std::array<uint8_t, 16>, 256> expected{};
       expected[65][0] = 0x80, expected[65][13] = 0x01;
       expected[1][10] = 0x06, expected[1][11] = 0x02, expected[1][12] = 0x06;
       expected[219][0] = 0x01;
-      for (int code = 0; code < 256; ++code)
+      expected[0][10] = 0xFF;
+      for (int code = container == "otb" ? 1 : 0; code < 256; ++code)  // OTB maps 0 to .notdef
         for (int row = 0; row < 16; ++row)
           ASSERT_EQ(font.rows[code][row], expected[code][row]) << "code " << code << " row " << row;
     }
