@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "font/fontimport.h"
+#include "font/formats.h"
 #include "platform/renderer.h"
 
 using namespace font;
@@ -20,21 +21,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ByteVector = std::vector<uint8_t>;
 
-Bytes bytesof(const fs::path& path) {
+ByteVector bytesof(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  return ByteVector(std::istreambuf_iterator<char>(in), {});
 }
 
 // A Debian font file the tests need (tools/setup.sh installs its package).
-Bytes systemfont(const std::string& path) {
-  Bytes bytes = bytesof(path);
+ByteVector systemfont(const std::string& path) {
+  ByteVector bytes = bytesof(path);
   EXPECT_FALSE(bytes.empty()) << path << " is missing";
   return bytes;
 }
 
-ImportedFont imported(Bytes bytes, int height) {
+ImportedFont imported(ByteVector bytes, int height) {
   auto result = importfont(std::move(bytes), height);
   if (auto* error = std::get_if<ImportError>(&result)) {
     ADD_FAILURE() << "import failed: " << describe(*error);
@@ -43,7 +44,7 @@ ImportedFont imported(Bytes bytes, int height) {
   return std::get<ImportedFont>(result);
 }
 
-std::optional<ImportError> errorof(Bytes bytes, int height) {
+std::optional<ImportError> errorof(ByteVector bytes, int height) {
   auto result = importfont(std::move(bytes), height);
   if (auto* error = std::get_if<ImportError>(&result)) return *error;
   return std::nullopt;
@@ -79,7 +80,7 @@ std::string bdf(int ascent, int descent, const std::string& registry, const std:
   return text + "ENDFONT\n";
 }
 
-Bytes bytesoftext(const std::string& text) { return Bytes(text.begin(), text.end()); }
+ByteVector bytesoftext(const std::string& text) { return ByteVector(text.begin(), text.end()); }
 
 // A folder of its own for the files the tools make.
 class Converted : public ::testing::Test {
@@ -89,7 +90,7 @@ class Converted : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // The font file `container` (bdf, pcf, pcf.gz, otb) that Debian's tools make of a BDF text.
-  Bytes as(const std::string& container, const std::string& text) {
+  ByteVector as(const std::string& container, const std::string& text) {
     const fs::path source = dir_ / "font.bdf";
     std::ofstream(source) << text;
     const std::string in = source.string(), out = (dir_ / ("font." + container)).string();
@@ -154,17 +155,17 @@ TEST_F(Converted, FontInCodeOrderIsTakenByCode) {
 }
 
 TEST_F(Converted, ErrorsAndNothingImported) {
-  const Bytes terminus = systemfont("/usr/share/fonts/opentype/terminus/terminus-normal.otb");
+  const ByteVector terminus = systemfont("/usr/share/fonts/opentype/terminus/terminus-normal.otb");
   struct Case {
     const char* what;
-    Bytes bytes;
+    ByteVector bytes;
     int height;
     ImportError error;
   };
   const Case cases[] = {
       {"no bytes", {}, 16, ImportError::unreadable},
       {"text", bytesoftext("hello, world\n"), 16, ImportError::unreadable},
-      {"a cut OTB", Bytes(terminus.begin(), terminus.begin() + 300), 16, ImportError::unreadable},
+      {"a cut OTB", ByteVector(terminus.begin(), terminus.begin() + 300), 16, ImportError::unreadable},
       {"only a CJK glyph", bytesoftext(bdf(12, 4, "ISO10646", "1", {{0x4E00, 8, 1, 0, 0, {"FF"}}})), 16,
        ImportError::noglyphs},
       {"9 pixels wide", bytesoftext(bdf(12, 4, "ISO10646", "1", {{65, 9, 1, 0, 0, {"FF80"}, 9}})), 16,
@@ -181,7 +182,7 @@ TEST_F(Converted, ErrorsAndNothingImported) {
 }
 
 TEST(DebianFonts, TerminusAsOtbIsTerminusAsPcf) {
-  const Bytes otb = systemfont("/usr/share/fonts/opentype/terminus/terminus-normal.otb");
+  const ByteVector otb = systemfont("/usr/share/fonts/opentype/terminus/terminus-normal.otb");
   for (int height : {14, 16}) {
     SCOPED_TRACE(height);
     ImportedFont fromotb = imported(otb, height);
@@ -239,7 +240,7 @@ int lowestinkrow(const std::array<uint8_t, 16>& rows) {
 // An outline font made crisp: every glyph found and inside the cell, on one baseline. The
 // sheets stay in the temporary folder to be looked at.
 TEST(DebianFonts, DejaVuSansMonoFitsTheCell) {
-  const Bytes ttf = systemfont("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  const ByteVector ttf = systemfont("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
   const fs::path sheets = fs::temp_directory_path() / "mirtavon-outline-sheets";
   fs::create_directories(sheets);
   for (int height : {8, 14, 16}) {
@@ -263,3 +264,69 @@ TEST(DebianFonts, DejaVuSansMonoFitsTheCell) {
 }
 
 }  // namespace
+
+// ---- The reader in the list of formats ----
+
+// A font of 256 different glyphs over the whole cell, as the editor keeps one.
+Font patternfont(int height) {
+  Font font;
+  font.height_px = height;
+  for (int code = 0; code < 256; ++code)
+    for (int row = 0; row < height; ++row)
+      font.bitmaps.push_back(static_cast<uint8_t>((code * 37 + row * 11) ^ (row == 0 ? 0x81 : 0)));
+  return font;
+}
+
+TEST_F(Converted, EditorsBdfComesBackThroughFonttosfnt) {
+  for (int height : {8, 14, 16}) {
+    SCOPED_TRACE(height);
+    const Font source = patternfont(height);
+    WriteResult bdffile = writebdf(source, "pattern");
+    ASSERT_TRUE(bdffile.ok()) << bdffile.reason;
+    const std::string text(bdffile.bytes.begin(), bdffile.bytes.end());
+    for (const std::string container : {"bdf", "otb"}) {
+      SCOPED_TRACE(container);
+      Reading read = readformat(as(container, text), {height});
+      ASSERT_EQ(read.verdict, Verdict::read) << read.reason;
+      EXPECT_EQ(read.font.layout.format, Format::freetype);
+      EXPECT_EQ(read.missing, 0);
+      ASSERT_EQ(read.font.height_px, height);
+      ASSERT_EQ(read.font.bitmaps.size(), source.bitmaps.size());
+      const int first = container == "otb" ? 1 : 0;  // OTB maps code 0 to .notdef
+      for (int code = first; code < 256; ++code)
+        for (int row = 0; row < height; ++row)
+          ASSERT_EQ(read.font.bitmaps[code * height + row], source.bitmaps[code * height + row])
+              << "code " << code << " row " << row;
+    }
+  }
+}
+
+TEST_F(Converted, ReaderListTakesFreeTypeFontsBeforeRawOnes) {
+  // A BDF of exactly a raw font's size is still a BDF.
+  std::string text = bdf(11, 3, "ISO10646", "1", kPlaced);
+  text.insert(text.find('\n') + 1, "COMMENT " + std::string(4096 - text.size() - 9, 'x') + "\n");
+  ASSERT_EQ(text.size(), 4096u);
+  Reading read = readformat(bytesoftext(text), {14});
+  ASSERT_EQ(read.verdict, Verdict::read) << read.reason;
+  EXPECT_EQ(read.font.layout.format, Format::freetype);
+  EXPECT_EQ(read.font.height_px, 14);
+  EXPECT_EQ(read.font.bitmaps[65 * 14], 0x80);
+
+  // A gzipped PCF is read at the height asked for, and keeps that it was gzipped.
+  for (int height : {14, 16}) {
+    Reading pcf = readformat(systemfont("/usr/share/fonts/X11/misc/ter-u14n_unicode.pcf.gz"), {height});
+    ASSERT_EQ(pcf.verdict, Verdict::read) << pcf.reason;
+    EXPECT_EQ(pcf.font.height_px, height);
+    EXPECT_TRUE(pcf.font.layout.gzip);
+  }
+
+  // FreeType's errors are the reader's reasons; bytes it cannot open are not its.
+  Reading wide = readformat(bytesoftext(bdf(12, 4, "ISO10646", "1", {{65, 9, 1, 0, 0, {"FF80"}, 9}})));
+  EXPECT_EQ(wide.verdict, Verdict::bad);
+  EXPECT_EQ(wide.reason, describe(ImportError::toowide));
+  EXPECT_EQ(readfreetype(bytesoftext("STARTFONT nonsense"), 16).verdict, Verdict::notmine);
+  Reading raw = readformat(ByteVector(4096, 0x18));
+  ASSERT_EQ(raw.verdict, Verdict::read);
+  EXPECT_EQ(raw.font.layout.format, Format::raw);
+  EXPECT_FALSE(writeformat(read.font, Format::freetype, {}).ok());
+}
