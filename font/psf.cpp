@@ -1,7 +1,7 @@
 // PSF1 and PSF2, the Linux console's font files.
 //
-// PSF1: magic 36 04, a mode byte (0x01 512 glyphs, 0x02 a Unicode table, 0x04 the table holds
-// sequences) and the bytes a glyph takes, which is its height: glyphs are 8 pixels wide. The
+// PSF1: magic 36 04, a mode byte (0x01 512 glyphs, 0x02 a Unicode table, 0x04 a Unicode table
+// that may hold sequences) and the bytes a glyph takes, which is its height: glyphs are 8 pixels wide. The
 // table follows the glyphs: for each glyph, u16 LE characters, FFFE before each sequence, FFFF
 // at the end of the glyph's entry.
 // PSF2: magic 72 B5 4A 86 and seven u32 LE fields (version 0, header size, flags with bit 0 for
@@ -200,11 +200,14 @@ WriteResult writepsf1(const Font& font) {
   if (font.count > 256) mode |= kPsf1Has512;
   const int glyphs = mode & kPsf1Has512 ? 512 : 256;
   std::optional<std::vector<Mapping>> table = paddedtable(font, glyphs);
+  // A table is marked by one bit of the two: "sequences" says there is a table as well, and
+  // kbd refuses a mode with both.
   if (!table) {
     mode &= ~(kPsf1HasTable | kPsf1HasSequences);
+  } else if (hassequences(*table) || (mode & kPsf1HasSequences)) {
+    mode = (mode & ~kPsf1HasTable) | kPsf1HasSequences;
   } else {
-    if (!(mode & (kPsf1HasTable | kPsf1HasSequences))) mode |= kPsf1HasTable;
-    if (hassequences(*table)) mode |= kPsf1HasSequences;
+    mode |= kPsf1HasTable;
   }
   std::vector<uint8_t> out{kPsf1Magic[0], kPsf1Magic[1], static_cast<uint8_t>(mode),
                            static_cast<uint8_t>(font.height_px)};

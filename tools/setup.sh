@@ -7,7 +7,8 @@ packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev zl
           libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev)
 if [ "${MIRTAVON_WITH_TEST_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth xdotool tmux procps imagemagick python3-xlib clang libclang-rt-14-dev
-            fonts-terminus-otb xfonts-terminus fonts-unifont xfonts-unifont fonts-dejavu-core xfonts-utils)
+             kbd console-data console-setup-linux bdf2psf xfonts-utils python3-pil
+             fonts-terminus-otb xfonts-terminus fonts-unifont xfonts-unifont fonts-dejavu-core)
 fi
 
 missing=()
