@@ -27,6 +27,10 @@ struct FontFace::State {
 
 namespace {
 
+// The largest bitmap a glyph may have either way; far beyond any glyph meant for a text cell,
+// it keeps a damaged font from handing out bitmaps of millions of pixels.
+constexpr unsigned kMaxBitmapPx = 1024;
+
 int roundpx(FT_Pos value_26_6) { return static_cast<int>((value_26_6 + 32) >> 6); }
 
 // Chooses the charmap codes are looked up in: Unicode when the face has one, else its first.
@@ -139,6 +143,7 @@ std::optional<GlyphBitmap> FontFace::render(uint32_t code) {
   const FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP) return std::nullopt;
   const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.width > kMaxBitmapPx || bitmap.rows > kMaxBitmapPx) return std::nullopt;
   GlyphBitmap glyph;
   glyph.left_px = slot->bitmap_left;
   glyph.top_px = slot->bitmap_top;

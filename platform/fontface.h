@@ -65,7 +65,7 @@ class FontFace {
   VerticalMetrics metrics() const;
 
   // The glyph of a code at the size in force, rendered monochrome; nullopt when the code has no
-  // glyph or the glyph cannot be rendered.
+  // glyph or the glyph cannot be rendered (among them bitmaps over 1024 pixels either way).
   std::optional<GlyphBitmap> render(uint32_t code);
 
  private:
