@@ -213,6 +213,43 @@ TEST(DebianFonts, UnifontOutlinesAt16AreUnifontPcf) {
   for (int code = 0; code < 256; ++code) EXPECT_EQ(outlines.rows[code], strike.rows[code]) << "code " << code;
 }
 
+int lowestinkrow(const std::array<uint8_t, 16>& rows) {
+  for (int row = 15; row >= 0; --row)
+    if (rows[row]) return row;
+  return -1;
+}
+
+// The small TrueType of tools/make_outline_seed.py: 1000 units an em, ascender 800, descender
+// 200, advance 600; U+2588 a block over advance and line, 'A' a triangle on the baseline.
+TEST_F(Converted, OutlinesAreSizedToTheCellAndCentredOnOneBaseline) {
+  const std::string ttf = (dir_ / "outline.ttf").string();
+  ASSERT_EQ(
+      std::system(
+          ("/usr/bin/python3 " MIRTAVON_SOURCE_DIR "/tools/make_outline_seed.py '" + ttf + "'").c_str()),
+      0);
+  struct Case {
+    int height;
+    int ppem;       // the advance (0.6 em) must fit 8 pixels, the line (1 em) the height
+    int block_top;  // the line of ppem rows centred in the height
+    uint8_t block;  // a row of the block: its advance centred in the 8 columns
+  };
+  for (const Case& c : {Case{8, 8, 0, 0x7C}, Case{14, 13, 0, 0xFF}, Case{16, 13, 1, 0xFF}}) {
+    SCOPED_TRACE(c.height);
+    ImportedFont font = imported(bytesof(ttf), c.height);
+    EXPECT_TRUE(font.outline);
+    EXPECT_EQ(font.ppem, c.ppem);
+    EXPECT_EQ(font.missing, 252);
+    EXPECT_EQ(font.cut_px, 0);
+    for (int row = 0; row < 16; ++row) {
+      const bool inblock = row >= c.block_top && row < c.block_top + c.ppem;
+      EXPECT_EQ(font.rows[219][row], inblock ? c.block : 0x00) << "row " << row;
+    }
+    // 'A' stands on the baseline, the line's bottom row less the descender's 0.2 em.
+    EXPECT_EQ(lowestinkrow(font.rows['A']), c.block_top + c.ppem - 1 - (c.ppem * 2 + 5) / 10);
+    EXPECT_EQ(font.rows[' '], (std::array<uint8_t, 16>{}));
+  }
+}
+
 // Writes the 256 glyphs as a 16 x 16 sheet, each pixel 3 x 3, on a grid of grey cells.
 void writesheet(const ImportedFont& font, const fs::path& path) {
   constexpr int kScale = 3, kCell = 10;
@@ -229,12 +266,6 @@ void writesheet(const ImportedFont& font, const fs::path& path) {
             pixels[static_cast<size_t>(y) * width + x] = lit ? 0xFFFFFF : 0x000080;
           }
   ASSERT_TRUE(platform::write_png(path.c_str(), pixels.data(), width, height));
-}
-
-int lowestinkrow(const std::array<uint8_t, 16>& rows) {
-  for (int row = 15; row >= 0; --row)
-    if (rows[row]) return row;
-  return -1;
 }
 
 // An outline font made crisp: every glyph found and inside the cell, on one baseline. The
