@@ -117,6 +117,9 @@ Reading readbody(Bytes bytes, std::size_t start, Font font, bool hastable, bool 
     }
     font.unicode = std::move(table);
   }
+  // A file of a raw font's size that only parses with bytes left over is a raw font whose
+  // first glyph happens to begin like a PSF.
+  if (at < bytes.size() && readraw(bytes).verdict == Verdict::read) return {};
   font.layout.trailer.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
   return {Verdict::read, std::move(font), ""};
 }
@@ -179,8 +182,10 @@ Reading readpsf2(Bytes bytes) {
   if (each != height * ((width + 7) / 8))
     return bad("PSF2 glyphs of " + std::to_string(width) + " x " + std::to_string(height) +
                " pixels cannot take " + std::to_string(each) + " bytes");
-  if (count == 0 || count > bytes.size())
-    return bad("PSF2 file cannot hold " + std::to_string(count) + " glyphs");
+  if (count == 0) return bad("PSF2 file of no glyphs");
+  if (count > bytes.size())  // keeps the count within an int; readbody checks the exact size
+    return bad("PSF2 file of " + std::to_string(bytes.size()) + " bytes cannot hold " +
+               glyphsbytes(count, each));
   Font font;
   font.width_px = static_cast<int>(width);
   font.height_px = static_cast<int>(height);

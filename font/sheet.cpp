@@ -4,8 +4,9 @@
 // colour most pixels have, and every pixel of another colour is lit.
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "font/formats.h"
 #include "platform/pngimage.h"
@@ -50,10 +51,21 @@ Reading readpng(Bytes bytes) {
                " pixels is no sheet of 16 x 16 glyphs (128 x 16 times the height, at a whole scale)");
   const int glyphheight = height / (16 * scale);
 
-  std::map<uint32_t, std::size_t> counts;
+  // The colours and how many pixels have each; a third colour is refused at once.
+  std::vector<std::pair<uint32_t, std::size_t>> counts;
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  for (std::size_t p = 0; p < pixels; ++p) ++counts[colourat(picture, p)];
-  if (counts.size() > 2) return bad("PNG has more than two colours; a sheet has a ground and glyph pixels");
+  for (std::size_t p = 0; p < pixels; ++p) {
+    const uint32_t colour = colourat(picture, p);
+    auto seen =
+        std::find_if(counts.begin(), counts.end(), [colour](const auto& c) { return c.first == colour; });
+    if (seen != counts.end()) {
+      ++seen->second;
+    } else if (counts.size() == 2) {
+      return bad("PNG has more than two colours; a sheet has a ground and glyph pixels");
+    } else {
+      counts.push_back({colour, 1});
+    }
+  }
   auto most = std::max_element(counts.begin(), counts.end(),
                                [](const auto& a, const auto& b) { return a.second < b.second; });
   const uint32_t ground = most->first;

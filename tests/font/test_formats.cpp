@@ -553,3 +553,14 @@ TEST(Formats, FormatForName) {
     }
   }
 }
+
+// A raw font whose first rows happen to be a PSF's magic stays a raw font.
+TEST(Formats, RawFontThatBeginsLikeAPsf) {
+  for (const ByteVector& start : {ByteVector{0x36, 0x04, 0x00, 0x0F}, ByteVector{0x36, 0x04, 0x01, 0x07}}) {
+    ByteVector raw = patternfont(16).bitmaps;
+    std::copy(start.begin(), start.end(), raw.begin());
+    Font font = readok(raw);
+    EXPECT_EQ(font.layout.format, Format::raw);
+    EXPECT_EQ(font.bitmaps, raw);
+  }
+}

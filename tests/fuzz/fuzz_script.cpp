@@ -33,9 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     previous = command.line;
     switch (command.op) {
       case Op::press:
-      case Op::release: require(command.a == 1 || command.a == 2 || command.a == 4); break;
+      case Op::release:
+        require(command.a == 1 || command.a == 2 || command.a == 4);
+        break;
       case Op::frames:
-      case Op::wait: require(command.a >= 0); break;
+      case Op::wait:
+        require(command.a >= 0);
+        break;
       case Op::type:
         require(!command.text.empty());
         for (char c : command.text) require(c >= 32 && c <= 126);
@@ -46,9 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         require(!command.text.empty());
         require(command.text.find_first_of(" \t\n") == std::string::npos);
         break;
-      case Op::key: require(command.key.ascii != 0 || command.key.scan != 0); break;
+      case Op::key:
+        require(command.key.ascii != 0 || command.key.scan != 0);
+        break;
       case Op::move:
-      case Op::pixel: break;
+      case Op::pixel:
+        break;
     }
   }
   return 0;
