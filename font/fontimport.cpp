@@ -36,9 +36,7 @@ bool optionalcode(const FontFace& face, int code) {
 struct Rendered {
   std::array<std::optional<GlyphBitmap>, 256> glyphs;  // nullopt where there is none
   int missing = 0;                                     // codes looked up and not found
-  bool any() const {
-    return std::any_of(glyphs.begin(), glyphs.end(), [](const auto& g) { return g.has_value(); });
-  }
+  int found = 0;                                       // codes found, code 0 of Unicode aside
 };
 
 // The rendered glyphs of the 256 codes at the size in force.
@@ -47,7 +45,8 @@ Rendered renderall(FontFace& face) {
   for (int code = 0; code < 256; ++code) {
     for (uint32_t looked : charcodes(face, code))
       if ((rendered.glyphs[code] = face.render(looked))) break;
-    if (!rendered.glyphs[code] && !optionalcode(face, code)) ++rendered.missing;
+    if (optionalcode(face, code)) continue;
+    ++(rendered.glyphs[code] ? rendered.found : rendered.missing);
   }
   return rendered;
 }
@@ -107,7 +106,7 @@ std::variant<ImportedFont, ImportError> takestrike(FontFace& face, int strike, i
   result.ppem = face.strikes()[strike].height_px;
   const int ascent = face.metrics().ascender;
   const Rendered rendered = renderall(face);
-  if (!rendered.any()) return ImportError::noglyphs;
+  if (rendered.found == 0) return ImportError::noglyphs;
   result.missing = rendered.missing;
   for (int code = 0; code < 256; ++code) {
     if (!rendered.glyphs[code]) continue;
@@ -181,7 +180,7 @@ std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int heigh
     extent = extentof(face, rendered);
     if ((extent.narrow && extent.above + extent.below <= height) || ppem == 1) break;
   }
-  if (!rendered.any()) return ImportError::noglyphs;
+  if (rendered.found == 0) return ImportError::noglyphs;
   ImportedFont result;
   result.height = height;
   result.missing = rendered.missing;
@@ -233,7 +232,6 @@ std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, i
   if (!face->scalable()) return ImportError::nostrike;
   return renderoutlines(*face, height);
 }
-
 
 Reading readfreetype(Bytes bytes, int height_px) {
   auto imported = importfont(std::vector<uint8_t>(bytes.begin(), bytes.end()), height_px);

@@ -166,6 +166,8 @@ TEST_F(Converted, ErrorsAndNothingImported) {
       {"no bytes", {}, 16, ImportError::unreadable},
       {"text", bytesoftext("hello, world\n"), 16, ImportError::unreadable},
       {"a cut OTB", ByteVector(terminus.begin(), terminus.begin() + 300), 16, ImportError::unreadable},
+      {"only U+0000", bytesoftext(bdf(12, 4, "ISO10646", "1", {{0, 8, 1, 0, 0, {"FF"}}})), 16,
+       ImportError::noglyphs},
       {"only a CJK glyph", bytesoftext(bdf(12, 4, "ISO10646", "1", {{0x4E00, 8, 1, 0, 0, {"FF"}}})), 16,
        ImportError::noglyphs},
       {"9 pixels wide", bytesoftext(bdf(12, 4, "ISO10646", "1", {{65, 9, 1, 0, 0, {"FF80"}, 9}})), 16,
