@@ -12,15 +12,23 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "font/fontfile.h"
 #include "font/formats.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace editor {
 
 namespace {
 
-constexpr std::size_t kMaxInputBytes = 64 * 1024 * 1024;  // far beyond any font file
+constexpr long long kMaxInputBytes = 64 * 1024 * 1024;  // far beyond any font file
+
+bool inputsized(long long bytes) { return bytes <= kMaxInputBytes; }
+
+// Why a file could not be had: the system's reason, or the program's own refusal.
+std::string whyof(const platform::FileStatus& status) {
+  if (status.error != 0) return status.reason();
+  return "not a regular file of at most 64 MiB";
+}
 
 [[noreturn]] void fail(const std::string& what, const std::string& why) {
   platform::write_stderr(("mirtavon: " + what + ": " + why + "\n").c_str());
@@ -95,9 +103,9 @@ void convert(int argc, char** argv) {
   options.gzip = named && named->gzip;
   options.name = stemof(out);
 
-  std::optional<std::vector<uint8_t>> bytes = font::readwhole(in.c_str(), kMaxInputBytes);
-  if (!bytes) fail(in, errno == EFBIG ? "too large for a font file" : std::strerror(errno));
-  font::Reading read = font::readformat(*bytes, {request.height_px});
+  platform::FileBytes file = platform::read_file(in, inputsized);
+  if (!file.status.ok()) fail(in, whyof(file.status));
+  font::Reading read = font::readformat(file.bytes, {request.height_px});
   if (read.verdict != font::Verdict::read) fail(in, read.reason);
 
   font::Font& source = read.font;
@@ -107,7 +115,8 @@ void convert(int argc, char** argv) {
                                                                   : 1;
   font::WriteResult written = font::writeformat(source, format, options);
   if (!written.ok()) fail(out, written.reason);
-  if (!font::writebytes(out.c_str(), written.bytes)) fail(out, std::strerror(errno));
+  platform::FileStatus saved = platform::write_file_safely(out, written.bytes);
+  if (!saved.ok()) fail(out, saved.error != 0 ? saved.reason() : "not a regular file");
   if (read.missing > 0) {
     const std::string note =
         in + ": " + std::to_string(read.missing) + " codes without a glyph in the font, left empty\n";

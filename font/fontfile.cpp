@@ -3,7 +3,6 @@
 // at all, and a read touches the font state only once the whole file is in.
 #include "font/fontfile.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -16,32 +15,18 @@ namespace {
 
 bool fontsized(long long bytes) { return heightforsize(bytes) != 0; }
 
-// The limit of the read in progress of readwhole, and whether it turned the file away.
-std::size_t readlimit = 0;
-bool overlimit = false;
-
-bool withinlimit(long long bytes) {
-  overlimit = bytes < 0 || static_cast<unsigned long long>(bytes) > readlimit;
-  return !overlimit;
-}
-
-// Sets errno for a failed file operation: the system's reason, or the one the refusal stands for.
-void seterrno(const platform::FileStatus& status, int refused) {
-  errno = status.error != 0 ? status.error : refused;
-}
-
 void unpackfont(const std::vector<uint8_t>& bytes) {
   const int height = heightforsize(static_cast<long long>(bytes.size()));
   for (int n = 0; n <= 255; ++n)
     for (int y = 1; y <= 16; ++y)
-      for (int x = 1; x <= 8; ++x) table[n][x][y] = 0;
+      for (int x = 1; x <= 8; ++x) state.table[n][x][y] = 0;
   for (int n = 0; n <= 255; ++n)
     for (int r = 1; r <= height; ++r) {
       const uint8_t row = bytes[static_cast<size_t>(n * height + r - 1)];
-      for (int x = 1; x <= 8; ++x) table[n][x][r] = (row >> (8 - x)) & 1;
+      for (int x = 1; x <= 8; ++x) state.table[n][x][r] = (row >> (8 - x)) & 1;
     }
-  fontsize = static_cast<int16_t>(height);
-  changed = 0;
+  state.fontsize = static_cast<int16_t>(height);
+  state.changed = 0;
 }
 
 }  // namespace
@@ -55,24 +40,18 @@ int heightforsize(long long bytes) {
 
 std::vector<uint8_t> packfont() {
   std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(256 * fontsize));
+  bytes.reserve(static_cast<size_t>(256 * state.fontsize));
   for (int n = 0; n <= 255; ++n)
-    for (int r = 1; r <= fontsize; ++r) {
+    for (int r = 1; r <= state.fontsize; ++r) {
       uint8_t row = 0;
       for (int x = 1; x <= 8; ++x)
-        if (table[n][x][r] == 1) row = static_cast<uint8_t>(row | 1 << (8 - x));
+        if (state.table[n][x][r] == 1) row = static_cast<uint8_t>(row | 1 << (8 - x));
       bytes.push_back(row);
     }
   return bytes;
 }
 
 bool writefont(const char* name) { return platform::write_file_safely(name, packfont()).ok(); }
-
-bool writebytes(const char* name, const std::vector<uint8_t>& bytes) {
-  const platform::FileStatus status = platform::write_file_safely(name, bytes);
-  if (!status.ok()) seterrno(status, EACCES);
-  return status.ok();
-}
 
 bool writenewfont(const char* name) { return platform::write_new_file(name, packfont()).ok(); }
 
@@ -82,17 +61,6 @@ ReadResult readfont(const char* name) {
   if (!file.status.ok()) return ReadResult::notfont;
   unpackfont(file.bytes);
   return ReadResult::read;
-}
-
-std::optional<std::vector<uint8_t>> readwhole(const char* name, std::size_t max_bytes) {
-  readlimit = max_bytes;
-  overlimit = false;
-  platform::FileBytes file = platform::read_file(name, withinlimit);
-  if (!file.status.ok()) {
-    seterrno(file.status, overlimit ? EFBIG : platform::is_folder(name) ? EISDIR : EINVAL);
-    return std::nullopt;
-  }
-  return std::move(file.bytes);
 }
 
 }  // namespace font

@@ -224,11 +224,6 @@ bool file_exists(const std::string& name) {
   return calls.stat(name.c_str(), &info) == 0;
 }
 
-bool is_folder(const std::string& name) {
-  struct stat info;
-  return calls.stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::vector<std::string> font_file_names() {
   std::vector<std::string> names;
   DIR* folder = calls.opendir(".");

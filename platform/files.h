@@ -50,8 +50,6 @@ FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& b
 FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes);
 // Whether something (a link followed to its end) exists under name.
 bool file_exists(const std::string& name);
-// Whether name (a link followed to its end) is a folder.
-bool is_folder(const std::string& name);
 
 // In place of "DIR *.vgx /B >files.txt": writes `list_name` with the name of every regular file
 // of the current directory that ends in ".vgx", one a line, sorted by name. False when it cannot.
