@@ -10,6 +10,7 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
+#include "font/formats.h"
 #include "font/setfont.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
@@ -73,14 +74,18 @@ void takename(const char* argument) {
 // empty font under that name, unchanged, which SAVE then creates.
 void openfont(const char* argument) {
   takename(argument);
-  switch (font::readfont(font::state.filename)) {
+  std::string why;
+  switch (font::readfont(font::state.filename, &why)) {
     case font::ReadResult::read: break;
     case font::ReadResult::missing:
       font::cleartable();
       font::state.fontsize = 16;
       font::state.changed = 0;
+      font::saveasraw();
       break;
-    case font::ReadResult::notfont: refuse("Not a font file", font::state.filename);
+    case font::ReadResult::notfont:
+      if (why == font::kNoFormat) refuse("Not a font file", font::state.filename);
+      refuse("Cannot open", (std::string(font::state.filename) + ": " + why).c_str());
   }
 }
 

@@ -20,9 +20,7 @@ namespace editor {
 
 namespace {
 
-constexpr long long kMaxInputBytes = 64 * 1024 * 1024;  // far beyond any font file
-
-bool inputsized(long long bytes) { return bytes <= kMaxInputBytes; }
+bool inputsized(long long bytes) { return bytes <= font::kMaxFileBytes; }
 
 // Why a file could not be had: the system's reason, or the program's own refusal.
 std::string whyof(const platform::FileStatus& status) {

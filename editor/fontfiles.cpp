@@ -1,7 +1,10 @@
 // SAVE and LOAD: the font file under filename, and the messages when it cannot be had.
+#include <string>
+
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
+#include "font/formats.h"
 #include "tui/tui.h"
 
 namespace editor {
@@ -9,14 +12,19 @@ namespace editor {
 void save() {
   if (font::writefont(font::state.filename)) {
     font::state.changed = 0;
+    marksaved();
     return;
   }
   msgdialog("[ SAVING ERROR ]", font::state.filename, "is an invalid filename!", tui::colour::kRed);
 }
 
 int load() {
-  if (font::readfont(font::state.filename) == font::ReadResult::read) return 1;
-  msgdialog("[ LOADING ERROR ]", font::state.filename, "is not a font file!", tui::colour::kRed);
+  std::string why;
+  if (font::readfont(font::state.filename, &why) == font::ReadResult::read) return 1;
+  // A file of no known format "is not a font file!"; for any other the reason says why.
+  const bool known = why != font::kNoFormat && !why.empty();
+  msgdialog("[ LOADING ERROR ]", font::state.filename, known ? why.c_str() : "is not a font file!",
+            tui::colour::kRed);
   return 0;
 }
 

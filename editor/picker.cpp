@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "font/editorfont.h"
 #include "font/font.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
@@ -42,18 +43,26 @@ std::vector<std::string> readlist() {
   return files;
 }
 
+// Every file the editor can open by its name: .vgx and the other raw names, PSF (gzipped
+// too), PNG sheets.
+bool openable(const std::string& name) { return font::openablename(name); }
+
 // The font files of the current folder: through files.txt, or, in a folder where it cannot
 // be written (a leftover list there may be out of date), straight from the folder.
 std::vector<std::string> listfiles() {
-  if (platform::list_font_files(kListFile)) return readlist();
+  if (platform::list_font_files(kListFile, openable)) return readlist();
   std::vector<std::string> files;
-  for (const std::string& name : platform::font_file_names())
+  for (const std::string& name : platform::font_file_names(openable))
     if (files.size() < kMostFiles && offered(name)) files.push_back(name);
   return files;
 }
 
-// What the list shows of a file: its name without the extension, cut to the list's width.
-std::string entry(const std::string& name) { return name.substr(0, name.size() - 4).substr(0, kListWidth); }
+// What the list shows of a file, cut to the list's width: a .vgx file without its extension,
+// any other with its name whole, so that FONT.vgx and FONT.psf stand apart.
+std::string entry(const std::string& name) {
+  const bool vgx = name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0;
+  return name.substr(0, vgx ? name.size() - 4 : name.size()).substr(0, kListWidth);
+}
 
 using namespace colour;
 
@@ -73,6 +82,22 @@ const Entry kControls[] = {
     {button(25, 25, "<CANCEL>"), Action::cancel, 0},
     {button(48, 25, "<OPEN>"), Action::open, 0},
 };
+
+// The seven rows of the list, inside its box.
+constexpr Control kList = {36, 22, 43, 28, nullptr, 1, 0, Hit::rectangle};
+
+// The list scrolled by the wheel of the pass, one entry a step, and by a click on an entry,
+// which brings that entry to the top row; a click acts once, however long the button is held.
+int listscrolled(int offfil, int numfile, bool& helddown) {
+  offfil = std::clamp(offfil + io.wheel, 0, numfile - 1);
+  const bool down = io.lb == 1 && io.rb == 0;
+  if (down && !helddown && inside(kList)) {
+    const int m = io.yc - kList.y1 + 1;
+    if (offfil + m <= numfile) offfil += m - 1;
+  }
+  helddown = down;
+  return offfil;
+}
 
 void drawpicker(const std::vector<std::string>& files, int offfil) {
   box(22, 19, 58, 31, 0, 2, kWhite, kLightBlue, screen3);
@@ -95,6 +120,7 @@ void findfile(char* retname) {
   }
   const int numfile = static_cast<int>(files.size());
   int offfil = 0;
+  bool helddown = true;  // a button already down when the picker opens is no click in it
   for (;;) {
     std::memcpy(screen3, screen1, kPageBytes);
     mousestat();
@@ -102,6 +128,7 @@ void findfile(char* retname) {
     if (io.keyhit == key::kEsc) escquit();
     keymoves();
     drawpicker(files, offfil);
+    offfil = listscrolled(offfil, numfile, helddown);
 
     for (const Entry& e : kControls) {
       if (!hit(e.control)) continue;

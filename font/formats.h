@@ -95,6 +95,11 @@ Reading readraw(Bytes bytes);  // 2048, 3584 or 4096 bytes: 256 glyphs of 8, 14 
 Reading readfreetype(Bytes bytes, int height_px);
 Reading readfreetype16(Bytes bytes);
 
+// The answer when no reader recognises the bytes.
+inline constexpr const char* kNoFormat = "not a font file of any known format";
+// The largest file the readers are given: far beyond any font file.
+inline constexpr long long kMaxFileBytes = 64 * 1024 * 1024;
+
 // The most bytes a gzip stream may expand to: far beyond any font, well within memory.
 inline constexpr std::size_t kMaxInflatedBytes = 16 * 1024 * 1024;
 

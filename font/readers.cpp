@@ -38,7 +38,7 @@ Reading firstof(Bytes bytes, bool inside_gzip, const ReadOptions& options) {
     if (result.verdict == Verdict::bad && first_bad.verdict != Verdict::bad) first_bad = std::move(result);
   }
   if (first_bad.verdict == Verdict::bad) return first_bad;
-  return {Verdict::bad, {}, "not a font file of any known format"};
+  return {Verdict::bad, {}, kNoFormat};
 }
 
 // The stand-ins a code page 437 glyph serves for beside its own character.

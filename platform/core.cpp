@@ -254,6 +254,7 @@ void mouse_reset() {
   range_y_max = kScreenHeightPx - 1;
   the_input.x = kScreenWidthPx / 2;
   the_input.y = kScreenHeightPx / 2;
+  the_input.wheel = 0;
   display().on_pointer_set(the_input.x, the_input.y);
   ++the_input.events;
 }
@@ -276,6 +277,13 @@ void mouse_set_position(int16_t x, int16_t y) {
   the_input.y = std::clamp(clip_y(y), range_y_min, range_y_max);
   ++the_input.events;
   display().on_pointer_set(the_input.x, the_input.y);
+}
+
+int mouse_wheel() {
+  int steps = the_input.wheel;
+  the_input.wheel = 0;
+  if (steps != 0) ++the_input.events;
+  return steps;
 }
 
 void mouse_show() {}

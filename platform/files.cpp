@@ -224,23 +224,24 @@ bool file_exists(const std::string& name) {
   return calls.stat(name.c_str(), &info) == 0;
 }
 
-std::vector<std::string> font_file_names() {
+std::vector<std::string> font_file_names(NameFilter accept) {
   std::vector<std::string> names;
   DIR* folder = calls.opendir(".");
   if (folder == nullptr) return names;
   while (const struct dirent* entry = calls.readdir(folder)) {
     std::string name = entry->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0 && isregular(name))
-      names.push_back(name);
+    const bool taken =
+        accept ? accept(name) : name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0;
+    if (taken && isregular(name)) names.push_back(name);
   }
   (void)calls.closedir(folder);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-bool list_font_files(const char* list_name) {
+bool list_font_files(const char* list_name, NameFilter accept) {
   std::vector<uint8_t> text;
-  for (const auto& name : font_file_names()) {
+  for (const auto& name : font_file_names(accept)) {
     text.insert(text.end(), name.begin(), name.end());
     text.push_back('\n');
   }

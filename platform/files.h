@@ -51,11 +51,14 @@ FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes
 // Whether something (a link followed to its end) exists under name.
 bool file_exists(const std::string& name);
 
+// Which names a listing of font files takes; nullptr takes the names that end in ".vgx".
+using NameFilter = bool (*)(const std::string& name);
 // In place of "DIR *.vgx /B >files.txt": writes `list_name` with the name of every regular file
-// of the current directory that ends in ".vgx", one a line, sorted by name. False when it cannot.
-bool list_font_files(const char* list_name);
+// of the current directory that the filter takes, one a line, sorted by name. False when it
+// cannot.
+bool list_font_files(const char* list_name, NameFilter accept = nullptr);
 // The names list_font_files writes, sorted by name.
-std::vector<std::string> font_file_names();
+std::vector<std::string> font_file_names(NameFilter accept = nullptr);
 // The path of a data file installed with the program (beside the executable, or in
 // ../share/mirtavon/ from it); empty when there is none.
 std::string installed_file(const char* name);

@@ -75,6 +75,9 @@ void mouse_set_range_x(uint16_t min, uint16_t max);  // AX=7
 void mouse_set_range_y(uint16_t min, uint16_t max);  // AX=8
 void mouse_set_speed(uint16_t sx, uint16_t sy, uint16_t threshold);     // AX=1Ah
 void mouse_get_speed(uint16_t& sx, uint16_t& sy, uint16_t& threshold);  // AX=1Bh
+// The wheel, which has no INT 33h call: the steps it turned since the last call, positive
+// toward the user (scrolling down), negative away. It does not poll the display itself.
+int mouse_wheel();
 
 // ---- Keyboard (DOS INT 21h and the BIOS buffer) ----
 bool key_waiting();                                  // AH=0Bh: a key is waiting; it is not taken

@@ -73,6 +73,8 @@ std::string codes_for_text(const char* utf8, Uint16 mod) {
   return codes;
 }
 
+int wheel_steps(Sint32 y, Uint32 direction) { return direction == SDL_MOUSEWHEEL_FLIPPED ? y : -y; }
+
 int Placement::pixel_x(int window_x) const { return clip_x((window_x - offset_x) / scale); }
 int Placement::pixel_y(int window_y) const { return clip_y((window_y - offset_y) / scale); }
 

@@ -24,6 +24,10 @@ std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod);
 // Text typed with Ctrl held (and no Alt) is dropped too: the press gave its key.
 std::string codes_for_text(const char* utf8, Uint16 mod);
 
+// The steps of a wheel event as the program counts them, positive toward the user: SDL's y
+// counts away from the user unless the system flips the direction.
+int wheel_steps(Sint32 y, Uint32 direction);
+
 // Where the screen sits in a window: the largest whole scale (at least 1) at which it fits,
 // centred, so that its pixels stay square and sharp at any window size.
 struct Placement {

@@ -170,6 +170,12 @@ class SdlDisplay : public LiveDisplay {
         }
         break;
       }
+      case SDL_MOUSEWHEEL:
+        if (int steps = sdl::wheel_steps(event.wheel.y, event.wheel.direction)) {
+          in.wheel += steps;
+          ++in.events;
+        }
+        break;
       case SDL_KEYDOWN:
         if (auto key = sdl::key_for_press(event.key.keysym.sym, event.key.keysym.mod)) {
           in.keys.push(*key);

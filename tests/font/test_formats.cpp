@@ -314,13 +314,16 @@ TEST(Formats, BdfForXToolsAndBdf2psf) {
     EXPECT_EQ(otb.status, 0) << otb.err;
     EXPECT_GT(fs::file_size(folder / "font.otb"), 0u);
 
-    // bdf2psf keeps the glyphs of the characters a symbol list names, in its order.
+    // bdf2psf keeps the glyphs of the characters a symbol list names, in its order: every
+    // glyph's own character (U+0000 is bdf2psf's mark of a missing one and stays out) and a
+    // few stand-ins.
     std::string symbols;
-    for (char32_t c : {U'A', U'z', char32_t{0x263A}, char32_t{0x2592}, char32_t{0x00C0}, char32_t{0x03B2}})
-      symbols += hex(c) + "\n";
+    for (int code = 1; code < 256; ++code)
+      symbols += hex(cp437table()[static_cast<std::size_t>(code)].chars[0]) + "\n";
+    for (char32_t c : {char32_t{0x00C0}, char32_t{0x03B2}, char32_t{0xFFFD}}) symbols += hex(c) + "\n";
     put(folder / "symbols.set", symbols);
     put(folder / "none.equivalents", std::string());
-    Ran back = sh(folder, "bdf2psf --fb font.bdf none.equivalents symbols.set 256 back.psf");
+    Ran back = sh(folder, "bdf2psf --fb font.bdf none.equivalents symbols.set 512 back.psf");
     ASSERT_EQ(back.status, 0) << back.err;
     Font psf = readok(bytesof(folder / "back.psf"));
     ASSERT_EQ(psf.height_px, height);
@@ -341,7 +344,7 @@ TEST(Formats, BdfForXToolsAndBdf2psf) {
             << hex(c);
         ++compared;
       }
-    EXPECT_EQ(compared, 6);
+    EXPECT_EQ(compared, 258);
   }
 }
 

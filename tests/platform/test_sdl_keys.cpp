@@ -98,6 +98,14 @@ TEST(SdlKeys, TextGivesPrintableAsciiOnly) {
   }
 }
 
+TEST(SdlPointer, WheelStepsCountTowardTheUser) {
+  using platform::sdl::wheel_steps;
+  EXPECT_EQ(wheel_steps(1, SDL_MOUSEWHEEL_NORMAL), -1);  // turned away from the user: up
+  EXPECT_EQ(wheel_steps(-3, SDL_MOUSEWHEEL_NORMAL), 3);
+  EXPECT_EQ(wheel_steps(1, SDL_MOUSEWHEEL_FLIPPED), 1);
+  EXPECT_EQ(wheel_steps(0, SDL_MOUSEWHEEL_NORMAL), 0);
+}
+
 struct PlacementCase {
   int width, height;
   int scale, offset_x, offset_y;
