@@ -9,6 +9,10 @@
 
 namespace editor {
 
+namespace {
+constexpr std::size_t kMostReasonChars = 60;  // what the message box holds inside its frame
+}  // namespace
+
 void save() {
   if (font::writefont(font::state.filename)) {
     font::state.changed = 0;
@@ -23,6 +27,7 @@ int load() {
   if (font::readfont(font::state.filename, &why) == font::ReadResult::read) return 1;
   // A file of no known format "is not a font file!"; for any other the reason says why.
   const bool known = why != font::kNoFormat && !why.empty();
+  if (why.size() > kMostReasonChars) why = why.substr(0, kMostReasonChars - 3) + "...";
   msgdialog("[ LOADING ERROR ]", font::state.filename, known ? why.c_str() : "is not a font file!",
             tui::colour::kRed);
   return 0;

@@ -116,7 +116,8 @@ struct WriteResult {
 };
 
 // The font as a file of format. A font whose layout is of that format is written as it was
-// laid out (PSF flags, header, trailer; PNG scale and colours).
+// laid out (PSF flags, header, trailer; PNG scale and colours). A font whose bitmaps or table
+// do not match its size and count is refused.
 WriteResult writeformat(const Font& font, Format format, const WriteOptions& options);
 
 WriteResult writeraw(const Font& font);

@@ -108,11 +108,10 @@ Reading readbody(Bytes bytes, std::size_t start, Font font, bool hastable, bool 
       if (utf8) {
         std::string fault = readentry8(bytes, at, table[static_cast<std::size_t>(n)]);
         if (fault == "end")
-          return bad("Unicode table runs past the end of the file in the entry of glyph " +
-                     std::to_string(n));
+          return bad("Unicode table ends inside the entry of glyph " + std::to_string(n));
         if (!fault.empty()) return bad("Unicode table has " + fault);
       } else if (!readentry16(bytes, at, table[static_cast<std::size_t>(n)])) {
-        return bad("Unicode table runs past the end of the file in the entry of glyph " + std::to_string(n));
+        return bad("Unicode table ends inside the entry of glyph " + std::to_string(n));
       }
     }
     font.unicode = std::move(table);

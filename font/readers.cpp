@@ -107,6 +107,10 @@ Reading gunzipped(Bytes bytes, const ReadOptions& options) {
 }  // namespace
 
 WriteResult writeformat(const Font& font, Format format, const WriteOptions& options) {
+  if (font.width_px < 1 || font.height_px < 1 || font.count < 1 ||
+      font.bitmaps.size() != static_cast<std::size_t>(font.count) * static_cast<std::size_t>(font.glyphbytes()) ||
+      (font.unicode && font.unicode->size() != static_cast<std::size_t>(font.count)))
+    return {{}, "the font's glyphs do not match its size and count"};
   WriteResult result;
   switch (format) {
     case Format::raw:

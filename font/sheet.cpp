@@ -47,8 +47,7 @@ Reading readpng(Bytes bytes) {
   const int scale = width / 128;
   if (scale < 1 || width % 128 != 0 || height % (16 * scale) != 0 ||
       height / (16 * scale) > kMaxSheetHeightPx)
-    return bad("PNG of " + sizetext(width, height) +
-               " pixels is no sheet of 16 x 16 glyphs (128 x 16 times the height, at a whole scale)");
+    return bad("PNG of " + sizetext(width, height) + " pixels is not 128 x 16*height at a whole scale");
   const int glyphheight = height / (16 * scale);
 
   // The colours and how many pixels have each; a third colour is refused at once.
@@ -61,7 +60,7 @@ Reading readpng(Bytes bytes) {
     if (seen != counts.end()) {
       ++seen->second;
     } else if (counts.size() == 2) {
-      return bad("PNG has more than two colours; a sheet has a ground and glyph pixels");
+      return bad("PNG of more than two colours is no sheet");
     } else {
       counts.push_back({colour, 1});
     }

@@ -175,8 +175,7 @@ TEST(OpenFormats, FontsThatDoNotFitAreRefused) {
       {psf2font(256, 9, 16), "has glyphs 9 pixels wide; the editor takes 8"},
       {psf2font(256, 8, 12), "has glyphs 12 pixels high; the editor takes 8, 14 or 16"},
       {psf2header(256, 8, 16).substr(0, 20), "PSF2 header cut short"},
-      {psf1font().substr(0, 4 + 4096 + 3),
-       "Unicode table runs past the end of the file in the entry of glyph 0"},
+      {psf1font().substr(0, 4 + 4096 + 3), "Unicode table ends inside the entry of glyph 0"},
   };
   for (const auto& [bytes, reason] : cases) {
     SCOPED_TRACE(reason);
@@ -236,4 +235,22 @@ TEST(OpenFormats, RescueFileStaysRaw) {
   EXPECT_EQ(static_cast<uint8_t>(rescued[0]), 0xC0);
   EXPECT_EQ(static_cast<uint8_t>(rescued[16]), 0x81);  // glyph 1 as the PSF had it
   EXPECT_TRUE(run.file("font.psf") == psf1font());
+}
+
+// A reason too long for the message box is cut inside its frame.
+TEST(OpenFormats, LongReasonStaysInsideTheBox) {
+  std::string bytes = psf2header(256, 8, 16) + std::string(16, '\0');
+  for (int n = 16; n < 20; ++n) bytes[static_cast<std::size_t>(n)] = '\xFF';  // 4294967295 glyphs
+  auto load = e2e::run({.args = {"/l:font.vgx"},
+                        .script = "frames 1\n" + kLoad + kOpen + "dump error.bin\n",
+                        .files = {{"font.vgx", rawfont()}, {"big.psf", bytes}}});
+  auto line = e2e::run({.args = {"/l:big.psf"}, .files = {{"big.psf", bytes}}});
+  const std::string reason = "PSF2 file of 48 bytes cannot hold 4294967295 glyphs of 16 bytes";
+  EXPECT_EQ(line.err, "Cannot open: big.psf: " + reason + "\n");
+  e2e::Dump error = load.dump("error.bin");
+  const std::string shown = reason.substr(0, 57) + "...";
+  EXPECT_EQ(centred(error, shown, 25), shown);
+  EXPECT_EQ(error.character(8, 25), error.character(8, 24));  // the frame on both sides
+  EXPECT_EQ(error.character(71, 25), error.character(71, 24));
+  EXPECT_EQ(error.character(8, 25), 186);
 }

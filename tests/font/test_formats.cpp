@@ -442,7 +442,7 @@ TEST(Formats, DamagedFilesAreRefusedWithAReason) {
       {"PSF1 512 glyphs claimed", poke(cut(psf1, 4 + 256 * 16), 2, 0x01), "cannot hold 512 glyphs"},
       {"PSF1 glyphs of no bytes", poke(psf1, 3, 0), "0 bytes"},
       {"PSF1 unknown mode", poke(psf1, 2, 0x10), "unknown PSF1 mode"},
-      {"PSF1 table cut", cut(psf1, psf1.size() - 1), "runs past the end"},
+      {"PSF1 table cut", cut(psf1, psf1.size() - 1), "ends inside the entry of glyph 255"},
       {"PSF1 table without end mark", cut(psf1, psf1.size() - 2), "glyph 255"},
       {"PSF2 header cut", cut(psf2, 31), "header cut short"},
       {"PSF2 version", poke(psf2, 4, 1), "unknown PSF2 version"},
@@ -450,7 +450,7 @@ TEST(Formats, DamagedFilesAreRefusedWithAReason) {
       {"PSF2 more glyphs than the file", poke(psf2, 17, 2), "cannot hold 512 glyphs"},
       {"PSF2 glyph size wrong", poke(psf2, 20, 15), "cannot take 15 bytes"},
       {"PSF2 width 0", poke(psf2, 28, 0), "glyphs of 0 x 16"},
-      {"PSF2 table cut", cut(psf2, psf2.size() - 1), "runs past the end"},
+      {"PSF2 table cut", cut(psf2, psf2.size() - 1), "ends inside the entry of glyph 255"},
       {"PSF2 table bad UTF-8", poke(psf2, 32 + 4096, 0xC0), "bad UTF-8"},
       {"PSF2 no table at all", cut(psf2, 32 + 4096), "ends before the entry of glyph 0"},
       {"gzip cut", cut(gz, gz.size() / 2), "cut short"},
@@ -482,8 +482,8 @@ TEST(Formats, PngsThatAreNoSheet) {
                 "im = Image.new('L', (256, 256), 255); im.putpixel((0, 0), 0); im.save('halfpixel.png')\"");
   ASSERT_EQ(made.status, 0) << made.err;
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"narrow.png", "120 x 256 pixels is no sheet"},
-      {"short.png", "128 x 250 pixels is no sheet"},
+      {"narrow.png", "120 x 256 pixels is not 128 x 16*height at a whole scale"},
+      {"short.png", "128 x 250 pixels is not 128 x 16*height"},
       {"deep.png", "16 bits"},
       {"three.png", "more than two colours"},
       {"halfpixel.png", "two colours at 1 x 0"},
@@ -504,17 +504,22 @@ TEST(Formats, WritersRefuseWhatTheirFormatCannotHold) {
   many.count = 512;
   many.bitmaps.resize(512 * 16);
   Font twelve = patternfont(12);
+  Font short_bitmaps = patternfont(16);
+  short_bitmaps.bitmaps.resize(4000);
+  Font short_table = patternfont(16);
+  short_table.unicode = std::vector<Mapping>(10);
   struct Case {
     const Font* font;
     Format format;
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {&wide, Format::psf1, "8 pixels wide"}, {&wide, Format::raw, "8 pixels wide"},
-      {&wide, Format::png, "8 pixels wide"},  {&wide, Format::c, "8 pixels wide"},
-      {&wide, Format::bdf, "8 pixels wide"},  {&many, Format::raw, "at most 256"},
-      {&many, Format::png, "at most 256"},    {&many, Format::c, "at most 256"},
-      {&twelve, Format::raw, "8, 14 or 16"},
+      {&wide, Format::psf1, "8 pixels wide"},       {&wide, Format::raw, "8 pixels wide"},
+      {&wide, Format::png, "8 pixels wide"},        {&wide, Format::c, "8 pixels wide"},
+      {&wide, Format::bdf, "8 pixels wide"},        {&many, Format::raw, "at most 256"},
+      {&many, Format::png, "at most 256"},          {&many, Format::c, "at most 256"},
+      {&twelve, Format::raw, "8, 14 or 16"},        {&short_bitmaps, Format::png, "do not match"},
+      {&short_table, Format::psf2, "do not match"},
   };
   for (const Case& c : cases) {
     WriteResult written = writeformat(*c.font, c.format, {});
