@@ -57,7 +57,7 @@ void takename(const char* argument) {
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
 [[noreturn]] void testfont(const char* argument) {
   takename(argument);
-  switch (font::setfont(font::state.filename)) {
+  switch (font::setfont(font::state.filename, importheight)) {
     case font::SetResult::loaded: platform::exit_program(0);
     case font::SetResult::missing:
       platform::write_stdout("File not found\n");
@@ -75,8 +75,15 @@ void takename(const char* argument) {
 void openfont(const char* argument) {
   takename(argument);
   std::string why;
-  switch (font::readfont(font::state.filename, &why)) {
-    case font::ReadResult::read: break;
+  int missing = 0;
+  switch (font::readfont(font::state.filename, &why, importheight, &missing)) {
+    case font::ReadResult::read:
+      if (missing > 0) {
+        const std::string note = std::string(font::state.filename) + ": " + std::to_string(missing) +
+                                 " codes without a glyph in the font, left empty\n";
+        platform::write_stdout(note.c_str());
+      }
+      break;
     case font::ReadResult::missing:
       font::cleartable();
       font::state.fontsize = 16;
@@ -89,12 +96,30 @@ void openfont(const char* argument) {
   }
 }
 
+// "--height 8|14|16", anywhere among the arguments, before any font is read: the height fonts
+// read through FreeType are made for. The value is taken with it.
+void takeheight(int argc, char** argv) {
+  for (int n = 1; n < argc; ++n) {
+    if (std::strcmp(argv[n], "--height") != 0) continue;
+    if (n + 1 >= argc) refuse("mirtavon", "--height: needs a value");
+    const std::string value = argv[n + 1];
+    if (value != "8" && value != "14" && value != "16")
+      refuse("mirtavon", ("--height " + value + ": not a height (8, 14 or 16)").c_str());
+    importheight = std::stoi(value);
+  }
+}
+
 }  // namespace
 
 void getargs(int argc, char** argv) {
   if (wantsconvert(argc, argv)) convert(argc, argv);
+  takeheight(argc, argv);
   for (int n = 1; n < argc; ++n) {
     const char* argument = argv[n];
+    if (std::strcmp(argument, "--height") == 0) {
+      ++n;  // its value was taken first
+      continue;
+    }
     if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
         std::strcmp(argument, "--help") == 0) {
       showhelp();

@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t kMostReasonChars = 60;  // what the message box holds inside its frame
 }  // namespace
 
+int importheight = 16;
+
 void save() {
   if (font::writefont(font::state.filename)) {
     font::state.changed = 0;
@@ -24,7 +26,14 @@ void save() {
 
 int load() {
   std::string why;
-  if (font::readfont(font::state.filename, &why) == font::ReadResult::read) return 1;
+  int missing = 0;
+  if (font::readfont(font::state.filename, &why, importheight, &missing) == font::ReadResult::read) {
+    if (missing > 0) {
+      const std::string lacking = "has no glyph for " + std::to_string(missing) + " codes: left empty";
+      msgdialog("[ FONT READ ]", font::state.filename, lacking.c_str(), tui::colour::kBlue);
+    }
+    return 1;
+  }
   // A file of no known format "is not a font file!"; for any other the reason says why.
   const bool known = why != font::kNoFormat && !why.empty();
   if (why.size() > kMostReasonChars) why = why.substr(0, kMostReasonChars - 3) + "...";

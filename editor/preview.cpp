@@ -40,7 +40,7 @@ void seeset() {
     return;
   }
   platform::set_mode3();
-  if (font::setfont(font::state.filename) != font::SetResult::loaded) {
+  if (font::setfont(font::state.filename, importheight) != font::SetResult::loaded) {
     // The file went away or changed behind the editor's back: only memory holds the font now,
     // so the editor goes on and asks for it to be saved again.
     backtoeditor();

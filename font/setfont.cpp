@@ -27,13 +27,13 @@ bool withinbounds(long long bytes) { return bytes <= kMaxFileBytes; }
 
 }  // namespace
 
-SetResult setfont(const char* fname) {
+SetResult setfont(const char* fname, int height_px) {
   platform::FileBytes file = platform::read_file(fname, withinbounds);
   // Only a file that is there but is no font file is "not a font"; one that cannot be opened
   // or read whole counts as missing.
   if (file.status.failed == platform::FileStep::check) return SetResult::notfont;
   if (!file.status.ok()) return SetResult::missing;
-  Reading reading = readformat(file.bytes);
+  Reading reading = readformat(file.bytes, {height_px});
   if (reading.verdict != Verdict::read || editorrefusal(reading.font)) return SetResult::notfont;
   const std::vector<uint8_t> rows = editorrows(reading.font);  // 256 glyphs of 8, 14 or 16 rows
   auto* block = static_cast<uint8_t*>(platform::allocate(kBlockBytes));
