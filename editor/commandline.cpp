@@ -71,7 +71,8 @@ void takename(const char* argument) {
 }
 
 // "/l:": the font file is read into the glyph table. A name that does not exist yet starts an
-// empty font under that name, unchanged, which SAVE then creates.
+// empty font under that name, unchanged, which SAVE then creates in the format the name asks
+// for.
 void openfont(const char* argument) {
   takename(argument);
   std::string why;
@@ -88,7 +89,7 @@ void openfont(const char* argument) {
       font::cleartable();
       font::state.fontsize = 16;
       font::state.changed = 0;
-      font::saveasraw();
+      font::saveasnamed(font::state.filename);
       break;
     case font::ReadResult::notfont:
       if (why == font::kNoFormat) refuse("Not a font file", font::state.filename);

@@ -74,6 +74,15 @@ bool writenewfont(const char* name) { return platform::write_new_file(name, pack
 
 void saveasraw() { state.opened = Font{}; }
 
+void saveasnamed(const char* name) {
+  saveasraw();
+  std::optional<NamedFormat> named = formatforname(name);
+  if (!named || !openablename(name)) return;
+  state.opened.layout.format = named->format;
+  state.opened.layout.gzip = named->gzip;
+  if (named->format == Format::psf1 || named->format == Format::psf2) state.opened.unicode = cp437table();
+}
+
 ReadResult readfont(const char* name, std::string* why, int height_px, int* missing) {
   platform::FileBytes file = platform::read_file(name, withinbounds);
   if (file.status.missing()) return ReadResult::missing;

@@ -25,6 +25,9 @@ bool writefont(const char* name);
 bool writenewfont(const char* name);
 // From now on the font is saved as a raw font file (a new name ending in ".vgx").
 void saveasraw();
+// A font file that does not exist yet is saved in the format its name asks for: a PSF (with
+// the code page 437 table), gzipped when the name ends in ".gz", a PNG sheet, else raw.
+void saveasnamed(const char* name);
 
 enum class ReadResult { read, missing, notfont };
 // Reads the font file, of any format the editor takes, by its content: the table, fontsize

@@ -255,3 +255,32 @@ TEST(OpenFormats, LongReasonStaysInsideTheBox) {
   EXPECT_EQ(error.character(71, 25), error.character(71, 24));
   EXPECT_EQ(error.character(8, 25), 186);
 }
+
+// A new file named by "/l:" is created by SAVE in the format its name asks for.
+TEST(OpenFormats, NewFileSavedInTheFormatOfItsName) {
+  struct Case {
+    std::string name;
+    std::string starts;
+  };
+  const std::vector<Case> cases = {
+      {"new.psf", std::string("\x72\xB5\x4A\x86", 4)},
+      {"new.psf.gz", "\x1F\x8B"},
+      {"new.png", "\x89PNG"},
+      {"new.f16", std::string(1, '\x80')},
+      {"new.txt", std::string(1, '\x80')},  // no font format's name: a raw font
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = e2e::run({.args = {"/l:" + c.name}, .script = "frames 1\nclick 11 5\nframes 1\n" + kSave});
+    const std::string saved = run.file(c.name);
+    EXPECT_EQ(saved.substr(0, c.starts.size()), c.starts);
+    auto back = e2e::run({.args = {"--convert", c.name, "back.vgx"}, .files = {{c.name, saved}}});
+    ASSERT_EQ(back.status, 0) << back.err;
+    std::string expected(4096, '\0');
+    expected[0] = static_cast<char>(0x80);
+    EXPECT_EQ(back.file("back.vgx"), expected);
+  }
+  auto psf = e2e::run({.args = {"/l:new.psf"}, .script = "frames 1\nclick 11 5\nframes 1\n" + kSave});
+  EXPECT_NE(psftable(psf, "new.psf").find("0x041\tU+0041 U+00c0"), std::string::npos)
+      << psftable(psf, "new.psf");
+}
