@@ -1,7 +1,7 @@
 // Fonts of other programs through FreeType: taking a bitmap strike (Terminus as OTB and as a
 // gzipped PCF) and rasterizing an outline font (DejaVu Sans Mono, Unifont), each the whole
-// import from the file's bytes to 256 glyphs; and a gzipped PCF through the list of readers. The fonts are
-// Debian's (tools/setup.sh).
+// import from the file's bytes to 256 glyphs; and a gzipped PCF through the list of readers.
+// The fonts are Debian's (tools/setup.sh).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
