@@ -144,6 +144,13 @@ std::optional<GlyphBitmap> FontFace::render(uint32_t code) {
   if (slot->format != FT_GLYPH_FORMAT_BITMAP) return std::nullopt;
   const FT_Bitmap& bitmap = slot->bitmap;
   if (bitmap.width > kMaxBitmapPx || bitmap.rows > kMaxBitmapPx) return std::nullopt;
+  // A damaged font can leave a bitmap with a size but no pixels, or rows shorter than its width.
+  if (bitmap.width > 0 && bitmap.rows > 0) {
+    if (!bitmap.buffer) return std::nullopt;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO &&
+        static_cast<unsigned>(std::abs(bitmap.pitch)) < (bitmap.width + 7) / 8)
+      return std::nullopt;
+  }
   GlyphBitmap glyph;
   glyph.left_px = slot->bitmap_left;
   glyph.top_px = slot->bitmap_top;
