@@ -6,6 +6,7 @@
 // the program show no window.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "font/font.h"
@@ -43,28 +44,21 @@ const char* const kHelp[] = {
   platform::exit_program(1);
 }
 
-// Takes the name of a "/t:" or "/l:" argument into filename: everything from the argument's
-// fourth character on, with ".vgx" appended when it holds no ".". The option alone ends the
-// program; a name that filename cannot hold whole is refused, never cut short.
-void takename(const char* argument) {
-  if (std::strlen(argument) == 3) platform::exit_program(1);
-  std::string name = argument + 3;
-  if (name.find('.') == std::string::npos) name += ".vgx";
-  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) refuse("File name too long", name.c_str());
-  std::strcpy(font::state.filename, name.c_str());
-}
-
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
-[[noreturn]] void testfont(const char* argument) {
-  takename(argument);
-  switch (font::setfont(font::state.filename, importheight)) {
-    case font::SetResult::loaded: platform::exit_program(0);
+[[noreturn]] void testfont() {
+  std::string reason;
+  switch (font::setfont(font::state.filename, &reason, importheight)) {
+    case font::SetResult::loaded:
+      platform::exit_program(0);
     case font::SetResult::missing:
       platform::write_stdout("File not found\n");
       platform::exit_program(1);
-    case font::SetResult::notfont: refuse("Not a font file", font::state.filename);
+    case font::SetResult::notfont:
+      refuse("Not a font file", font::state.filename);
+    case font::SetResult::unreadable:
+      refuse("Cannot open", (std::string(font::state.filename) + ": " + reason).c_str());
     case font::SetResult::nomemory:
-      platform::write_stdout("Hey what?  There doesn't appear to be enough memory!\n");
+      platform::write_stdout((std::string(kNoMemoryMessage) + "\n").c_str());
       platform::exit_program(1);
   }
   platform::exit_program(1);
@@ -73,8 +67,7 @@ void takename(const char* argument) {
 // "/l:": the font file is read into the glyph table. A name that does not exist yet starts an
 // empty font under that name, unchanged, which SAVE then creates in the format the name asks
 // for.
-void openfont(const char* argument) {
-  takename(argument);
+void openfont() {
   std::string why;
   int missing = 0;
   switch (font::readfont(font::state.filename, &why, importheight, &missing)) {
@@ -98,7 +91,7 @@ void openfont(const char* argument) {
 }
 
 // "--height 8|14|16", anywhere among the arguments, before any font is read: the height fonts
-// read through FreeType are made for. The value is taken with it.
+// read through FreeType are made for.
 void takeheight(int argc, char** argv) {
   for (int n = 1; n < argc; ++n) {
     if (std::strcmp(argv[n], "--height") != 0) continue;
@@ -110,29 +103,74 @@ void takeheight(int argc, char** argv) {
   }
 }
 
+// An option without its file name.
+[[noreturn]] void noname(const char* option) {
+  platform::write_stderr((std::string(option) + " needs a file name\n").c_str());
+  platform::exit_program(1);
+}
+
+bool ends(ArgStep::Action action) { return action != ArgStep::Action::open; }
+
+// The step of a "/t:" or "/l:" argument: its name is everything from the argument's fourth
+// character on, with ".vgx" appended when it holds no ".". The option alone ends the program;
+// a name that filename cannot hold whole is refused, never cut short.
+ArgStep namestep(ArgStep::Action action, const char* argument) {
+  if (std::strlen(argument) == 3) return {ArgStep::Action::bare, argument};
+  std::string name = argument + 3;
+  if (name.find('.') == std::string::npos) name += ".vgx";
+  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {ArgStep::Action::toolong, name};
+  return {action, name};
+}
+
 }  // namespace
 
-void getargs(int argc, char** argv) {
-  if (wantsconvert(argc, argv)) convert(argc, argv);
-  takeheight(argc, argv);
-  for (int n = 1; n < argc; ++n) {
+std::vector<ArgStep> readargs(int argc, const char* const* argv) {
+  std::vector<ArgStep> steps;
+  for (int n = 1; n < argc && (steps.empty() || !ends(steps.back().action)); ++n) {
     const char* argument = argv[n];
     if (std::strcmp(argument, "--height") == 0) {
-      ++n;  // its value was taken first
+      ++n;  // its value is taken by takeheight
       continue;
     }
     if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
         std::strcmp(argument, "--help") == 0) {
-      showhelp();
+      steps.push_back({ArgStep::Action::help, ""});
     } else if (std::strcmp(argument, "--version") == 0) {
-      showversion();
+      steps.push_back({ArgStep::Action::version, ""});
     } else if (std::strcmp(argument, "/r") == 0) {
-      platform::set_mode3();
-      platform::exit_program(0);
+      steps.push_back({ArgStep::Action::reset, ""});
     } else if (tui::strin(argument, "/t:")) {
-      testfont(argument);
+      steps.push_back(namestep(ArgStep::Action::test, argument));
     } else if (tui::strin(argument, "/l:")) {
-      openfont(argument);
+      steps.push_back(namestep(ArgStep::Action::open, argument));
+    }
+  }
+  return steps;
+}
+
+void getargs(int argc, char** argv) {
+  if (wantsconvert(argc, argv)) convert(argc, argv);
+  takeheight(argc, argv);
+  for (const ArgStep& step : readargs(argc, argv)) {
+    if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
+      std::strcpy(font::state.filename, step.name.c_str());
+    switch (step.action) {
+      case ArgStep::Action::help:
+        showhelp();
+      case ArgStep::Action::version:
+        showversion();
+      case ArgStep::Action::reset:
+        platform::set_mode3();
+        platform::exit_program(0);
+      case ArgStep::Action::test:
+        testfont();
+      case ArgStep::Action::open:
+        openfont();
+        break;
+      case ArgStep::Action::bare:
+        noname(step.name.c_str());
+      case ArgStep::Action::toolong:
+        refuse("File name too long", step.name.c_str());
     }
   }
 }

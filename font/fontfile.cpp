@@ -61,13 +61,19 @@ std::vector<uint8_t> packfont() {
   return bytes;
 }
 
-bool writefont(const char* name) {
+SaveResult writefont(const char* name) {
   const Font saved = fontforsave(state.opened, packfont(), state.fontsize);
   WriteOptions options;
   options.gzip = state.opened.layout.gzip;
   options.png_scale = state.opened.layout.png_scale;
   WriteResult written = writeformat(saved, state.opened.layout.format, options);
-  return written.ok() && platform::write_file_safely(name, written.bytes).ok();
+  SaveResult result;
+  if (!written.ok()) {
+    result.refusal = written.reason;
+    return result;
+  }
+  result.file = platform::write_file_safely(name, written.bytes);
+  return result;
 }
 
 bool writenewfont(const char* name) { return platform::write_new_file(name, packfont()).ok(); }

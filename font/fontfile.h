@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace font {
 
 // The height a font file of this many bytes holds: 16, 14 or 8; 0 for any other size.
@@ -15,11 +17,19 @@ int heightforsize(long long bytes);
 // The file's bytes for the glyph table at fontsize.
 std::vector<uint8_t> packfont();
 
+// How a save ended: the format refused the font (refusal says why), or the file's step that
+// failed with the system's reason, or neither.
+struct SaveResult {
+  std::string refusal;
+  platform::FileStatus file;
+
+  bool ok() const { return refusal.empty() && file.ok(); }
+};
 // Writes the font under name, in the format it was opened in (state.opened), without ever
-// destroying the previous file: a temporary file in the same folder, every write and the close
-// checked, flushed to disk, renamed over the name. False on any failure, with the old file as
-// it was and no temporary file left.
-bool writefont(const char* name);
+// destroying the previous file: an unnamed file in the same folder, every write and the close
+// checked, flushed to disk, put in the name's place. On failure the old file is as it was and
+// no temporary file is left.
+SaveResult writefont(const char* name);
 // Writes the font as a raw font file to a new file; false, writing nothing, when name already
 // exists.
 bool writenewfont(const char* name);

@@ -6,6 +6,7 @@
 #include "font/setfont.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "font/editorfont.h"
@@ -27,12 +28,17 @@ bool withinbounds(long long bytes) { return bytes <= kMaxFileBytes; }
 
 }  // namespace
 
-SetResult setfont(const char* fname, int height_px) {
+SetResult setfont(const char* fname, std::string* reason, int height_px) {
   platform::FileBytes file = platform::read_file(fname, withinbounds);
-  // Only a file that is there but is no font file is "not a font"; one that cannot be opened
-  // or read whole counts as missing.
-  if (file.status.failed == platform::FileStep::check) return SetResult::notfont;
-  if (!file.status.ok()) return SetResult::missing;
+  if (reason) reason->clear();
+  if (file.status.missing()) return SetResult::missing;
+  // A file refused by its type or size, or one that ended early, is no font file; one that is
+  // there but cannot be opened or read says why.
+  if (!file.status.ok() && file.status.error == 0) return SetResult::notfont;
+  if (!file.status.ok()) {
+    if (reason) *reason = file.status.reason();
+    return SetResult::unreadable;
+  }
   Reading reading = readformat(file.bytes, {height_px});
   if (reading.verdict != Verdict::read || editorrefusal(reading.font)) return SetResult::notfont;
   const std::vector<uint8_t> rows = editorrows(reading.font);  // 256 glyphs of 8, 14 or 16 rows

@@ -140,6 +140,8 @@ TEST_F(Setfont, AFileThatCannotBeReadWholeLeavesTheAdapterAsItWas) {
   struct Case {
     const char* what;
     void (*inject)();
+    SetResult result;
+    const char* reason;
   };
   const Case cases[] = {
       {"no permission to read",
@@ -148,22 +150,28 @@ TEST_F(Setfont, AFileThatCannotBeReadWholeLeavesTheAdapterAsItWas) {
            errno = EACCES;
            return -1;
          };
-       }},
+       },
+       SetResult::unreadable, "Permission denied"},
       {"a read error",
        [] {
          os::calls.read = [](int, void*, std::size_t) -> ssize_t {
            errno = EIO;
            return -1;
          };
-       }},
-      {"cut short while read", [] { os::calls.read = [](int, void*, std::size_t) -> ssize_t { return 0; }; }},
+       },
+       SetResult::unreadable, "Input/output error"},
+      {"cut short while read", [] { os::calls.read = [](int, void*, std::size_t) -> ssize_t { return 0; }; },
+       SetResult::notfont, ""},
   };
   std::string path = write("font.vgx", 4096);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     os::calls = os::real;
     c.inject();
-    EXPECT_EQ(setfont(path.c_str()), SetResult::missing);
+    std::string reason;
+    EXPECT_EQ(setfont(path.c_str(), &reason), c.result);
+    os::calls = os::real;
+    EXPECT_EQ(reason, c.reason);
     EXPECT_TRUE(untouched());
   }
 }

@@ -53,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       case Op::key:
         require(command.key.ascii != 0 || command.key.scan != 0);
         break;
+      case Op::wheel:
+        require(command.a != 0 && command.a >= -1000 && command.a <= 1000);
+        break;
       case Op::move:
       case Op::pixel:
         break;
