@@ -28,7 +28,8 @@ const char* const kHelp[] = {
     "/r             :  Reset font to normal\n",
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
     "--fit          :  Fit the screen smoothly to any size of the window\n",
-    "--convert IN OUT  :  Convert the font IN to OUT (--to psf1|psf2|bdf|png|c|raw, --scale N)\n",
+    "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n",
+    "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n",
     "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
     "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
@@ -56,7 +57,7 @@ const char* const kHelp[] = {
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
 [[noreturn]] void testfont() {
   std::string reason;
-  switch (font::setfont(font::state.filename, &reason)) {
+  switch (font::setfont(font::state.filename, &reason, importheight)) {
     case font::SetResult::loaded:
       platform::exit_program(0);
     case font::SetResult::missing:
@@ -78,8 +79,14 @@ const char* const kHelp[] = {
 // for.
 void openfont() {
   std::string why;
-  switch (font::readfont(font::state.filename, &why)) {
+  int missing = 0;
+  switch (font::readfont(font::state.filename, &why, importheight, &missing)) {
     case font::ReadResult::read:
+      if (missing > 0) {
+        const std::string note = std::string(font::state.filename) + ": " + std::to_string(missing) +
+                                 " codes without a glyph in the font, left empty\n";
+        platform::write_stdout(note.c_str());
+      }
       break;
     case font::ReadResult::missing:
       font::cleartable();
@@ -100,6 +107,19 @@ void choosescale(const std::string& value) {
                           std::to_string(platform::kMaxWindowScale) + ", not \"" + value + "\"\n")
                              .c_str());
   platform::exit_program(1);
+}
+
+// "--height 8|14|16", anywhere among the arguments, before any font is read: the height fonts
+// read through FreeType are made for.
+void takeheight(int argc, char** argv) {
+  for (int n = 1; n < argc; ++n) {
+    if (std::strcmp(argv[n], "--height") != 0) continue;
+    if (n + 1 >= argc) refuse("mirtavon", "--height: needs a value");
+    const std::string value = argv[n + 1];
+    if (value != "8" && value != "14" && value != "16")
+      refuse("mirtavon", ("--height " + value + ": not a height (8, 14 or 16)").c_str());
+    importheight = std::stoi(value);
+  }
 }
 
 // An option without its file name.
@@ -129,6 +149,10 @@ std::vector<ArgStep> readargs(int argc, const char* const* argv) {
   std::vector<ArgStep> steps;
   for (int n = 1; n < argc && (steps.empty() || !ends(steps.back().action)); ++n) {
     const char* argument = argv[n];
+    if (std::strcmp(argument, "--height") == 0) {
+      ++n;  // its value is taken by takeheight
+      continue;
+    }
     if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
         std::strcmp(argument, "--help") == 0) {
       steps.push_back({ArgStep::Action::help, ""});
@@ -151,6 +175,7 @@ std::vector<ArgStep> readargs(int argc, const char* const* argv) {
 
 void getargs(int argc, char** argv) {
   if (wantsconvert(argc, argv)) convert(argc, argv);
+  takeheight(argc, argv);
   for (const ArgStep& step : readargs(argc, argv)) {
     if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
       std::strcpy(font::state.filename, step.name.c_str());

@@ -1,7 +1,9 @@
 // "--convert IN OUT": reads IN by its content, writes OUT in the format its name or "--to"
-// asks for, through the same safe save as the editor's fonts, and ends the program. Nothing
-// is printed on success; any failure is one line on standard error naming the file and the
-// reason, exit code 1, with OUT as it was. No display is opened.
+// asks for, through the same safe save as the editor's fonts, and ends the program. "--height"
+// gives the cell (8, 14 or 16 rows) for a font read through FreeType. Nothing is printed on
+// success but, for such a font, how many codes it had no glyph for; any failure is one line
+// on standard error naming the file and the reason, exit code 1, with OUT as it was. No
+// display is opened.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,7 @@ struct Request {
   std::vector<std::string> files;
   std::optional<font::Format> to;
   std::optional<int> scale;
+  int height_px = 16;
 };
 
 // The arguments of a conversion: options anywhere, two file names.
@@ -50,7 +53,13 @@ Request parse(int argc, char** argv) {
   for (int n = 1; n < argc; ++n) {
     const std::string argument = argv[n];
     if (argument == "--convert") continue;
-    if (argument == "--to" || argument == "--scale") {
+    if (argument == "--height") {
+      if (n + 1 >= argc) fail(argument, "needs a value");
+      const std::string value = argv[++n];
+      if (value != "8" && value != "14" && value != "16")
+        fail("--height " + value, "not a height (8, 14 or 16)");
+      request.height_px = std::stoi(value);
+    } else if (argument == "--to" || argument == "--scale") {
       if (n + 1 >= argc) fail(argument, "needs a value");
       const std::string value = argv[++n];
       if (argument == "--to") {
@@ -94,7 +103,7 @@ void convert(int argc, char** argv) {
 
   platform::FileBytes file = platform::read_file(in, inputsized);
   if (!file.status.ok()) fail(in, whyof(file.status));
-  font::Reading read = font::readformat(file.bytes);
+  font::Reading read = font::readformat(file.bytes, {request.height_px});
   if (read.verdict != font::Verdict::read) fail(in, read.reason);
 
   font::Font& source = read.font;
@@ -106,6 +115,11 @@ void convert(int argc, char** argv) {
   if (!written.ok()) fail(out, written.reason);
   platform::FileStatus saved = platform::write_file_safely(out, written.bytes);
   if (!saved.ok()) fail(out, saved.error != 0 ? saved.reason() : "not a regular file");
+  if (read.missing > 0) {
+    const std::string note =
+        in + ": " + std::to_string(read.missing) + " codes without a glyph in the font, left empty\n";
+    platform::write_stdout(note.c_str());
+  }
   platform::exit_program(0);
 }
 

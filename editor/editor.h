@@ -56,10 +56,14 @@ void msgdialog(const char* title, const char* line1, const char* line2, int back
 int saveasprompt();
 
 // ---- Font files ----
+// The glyph height fonts of other programs (read through FreeType) are made for: 8, 14 or 16,
+// given by "--height" on the command line, 16 unless given.
+extern int importheight;
 // Writes the font under filename; on failure shows the saving error. changed 0 on success.
 void save();
 // Reads the font file named by filename into the table (LOAD): 1 when read; 0 when it is no
-// font file, after the loading error was shown, with the font as it was.
+// font file, after the loading error was shown, with the font as it was. A font read through
+// FreeType that lacks glyphs says how many in a message.
 int load();
 
 // ---- Tool panel ----

@@ -31,6 +31,8 @@ std::string savingproblem(const font::SaveResult& result) {
 
 }  // namespace
 
+int importheight = 16;
+
 void save() {
   const font::SaveResult result = font::writefont(font::state.filename);
   if (result.ok()) {
@@ -43,7 +45,14 @@ void save() {
 
 int load() {
   std::string why;
-  if (font::readfont(font::state.filename, &why) == font::ReadResult::read) return 1;
+  int missing = 0;
+  if (font::readfont(font::state.filename, &why, importheight, &missing) == font::ReadResult::read) {
+    if (missing > 0) {
+      const std::string lacking = "has no glyph for " + std::to_string(missing) + " codes: left empty";
+      msgdialog("[ FONT READ ]", font::state.filename, lacking.c_str(), tui::colour::kBlue);
+    }
+    return 1;
+  }
   // A file of no known format "is not a font file!"; for any other the reason says why.
   const bool known = why != font::kNoFormat && !why.empty();
   msgdialog("[ LOADING ERROR ]", font::state.filename, known ? fitted(why).c_str() : "is not a font file!",

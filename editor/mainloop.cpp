@@ -55,8 +55,9 @@ void togglemapcharacter() {
   state.selection[n] = state.selection[n] == 1 ? 0 : 1;
 }
 
+// A font without a file, or from a format that cannot be written back, asks for a name first.
 void menusave() {
-  if (!font::untitled()) {
+  if (!font::untitled() && font::savesinplace()) {
     save();
   } else if (saveasprompt()) {
     save();

@@ -1,6 +1,7 @@
 #include "font/editorfont.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace font {
 
@@ -37,7 +38,14 @@ Font fontforsave(const Font& opened, const std::vector<uint8_t>& rows, int heigh
 
 bool openablename(std::string_view name) {
   std::optional<NamedFormat> named = formatforname(name);
-  return named && named->format != Format::bdf && named->format != Format::c;
+  if (named && named->format != Format::c) return true;
+  // The fonts of other programs that FreeType reads.
+  std::string low(name);
+  std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (std::string_view ending : {".pcf", ".pcf.gz", ".otb", ".ttf", ".otf"})
+    if (low.size() > ending.size() && low.compare(low.size() - ending.size(), ending.size(), ending) == 0)
+      return true;
+  return false;
 }
 
 }  // namespace font

@@ -27,7 +27,8 @@ std::vector<uint8_t> editorrows(const Font& font);
 Font fontforsave(const Font& opened, const std::vector<uint8_t>& rows, int height);
 
 // Whether LOAD lists a file of this name: the names of the formats the editor reads (raw,
-// PSF, gzipped PSF or raw, PNG sheets), in any case.
+// PSF, gzipped PSF or raw, PNG sheets, and through FreeType BDF, PCF, PCF.gz, OTB, TrueType
+// and OpenType), in any case.
 bool openablename(std::string_view name);
 
 }  // namespace font

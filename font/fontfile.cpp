@@ -89,14 +89,14 @@ void saveasnamed(const char* name) {
   if (named->format == Format::psf1 || named->format == Format::psf2) state.opened.unicode = cp437table();
 }
 
-ReadResult readfont(const char* name, std::string* why) {
+ReadResult readfont(const char* name, std::string* why, int height_px, int* missing) {
   platform::FileBytes file = platform::read_file(name, withinbounds);
   if (file.status.missing()) return ReadResult::missing;
   if (!file.status.ok()) {
     tell(why, file.status.error != 0 ? file.status.reason() : "not a regular file of at most 64 MiB");
     return ReadResult::notfont;
   }
-  Reading reading = readformat(file.bytes);
+  Reading reading = readformat(file.bytes, {height_px});
   if (reading.verdict != Verdict::read) {
     tell(why, reading.reason);
     return ReadResult::notfont;
@@ -108,7 +108,10 @@ ReadResult readfont(const char* name, std::string* why) {
   unpackfont(editorrows(reading.font), reading.font.height_px);
   reading.font.bitmaps.clear();
   state.opened = std::move(reading.font);
+  if (missing) *missing = reading.missing;
   return ReadResult::read;
 }
+
+bool savesinplace() { return state.opened.layout.format != Format::freetype; }
 
 }  // namespace font

@@ -42,7 +42,14 @@ void saveasnamed(const char* name);
 enum class ReadResult { read, missing, notfont };
 // Reads the font file, of any format the editor takes, by its content: the table, fontsize
 // and the format it was opened in, changed 0. The font state is not touched unless the result
-// is `read`; for `notfont`, why (when given) receives the reason.
-ReadResult readfont(const char* name, std::string* why = nullptr);
+// is `read`; for `notfont`, why (when given) receives the reason. A font of another program,
+// read through FreeType, is made `height_px` rows high (8, 14 or 16); missing (when given)
+// receives how many codes it has no glyph for (0 for every other format).
+ReadResult readfont(const char* name, std::string* why = nullptr, int height_px = 16,
+                    int* missing = nullptr);
+// True while SAVE can write the font back in the format it was opened in. A font read through
+// FreeType cannot be written in its own format: it is saved under a new name (SAVE AS), so the
+// file it came from is never written over.
+bool savesinplace();
 
 }  // namespace font

@@ -18,7 +18,9 @@
 
 namespace font {
 
-enum class Format { raw, psf1, psf2, png, bdf, c };
+// freetype: a font of another program (BDF, PCF, OTB, TrueType, OpenType) read through FreeType;
+// there is no writer for it.
+enum class Format { raw, psf1, psf2, png, bdf, c, freetype };
 
 // The characters one glyph stands for: single characters, then sequences (a base character
 // with combining marks) that the glyph shows as one.
@@ -61,6 +63,7 @@ struct Reading {
   Verdict verdict = Verdict::notmine;
   Font font;           // when read
   std::string reason;  // when bad: what is wrong with the bytes
+  int missing = 0;     // when read through FreeType: codes the file has no glyph for, left empty
 };
 
 using Bytes = std::span<const uint8_t>;
@@ -71,17 +74,26 @@ struct NamedReader {
   Reader read;
 };
 
+// What a reader that makes pixels from another program's font needs to know.
+struct ReadOptions {
+  int height_px = 16;  // the cell fonts read through FreeType are made for: 8, 14 or 16
+};
+
 // The readers tried in order, gzip among them (it reads the stream and tries the others on
-// what is inside).
+// what is inside), FreeType after the readers that know their formats exactly.
 std::span<const NamedReader> readers();
 // The font in bytes, by their content alone; bad with a reason when no reader takes them.
-Reading readformat(Bytes bytes);
+Reading readformat(Bytes bytes, const ReadOptions& options = {});
 
 Reading readpsf1(Bytes bytes);
 Reading readpsf2(Bytes bytes);
 Reading readgzip(Bytes bytes);
 Reading readpng(Bytes bytes);
 Reading readraw(Bytes bytes);  // 2048, 3584 or 4096 bytes: 256 glyphs of 8, 14 or 16 rows
+// Any font FreeType opens, made into 256 glyphs of 8 x height_px (font/fontimport.h); not
+// mine when FreeType cannot open the bytes. The reader list's entry reads at 16 rows.
+Reading readfreetype(Bytes bytes, int height_px);
+Reading readfreetype16(Bytes bytes);
 
 // The answer when no reader recognises the bytes.
 inline constexpr const char* kNoFormat = "not a font file of any known format";

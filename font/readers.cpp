@@ -12,16 +12,28 @@ namespace font {
 namespace {
 
 // Tried in order; a new reader goes in here. Raw comes last: it knows a font only by its size,
-// so any reader that recognises the bytes by their magic speaks first.
+// so any reader that recognises the bytes by their magic speaks first. FreeType comes after
+// the readers that take their formats exactly, and before raw, so that a BDF, PCF or
+// TrueType file of a raw font's size is still read as what it is.
 constexpr NamedReader kReaders[] = {
-    {"PSF1", readpsf1}, {"PSF2", readpsf2}, {"gzip", readgzip}, {"PNG", readpng}, {"raw", readraw},
+    {"PSF1", readpsf1}, {"PSF2", readpsf2},           {"gzip", readgzip},
+    {"PNG", readpng},   {"FreeType", readfreetype16}, {"raw", readraw},
 };
 
-Reading firstof(Bytes bytes, bool inside_gzip) {
+Reading gunzipped(Bytes bytes, const ReadOptions& options);
+
+// The readers that take options are called with them; the list holds them with the defaults.
+Reading readwith(const NamedReader& reader, Bytes bytes, const ReadOptions& options) {
+  if (reader.read == readgzip) return gunzipped(bytes, options);
+  if (reader.read == readfreetype16) return readfreetype(bytes, options.height_px);
+  return reader.read(bytes);
+}
+
+Reading firstof(Bytes bytes, bool inside_gzip, const ReadOptions& options) {
   Reading first_bad;
   for (const NamedReader& reader : kReaders) {
     if (inside_gzip && reader.read == readgzip) continue;  // one stream, not a stream in a stream
-    Reading result = reader.read(bytes);
+    Reading result = readwith(reader, bytes, options);
     if (result.verdict == Verdict::read) return result;
     if (result.verdict == Verdict::bad && first_bad.verdict != Verdict::bad) first_bad = std::move(result);
   }
@@ -77,16 +89,22 @@ bool endswith(std::string_view text, std::string_view end) {
 
 std::span<const NamedReader> readers() { return kReaders; }
 
-Reading readformat(Bytes bytes) { return firstof(bytes, false); }
+Reading readformat(Bytes bytes, const ReadOptions& options) { return firstof(bytes, false, options); }
 
-Reading readgzip(Bytes bytes) {
+Reading readgzip(Bytes bytes) { return gunzipped(bytes, {}); }
+
+namespace {
+
+Reading gunzipped(Bytes bytes, const ReadOptions& options) {
   if (!platform::is_gzip(bytes.data(), bytes.size())) return {};
   platform::Inflated inflated = platform::gunzip(bytes.data(), bytes.size(), kMaxInflatedBytes);
   if (!inflated.error.empty()) return {Verdict::bad, {}, inflated.error};
-  Reading inner = firstof(inflated.bytes, true);
+  Reading inner = firstof(inflated.bytes, true, options);
   if (inner.verdict == Verdict::read) inner.font.layout.gzip = true;
   return inner;
 }
+
+}  // namespace
 
 WriteResult writeformat(const Font& font, Format format, const WriteOptions& options) {
   if (font.width_px < 1 || font.height_px < 1 || font.count < 1 ||
@@ -113,6 +131,8 @@ WriteResult writeformat(const Font& font, Format format, const WriteOptions& opt
     case Format::c:
       result = writec(font, options.name);
       break;
+    case Format::freetype:
+      return {{}, "fonts read through FreeType are not written in their own format"};
   }
   if (!result.ok() || !options.gzip) return result;
   if (format == Format::png || format == Format::bdf || format == Format::c)

@@ -28,7 +28,7 @@ bool withinbounds(long long bytes) { return bytes <= kMaxFileBytes; }
 
 }  // namespace
 
-SetResult setfont(const char* fname, std::string* reason) {
+SetResult setfont(const char* fname, std::string* reason, int height_px) {
   platform::FileBytes file = platform::read_file(fname, withinbounds);
   if (reason) reason->clear();
   if (file.status.missing()) return SetResult::missing;
@@ -39,7 +39,7 @@ SetResult setfont(const char* fname, std::string* reason) {
     if (reason) *reason = file.status.reason();
     return SetResult::unreadable;
   }
-  Reading reading = readformat(file.bytes);
+  Reading reading = readformat(file.bytes, {height_px});
   if (reading.verdict != Verdict::read || editorrefusal(reading.font)) return SetResult::notfont;
   const std::vector<uint8_t> rows = editorrows(reading.font);  // 256 glyphs of 8, 14 or 16 rows
   auto* block = static_cast<uint8_t*>(platform::allocate(kBlockBytes));

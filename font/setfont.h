@@ -19,7 +19,8 @@ enum class SetResult {
 // Loads the font file into block 0: the first 16 rows of every glyph are blanked, then the
 // font's rows are loaded, as many a glyph as its height (8, 14 or 16). The file is
 // read whole before the adapter is touched: unless the result is `loaded`, the adapter's font
-// is as it was. reason, when given, receives the system's words for an `unreadable` file.
-SetResult setfont(const char* fname, std::string* reason = nullptr);
+// is as it was. reason, when given, receives the system's words for an `unreadable` file. A
+// font of another program, read through FreeType, is made height_px rows high.
+SetResult setfont(const char* fname, std::string* reason = nullptr, int height_px = 16);
 
 }  // namespace font

@@ -214,7 +214,8 @@ TEST(OpenFormats, LoadListsEveryOpenableFile) {
                                  {"h.h", ""},
                                  {"notes.txt", ""}}});
   e2e::Dump picker = run.dump("picker.bin");
-  const std::vector<std::string> rows = {"a", "b.psf", "c.psf.gz", "d.psfu", "e.png", "f.F16", ""};
+  // The BDF is read through FreeType; the C header and the text are not listed.
+  const std::vector<std::string> rows = {"a", "b.psf", "c.psf.gz", "d.psfu", "e.png", "f.F16", "g.bdf"};
   for (int m = 0; m < 7; ++m)
     EXPECT_EQ(picker.text(36, 43, 22 + m), (rows[m] + "        ").substr(0, 8)) << m;
   // One step down, OPEN takes b.psf.
