@@ -13,7 +13,7 @@ for tool in xvfb-run xdotool; do
 done
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib is not installed"; exit 1; }
 if [ -z "${MIRTAVON_ON_XVFB:-}" ]; then
-  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$binary"
+  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1600x1000x24" bash "$0" "$binary"
 fi
 
 work=$(mktemp -d)
@@ -87,7 +87,7 @@ w = d.create_resource_object("window", int(sys.argv[1]))
 protocols, delete = d.intern_atom("WM_PROTOCOLS"), d.intern_atom("WM_DELETE_WINDOW")
 w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols,
                                           data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=0)
-d.flush()
+d.sync()  # the server has the message before this client hangs up
 EOF
 }
 
