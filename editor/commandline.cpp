@@ -1,9 +1,12 @@
-// The command line. Every argument is examined in order, and the first of these tests that
-// holds decides what it does: equals "/?" (the help text), equals "/r" (text mode 3), contains
-// "/t:" (load a font file into the adapter), contains "/l:" (open a font file in the editor).
-// The first three end the program at once; "/l:" reads its font and the next argument is
-// examined. Anything else is ignored. Nothing here opens the display, so the paths that end
-// the program show no window.
+// The command line. "--convert" anywhere converts a font file and ends the program (see
+// convert.cpp); "--height H" anywhere sets the height of fonts read through FreeType before
+// any font is read. The other arguments are examined in order and each becomes a step:
+// "/?", "-h" or "--help" (the help text), "--version", "/r" (text mode 3), "/t:" anywhere in
+// it (load a font file into the adapter), "/l:" anywhere in it (open a font file in the
+// editor), "--scale N" and "--fit" (the window's size). Help, version, reset and "/t:" end
+// the program; "/l:", "--scale" and "--fit" do their work and the next argument is examined.
+// Anything else is ignored. Nothing here opens the display, so the paths that end the
+// program show no window.
 #include <cstring>
 #include <string>
 #include <vector>
