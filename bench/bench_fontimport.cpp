@@ -4,19 +4,18 @@
 // The fonts are Debian's (tools/setup.sh).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "font/fontimport.h"
 #include "font/formats.h"
+#include "support/filebytes.h"
 
 namespace {
 
 void import_font(benchmark::State& state, const char* path, int height) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+  const std::vector<uint8_t> bytes = testing_support::bytesof(path);
   if (bytes.empty()) {
     state.SkipWithError("the font is not installed");
     return;
@@ -50,8 +49,7 @@ BENCHMARK_CAPTURE(import_font, outline_unifont_otf_16, "/usr/share/fonts/opentyp
 // The way the program reads a file: the list of readers, where a gzipped PCF is inflated by
 // the gzip reader and FreeType reads the PCF inside.
 void read_format(benchmark::State& state, const char* path, int height) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+  const std::vector<uint8_t> bytes = testing_support::bytesof(path);
   if (bytes.empty()) {
     state.SkipWithError("the font is not installed");
     return;

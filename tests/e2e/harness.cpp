@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/filebytes.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -23,13 +26,6 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 void write_file(const fs::path& path, const std::string& contents) {
   fs::create_directories(path.parent_path());
@@ -100,7 +96,13 @@ Run::~Run() {
 }
 
 bool Run::has(const std::string& name) const { return fs::exists(dir() / name); }
-std::string Run::file(const std::string& name) const { return read_file(dir() / name); }
+std::string installedfile(const std::string& path) {
+  std::string text = testing_support::textof(path);
+  EXPECT_FALSE(text.empty()) << path << " is missing";
+  return text;
+}
+
+std::string Run::file(const std::string& name) const { return testing_support::textof(dir() / name); }
 
 std::string Run::screen_row(const std::string& name, int row) const {
   std::istringstream lines(file(name));
@@ -163,8 +165,8 @@ Run run(const Setup& setup) {
   }
   result.pid = child;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = read_file(root / "stdout");
-  result.err = read_file(root / "stderr");
+  result.out = testing_support::textof(root / "stdout");
+  result.err = testing_support::textof(root / "stderr");
   return result;
 }
 

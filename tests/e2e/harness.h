@@ -81,4 +81,8 @@ class Run {
 // A program still running after a minute (blocked, not spinning) is killed: status 137.
 Run run(const Setup& setup);
 
+// A file from a Debian package the tests need (tools/setup.sh installs it); a missing one
+// fails the test.
+std::string installedfile(const std::string& path);
+
 }  // namespace e2e

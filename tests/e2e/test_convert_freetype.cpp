@@ -2,23 +2,13 @@
 // the arguments, the count of codes the font lacks, and the errors that write nothing.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/harness.h"
 
 namespace {
-
-std::string contentsof(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << path << " is missing";
-  return text.str();
-}
 
 // A BDF of one glyph, 'A', `width` pixels wide.
 std::string onebdf(int width) {
@@ -35,9 +25,9 @@ std::string onebdf(int width) {
 
 const std::map<std::string, std::string>& files() {
   static const std::map<std::string, std::string> kFiles = {
-      {"terminus.otb", contentsof("/usr/share/fonts/opentype/terminus/terminus-normal.otb")},
-      {"ter14.pcf.gz", contentsof("/usr/share/fonts/X11/misc/ter-u14n_unicode.pcf.gz")},
-      {"ter16.pcf.gz", contentsof("/usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz")},
+      {"terminus.otb", e2e::installedfile("/usr/share/fonts/opentype/terminus/terminus-normal.otb")},
+      {"ter14.pcf.gz", e2e::installedfile("/usr/share/fonts/X11/misc/ter-u14n_unicode.pcf.gz")},
+      {"ter16.pcf.gz", e2e::installedfile("/usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz")},
       {"one.bdf", onebdf(8)},
       {"wide.bdf", onebdf(9)},
       {"old.vgx", "the font that was here"},

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "e2e/harness.h"
 #include "e2e/screen.h"
 #include "platform/compress.h"
+#include "support/filebytes.h"
 
 namespace {
 
@@ -51,11 +51,6 @@ std::string centred(const e2e::Dump& dump, const std::string& text, int row) {
   return dump.text(first, first + static_cast<int>(text.size()) - 1, row);
 }
 
-std::string fileof(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string gunzipped(const std::string& bytes) {
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   if (!platform::is_gzip(data, bytes.size())) return bytes;
@@ -67,8 +62,8 @@ std::string gunzipped(const std::string& bytes) {
 std::string psftable(const e2e::Run& run, const std::string& name) {
   const std::string listing = (run.dir() / "listing.txt").string();
   const std::string command = "psfgettable '" + (run.dir() / name).string() + "' >'" + listing + "' 2>&1";
-  if (std::system(command.c_str()) != 0) return "psfgettable failed: " + fileof(listing);
-  return fileof(listing);
+  if (std::system(command.c_str()) != 0) return "psfgettable failed: " + testing_support::textof(listing);
+  return testing_support::textof(listing);
 }
 
 // A file made by the program's own --convert, for the formats the test does not build by hand.
@@ -94,7 +89,7 @@ const std::string kOpen = "click 50 25\n";
 // Opened by "/l:" whatever the name, shown in the first frame, and saved back unchanged as the
 // same bytes (for a gzipped file, the same bytes once uncompressed).
 TEST(OpenFormats, OpenedAndSavedBackByteForByte) {
-  const std::string console = fileof("/usr/share/consolefonts/default8x16.psf.gz");
+  const std::string console = testing_support::textof("/usr/share/consolefonts/default8x16.psf.gz");
   ASSERT_FALSE(console.empty()) << "console-data is not installed";
   struct Case {
     std::string name;

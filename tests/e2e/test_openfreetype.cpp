@@ -3,8 +3,6 @@
 // and SAVE asks for a new name, so the font it came from is never written over.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,20 +11,12 @@
 
 namespace {
 
-std::string contentsof(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << path << " is missing";
-  return text.str();
-}
-
 const std::string kTerminusOtb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
 
 // The raw font that --convert makes of a font file at a height.
 std::string converted(const std::string& path, int height) {
   auto run = e2e::run({.args = {"--convert", "in", "out.vgx", "--height", std::to_string(height)},
-                       .files = {{"in", contentsof(path)}}});
+                       .files = {{"in", e2e::installedfile(path)}}});
   EXPECT_EQ(run.status, 0) << run.err;
   return run.file("out.vgx");
 }
@@ -69,7 +59,7 @@ TEST(OpenFreeType, OpenedAtTheHeightAskedAndSavedUnderANewName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
-    const std::string original = contentsof(c.source);
+    const std::string original = e2e::installedfile(c.source);
     auto run = e2e::run({.args = c.args,
                          .script = "frames 1\ndump first.bin\n"
                                    "click 18 46\n"  // SAVE

@@ -4,23 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "font/editorfont.h"
 #include "font/formats.h"
 #include "platform/compress.h"
+#include "support/filebytes.h"
 
 using namespace font;
 namespace fs = std::filesystem;
 
-namespace {
+using testing_support::bytesof;
 
-std::vector<uint8_t> bytesof(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+namespace {
 
 Font fontof(int count, int width, int height) {
   Font font;

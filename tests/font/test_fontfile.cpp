@@ -11,31 +11,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "font/font.h"
 #include "font/fontfile.h"
 #include "platform/oscalls.h"
+#include "support/filebytes.h"
 
 using namespace font;
 namespace os = platform::os;
 namespace fs = std::filesystem;
 
+using testing_support::bytesof;
+using testing_support::put;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes bytesof(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void put(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The names in a folder, sorted: a temporary file left behind shows here.
 std::vector<std::string> entries(const std::string& folder) {
@@ -195,7 +188,7 @@ TEST_F(FontFile, FourteenRowFileReadAtHeightSixteenClearsRowsFifteenAndSixteen) 
 }
 
 TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
-  put(path("empty.vgx"), {});
+  put(path("empty.vgx"), Bytes{});
   put(path("short.vgx"), Bytes(4095, 1));
   put(path("long.vgx"), Bytes(4097, 1));
   put(path("double.vgx"), Bytes(8192, 1));
@@ -344,7 +337,7 @@ TEST_F(FontFile, AFileWithoutWritePermissionIsNotReplacedEvenByRoot) {
 
 TEST_F(FontFile, NamesThatCannotBeWrittenCreateNothing) {
   fs::create_directory(path("folder.vgx"));
-  put(path("plain"), {});
+  put(path("plain"), Bytes{});
   fs::create_symlink("loop.vgx", path("loop.vgx"));
   const std::vector<std::string> before = entries(dir);
   const std::string names[] = {

@@ -15,18 +15,16 @@
 #include "font/fontimport.h"
 #include "font/formats.h"
 #include "platform/renderer.h"
+#include "support/filebytes.h"
 
 using namespace font;
 namespace fs = std::filesystem;
 
+using testing_support::bytesof;
+
 namespace {
 
 using ByteVector = std::vector<uint8_t>;
-
-ByteVector bytesof(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return ByteVector(std::istreambuf_iterator<char>(in), {});
-}
 
 // A Debian font file the tests need (tools/setup.sh installs its package).
 ByteVector systemfont(const std::string& path) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,30 +16,18 @@
 
 #include "font/formats.h"
 #include "platform/compress.h"
+#include "support/filebytes.h"
 
 using namespace font;
 namespace fs = std::filesystem;
 
+using testing_support::bytesof;
+using testing_support::put;
+using testing_support::textof;
+
 namespace {
 
 using ByteVector = std::vector<uint8_t>;
-
-ByteVector bytesof(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return ByteVector(std::istreambuf_iterator<char>(in), {});
-}
-
-void put(const fs::path& path, const ByteVector& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void put(const fs::path& path, const std::string& text) { put(path, ByteVector(text.begin(), text.end())); }
-
-std::string textof(const fs::path& path) {
-  ByteVector bytes = bytesof(path);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // A folder of the test's own, removed with it.
 class Folder {

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/oscalls.h"
+#include "support/filebytes.h"
 
 namespace {
 
@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 namespace os = platform::os;
 using platform::FileStatus;
 using platform::FileStep;
+using testing_support::put;
+using testing_support::textof;
 
 class Files : public ::testing::Test {
  protected:
@@ -37,13 +39,6 @@ class Files : public ::testing::Test {
     os::calls = os::real;
     fs::current_path(old_);
     fs::remove_all(dir_);
-  }
-  static void put(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-  }
-  static std::string text(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
   }
   static std::vector<std::string> entries() {
     std::vector<std::string> names;
@@ -136,7 +131,7 @@ TEST_F(Files, AFailedSafeWriteCarriesTheSystemsReasonAndLeavesTheOldFile) {
     os::calls = os::real;
     EXPECT_EQ(status.failed, c.failed);
     EXPECT_EQ(status.reason(), c.reason);
-    EXPECT_EQ(text("font.vgx"), "old");
+    EXPECT_EQ(textof("font.vgx"), "old");
     EXPECT_EQ(entries(), std::vector<std::string>{"font.vgx"});
   }
 
@@ -151,9 +146,9 @@ TEST_F(Files, ANewFileIsNeverWrittenOverAnOldOne) {
   FileStatus status = platform::write_new_file("old.vgx", {'n', 'e', 'w'});
   EXPECT_EQ(status.failed, FileStep::open);
   EXPECT_EQ(status.error, EEXIST);
-  EXPECT_EQ(text("old.vgx"), "old");
+  EXPECT_EQ(textof("old.vgx"), "old");
   EXPECT_TRUE(platform::write_new_file("new.vgx", {'n', 'e', 'w'}).ok());
-  EXPECT_EQ(text("new.vgx"), "new");
+  EXPECT_EQ(textof("new.vgx"), "new");
 }
 
 TEST_F(Files, TheListHoldsTheRegularFontFilesSortedAndFailsWhereItCannotBeWritten) {
@@ -166,7 +161,7 @@ TEST_F(Files, TheListHoldsTheRegularFontFilesSortedAndFailsWhereItCannotBeWritte
   const std::vector<std::string> expected = {"a.vgx", "b.vgx", "link.vgx"};
   EXPECT_EQ(platform::font_file_names(), expected);
   ASSERT_TRUE(platform::list_font_files("files.txt"));
-  EXPECT_EQ(text("files.txt"), "a.vgx\nb.vgx\nlink.vgx\n");
+  EXPECT_EQ(textof("files.txt"), "a.vgx\nb.vgx\nlink.vgx\n");
 
   os::calls.open = [](const char*, int, mode_t) {
     errno = EACCES;
@@ -295,7 +290,7 @@ TEST_F(Files, WhereNoUnnamedFileCanBeMadeASaveRemovesWhatKilledSavesOfItsTargetL
     FileStatus status = platform::write_file_safely("font.vgx", {'n', 'e', 'w'});
     os::calls = os::real;
     EXPECT_TRUE(status.ok()) << status.reason();
-    EXPECT_EQ(text("font.vgx"), "new");
+    EXPECT_EQ(textof("font.vgx"), "new");
     std::vector<std::string> expected = kept;
     expected.push_back("font.vgx");
     std::sort(expected.begin(), expected.end());
