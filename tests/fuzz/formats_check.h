@@ -5,15 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "font/formats.h"
+#include "support.h"
 
 namespace fuzzcheck {
 
-inline void require(bool holds) {
-  if (!holds) std::abort();
-}
+using fuzz::require;
 
 inline void checkreader(font::Reader reader, const uint8_t* data, std::size_t size) {
   font::Reading reading = reader(font::Bytes(data, size));

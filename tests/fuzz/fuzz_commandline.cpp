@@ -3,20 +3,17 @@
 // from their argument and never cut short.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/editor.h"
 #include "font/font.h"
+#include "support.h"
 
 using editor::ArgStep;
+using fuzz::require;
 
 namespace {
-
-void require(bool holds) {
-  if (!holds) std::abort();
-}
 
 // Whether `name` is the name an option argument gives: everything after its third
 // character, with ".vgx" added when that holds no ".".

@@ -3,19 +3,17 @@
 // with a reason; the reader in the list of formats agrees with the import.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "font/fontimport.h"
 #include "font/formats.h"
+#include "support.h"
+
+using fuzz::require;
 
 namespace {
-
-void require(bool holds) {
-  if (!holds) std::abort();
-}
 
 constexpr std::size_t kMaxBytes = 64 * 1024;  // room for small fonts; keeps each run short
 

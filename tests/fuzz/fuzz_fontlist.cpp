@@ -12,8 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,20 +20,14 @@
 #include "font/font.h"
 #include "platform/files.h"
 #include "support.h"
+#include "tests/support/filebytes.h"
 
 using fuzz::require;
+using testing_support::put;
+using testing_support::textof;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void put(const std::string& name, const std::string& text) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
-}
 
 bool endsinvgx(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0;
@@ -95,13 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const std::string& name : names)
     if (name.find('\n') == std::string::npos) listing += name + "\n";
   if (link) {
-    require(!written && fs::is_symlink("files.txt") && contents("target") == pieces[0]);
+    require(!written && fs::is_symlink("files.txt") && textof("target") == pieces[0]);
   } else if (written) {
-    require(contents("files.txt") == listing);
-    const std::string text = contents("files.txt");
+    require(textof("files.txt") == listing);
+    const std::string text = textof("files.txt");
     checkreadback(std::vector<uint8_t>(text.begin(), text.end()));
   } else {
-    require(there && contents("files.txt") == pieces[0]);  // a new list can always be made here
+    require(there && textof("files.txt") == pieces[0]);  // a new list can always be made here
   }
   fs::current_path(home);
   fs::remove_all("folder", ignored);

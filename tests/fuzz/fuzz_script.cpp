@@ -2,20 +2,13 @@
 // promises or is refused with "script line N: ..." and no command at all.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "platform/headless/script.h"
+#include "support.h"
 
+using fuzz::require;
 using platform::headless::Op;
-
-namespace {
-
-void require(bool holds) {
-  if (!holds) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,20 +6,17 @@
 // that passes before they come, in steps of 8 ms) and the bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "platform/terminal/input_parser.h"
+#include "support.h"
 
+using fuzz::require;
 using platform::terminal::InputParser;
 using platform::terminal::TermEvent;
 
 namespace {
-
-void require(bool holds) {
-  if (!holds) std::abort();
-}
 
 bool same(const TermEvent& a, const TermEvent& b) {
   return a.kind == b.kind && a.key.ascii == b.key.ascii && a.key.scan == b.key.scan && a.col == b.col &&
