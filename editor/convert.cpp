@@ -20,8 +20,6 @@ namespace editor {
 
 namespace {
 
-bool inputsized(long long bytes) { return bytes <= font::kMaxFileBytes; }
-
 // Why a file could not be had: the system's reason, or the program's own refusal.
 std::string whyof(const platform::FileStatus& status) {
   if (status.error != 0) return status.reason();
@@ -101,7 +99,7 @@ void convert(int argc, char** argv) {
   options.gzip = named && named->gzip;
   options.name = stemof(out);
 
-  platform::FileBytes file = platform::read_file(in, inputsized);
+  platform::FileBytes file = platform::read_file(in, font::withinbounds);
   if (!file.status.ok()) fail(in, whyof(file.status));
   font::Reading read = font::readformat(file.bytes, {request.height_px});
   if (read.verdict != font::Verdict::read) fail(in, read.reason);

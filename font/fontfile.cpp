@@ -19,8 +19,6 @@ namespace font {
 
 namespace {
 
-bool withinbounds(long long bytes) { return bytes <= kMaxFileBytes; }
-
 // The rows of a raw font file of height into the table, fontsize from height, changed 0.
 void unpackfont(const std::vector<uint8_t>& rows, int height) {
   for (int n = 0; n <= 255; ++n)

@@ -99,6 +99,8 @@ Reading readfreetype16(Bytes bytes);
 inline constexpr const char* kNoFormat = "not a font file of any known format";
 // The largest file the readers are given: far beyond any font file.
 inline constexpr long long kMaxFileBytes = 64 * 1024 * 1024;
+// Whether a file of `bytes` may be read whole for the readers: platform::read_file's size check.
+inline bool withinbounds(long long bytes) { return bytes <= kMaxFileBytes; }
 
 // The most bytes a gzip stream may expand to: far beyond any font, well within memory.
 inline constexpr std::size_t kMaxInflatedBytes = 16 * 1024 * 1024;

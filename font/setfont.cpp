@@ -24,8 +24,6 @@ constexpr int kBlockBytes = 4096;  // the largest font file: 256 glyphs of 16 ro
 // the block can take the file first and the adapter changes only once the file has been read.
 const uint8_t kBlankRows[kBlockBytes] = {};
 
-bool withinbounds(long long bytes) { return bytes <= kMaxFileBytes; }
-
 }  // namespace
 
 SetResult setfont(const char* fname, std::string* reason, int height_px) {
