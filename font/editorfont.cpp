@@ -43,8 +43,7 @@ bool openablename(std::string_view name) {
   std::string low(name);
   std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
   for (std::string_view ending : {".pcf", ".pcf.gz", ".otb", ".ttf", ".otf"})
-    if (low.size() > ending.size() && low.compare(low.size() - ending.size(), ending.size(), ending) == 0)
-      return true;
+    if (low.size() > ending.size() && low.ends_with(ending)) return true;
   return false;
 }
 

@@ -81,10 +81,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-bool endswith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 }  // namespace
 
 std::span<const NamedReader> readers() { return kReaders; }
@@ -145,7 +141,7 @@ WriteResult writeformat(const Font& font, Format format, const WriteOptions& opt
 std::optional<NamedFormat> formatforname(std::string_view name) {
   std::string low = lower(name);
   bool gzip = false;
-  if (endswith(low, ".gz")) {
+  if (low.ends_with(".gz")) {
     gzip = true;
     low.resize(low.size() - 3);
   }
@@ -160,7 +156,7 @@ std::optional<NamedFormat> formatforname(std::string_view name) {
       {".bin", Format::raw},
   };
   for (const Ending& ending : kEndings)
-    if (endswith(low, ending.ext)) {
+    if (low.ends_with(ending.ext)) {
       if (gzip && ending.format != Format::psf2 && ending.format != Format::raw) return std::nullopt;
       return NamedFormat{ending.format, gzip};
     }
