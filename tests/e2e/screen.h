@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/harness.h"
 #include "support/cells.h"
 
 // Attributes, foreground on background.
@@ -33,6 +34,15 @@ constexpr uint8_t kFull = 219;
 inline const std::string kPark = "move 80 50\nframes 2\n";
 
 using testing_support::expecttext;
+
+// The status line "CURRENT FONT: NAME", centred on column 39 of row 2.
+inline std::string statusline(const e2e::Dump& dump) { return dump.text(1, 80, 2); }
+
+// What stands on row where a text as long as text goes when centred on the screen.
+inline std::string centred(const e2e::Dump& dump, const std::string& text, int row) {
+  const int first = (80 - static_cast<int>(text.size())) / 2;
+  return dump.text(first, first + static_cast<int>(text.size()) - 1, row);
+}
 
 // The drawn pixels of the edit grid (columns 11..18, rows 5..20).
 inline int gridpixels(const testing_support::Cells& screen) {

@@ -17,9 +17,6 @@ void expectcentredwhiteonred(const e2e::Dump& dump, const std::string& text, int
     EXPECT_EQ(dump.attribute(col, row), kWhiteOnRed) << "column " << col << " row " << row;
 }
 
-// The status line "CURRENT FONT: NAME", centred on column 39 of row 2.
-std::string statusline(const e2e::Dump& dump) { return dump.text(1, 80, 2); }
-
 TEST(FontFiles, SaveAsWritesTheDrawnPixel) {
   auto run = e2e::run({.script =
                            "frames 1\n"

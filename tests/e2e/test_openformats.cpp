@@ -43,14 +43,6 @@ std::string psf2font(unsigned count, unsigned width, unsigned height) {
   return psf2header(count, width, height) + std::string(count * height * ((width + 7) / 8), '\x18');
 }
 
-std::string statusline(const e2e::Dump& dump) { return dump.text(1, 80, 2); }
-
-// What stands on row where a text as long as text goes when centred on column 40.
-std::string centred(const e2e::Dump& dump, const std::string& text, int row) {
-  const int first = (80 - static_cast<int>(text.size())) / 2;
-  return dump.text(first, first + static_cast<int>(text.size()) - 1, row);
-}
-
 std::string gunzipped(const std::string& bytes) {
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   if (!platform::is_gzip(data, bytes.size())) return bytes;

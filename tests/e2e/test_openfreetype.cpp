@@ -28,14 +28,6 @@ const std::string kOneGlyph =
     "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\n"
     "ENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n";
 
-std::string statusline(const e2e::Dump& dump) { return dump.text(1, 80, 2); }
-
-// What stands on row where a text as long as text goes when centred on the screen.
-std::string centred(const e2e::Dump& dump, const std::string& text, int row) {
-  const int first = (80 - static_cast<int>(text.size())) / 2;
-  return dump.text(first, first + static_cast<int>(text.size()) - 1, row);
-}
-
 // The column of the height radio that is marked, 0 for none.
 int markedheight(const e2e::Dump& dump) {
   for (auto [col, height] : {std::pair{29, 8}, {37, 14}, {46, 16}})
