@@ -108,9 +108,10 @@ void drawlabels(const Button& b) {
 }  // namespace
 
 void tools(int which) {
-  if (which != 15) state.changed = 1;
+  const auto tool = static_cast<Tool>(which);
+  if (tool != Tool::seeset) state.changed = 1;
   using font::Move;
-  switch (static_cast<Tool>(which)) {
+  switch (tool) {
     case Tool::shiftleft:
       font::ontargets([](int c) { font::movechar(c, Move::left); });
       break;
