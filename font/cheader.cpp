@@ -6,6 +6,7 @@
 
 #include "font/formats.h"
 #include "font/utf8.h"
+#include "platform/cp437.h"
 
 namespace font {
 
@@ -18,7 +19,7 @@ std::string shown(const std::vector<Mapping>& table, int code) {
   const char32_t c = table[static_cast<std::size_t>(code)].chars.front();
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xA0 || c == 0xAD || !isscalar(c)) return "";
   std::string text;
-  pututf8(text, c);
+  platform::append_utf8(text, c);
   return " '" + text + "'";
 }
 

@@ -15,6 +15,7 @@
 
 #include "font/formats.h"
 #include "font/utf8.h"
+#include "platform/cp437.h"
 
 namespace font {
 
@@ -259,13 +260,13 @@ WriteResult writepsf2(const Font& font) {
     for (const Mapping& entry : *table) {
       for (char32_t c : entry.chars) {
         if (!isscalar(c)) return {{}, "PSF2 cannot hold the character " + hexof(c)};
-        pututf8(text, c);
+        platform::append_utf8(text, c);
       }
       for (const std::u32string& sequence : entry.sequences) {
         text += '\xFE';
         for (char32_t c : sequence) {
           if (!isscalar(c)) return {{}, "PSF2 cannot hold the character " + hexof(c)};
-          pututf8(text, c);
+          platform::append_utf8(text, c);
         }
       }
       text += '\xFF';

@@ -43,22 +43,25 @@ constexpr char32_t kUnicode[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248 °∙·√ⁿ²■
 };
 
-std::string utf8(char32_t c) {
-  std::string out;
+}  // namespace
+
+void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  return out;
 }
-
-}  // namespace
 
 char32_t cp437_to_unicode(uint8_t code) { return kUnicode[code]; }
 
@@ -66,7 +69,7 @@ const std::string& cp437_utf8(uint8_t code) {
   static const std::array<std::string, 256> texts = [] {
     std::array<std::string, 256> all;
     // 0 has no character of its own; it is shown as a blank, as the adapter's glyph for it is.
-    for (int n = 0; n < 256; ++n) all[n] = utf8(n == 0 ? U' ' : kUnicode[n]);
+    for (int n = 0; n < 256; ++n) append_utf8(all[n], n == 0 ? U' ' : kUnicode[n]);
     return all;
   }();
   return texts[code];

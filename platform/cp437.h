@@ -11,5 +11,7 @@ namespace platform {
 char32_t cp437_to_unicode(uint8_t code);
 // The UTF-8 bytes of a code's character, with 0 and 255 shown as a blank.
 const std::string& cp437_utf8(uint8_t code);
+// Appends the Unicode scalar value c as UTF-8.
+void append_utf8(std::string& out, char32_t c);
 
 }  // namespace platform
