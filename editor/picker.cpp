@@ -30,8 +30,8 @@ bool offered(const std::string& name) {
 // Whether a name fits on one line of files.txt; one with a line end would read back as two.
 bool listable(const std::string& name) { return name.find('\n') == std::string::npos; }
 
-// Every file the editor can open by its name: .vgx and the other raw names, PSF (gzipped
-// too), PNG sheets.
+// Every file the editor can open by its name (font::openablename, as a NameFilter): the raw
+// names, PSF (gzipped too), PNG sheets and the fonts read through FreeType.
 bool openable(const std::string& name) { return font::openablename(name); }
 
 // The font files of the current folder, sorted by name: through files.txt, or, where it
