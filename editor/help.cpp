@@ -2,10 +2,12 @@
 //
 // The text is read whole at every call into one block of 60-character records, one a line;
 // a read takes at most 80 characters, so a longer line goes on as further lines.
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/editor.h"
 #include "platform/platform.h"
@@ -22,18 +24,36 @@ constexpr int kShown = 30;
 const char* const kHelpFile = "mirtavon.txt";
 const char* const kNotFound = "mirtavon.txt not found";
 
-// The help file of the current directory, else the copy installed with the program.
-FILE* openhelp() {
-  std::error_code error;
-  if (std::filesystem::is_regular_file(kHelpFile, error)) {
-    if (FILE* file = std::fopen(kHelpFile, "r")) return file;
-  }
+// The help text of the current directory, else the copy installed with the program.
+std::optional<std::vector<uint8_t>> openhelp() {
+  platform::FileBytes here = platform::read_file(kHelpFile);
+  if (here.status.ok()) return std::move(here.bytes);
   std::string installed = platform::installed_file(kHelpFile);
-  return installed.empty() ? nullptr : std::fopen(installed.c_str(), "r");
+  if (installed.empty()) return std::nullopt;
+  platform::FileBytes there = platform::read_file(installed);
+  if (!there.status.ok()) return std::nullopt;
+  return std::move(there.bytes);
 }
 
-// The next read of at most 80 characters into holdit; false at the end of the file.
-bool readline(FILE* file, char* holdit) { return std::fgets(holdit, 81, file) != nullptr; }
+// The help text, read in pieces as a line-reading call would take them.
+struct HelpText {
+  const std::vector<uint8_t>& bytes;
+  size_t at = 0;
+
+  // The next read of at most 80 characters, up to and with a line end, into holdit; false at
+  // the end of the text.
+  bool readline(char* holdit) {
+    if (at >= bytes.size()) return false;
+    int n = 0;
+    while (n < 80 && at < bytes.size()) {
+      const char ch = static_cast<char>(bytes[at++]);
+      holdit[n++] = ch;
+      if (ch == '\n') break;
+    }
+    holdit[n] = 0;
+    return true;
+  }
+};
 
 // One record: the line's first 60 characters, blanks from its line end (or its end) on.
 void putrecord(char* record, const char* holdit) {
@@ -50,8 +70,8 @@ void putrecord(char* record, const char* holdit) {
 // Reads the help text into a new block of records; lines receives their number.
 char* readhelp(long& lines) {
   char holdit[191];
-  FILE* file = openhelp();
-  if (file == nullptr) {
+  std::optional<std::vector<uint8_t>> bytes = openhelp();
+  if (!bytes) {
     lines = 1;
     char* holder = static_cast<char*>(platform::allocate(kRecord));
     if (holder == nullptr) noroom();
@@ -59,19 +79,16 @@ char* readhelp(long& lines) {
     return holder;
   }
   lines = 0;
-  while (readline(file, holdit)) ++lines;
-  std::rewind(file);
+  HelpText text{*bytes};
+  while (text.readline(holdit)) ++lines;
+  text.at = 0;
   char* holder = static_cast<char*>(platform::allocate(static_cast<size_t>(lines) * kRecord));
-  if (holder == nullptr) {
-    std::fclose(file);
-    noroom();
-  }
+  if (holder == nullptr) noroom();
   unsigned long counter = 0;
-  for (long n = 0; n < lines && readline(file, holdit); ++n) {
+  for (long n = 0; n < lines && text.readline(holdit); ++n) {
     putrecord(holder + counter, holdit);
     counter += kRecord;
   }
-  std::fclose(file);
   return holder;
 }
 

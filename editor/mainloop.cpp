@@ -4,8 +4,6 @@
 // is read, the boxes, texts and the edit grid are drawn, at most one key is taken, the
 // controls are tested in a fixed order and act while the pointer is on them with the button
 // state they need, and the finished page is presented whole with the pointer on top.
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -273,8 +271,7 @@ bool writerescue(const std::string& first) {
       platform::write_stderr(("Unsaved changes written to " + name + "\n").c_str());
       return true;
     }
-    struct stat info;
-    if (stat(name.c_str(), &info) != 0) return false;  // it cannot be written for another reason
+    if (!platform::file_exists(name)) return false;  // it cannot be written for another reason
     name = stem + "-" + std::to_string(n) + ".vgx";
   }
   return false;

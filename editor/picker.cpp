@@ -1,7 +1,8 @@
 // The open-font picker: the font files of the current directory in a scrolling list of
 // seven rows; the top row is the one OPEN takes.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,12 @@ bool offered(const std::string& name) {
 // blanks, and OPEN must open the file listed.
 std::vector<std::string> readlist() {
   std::vector<std::string> files;
-  std::ifstream list(kListFile);
-  std::string name;
-  while (files.size() < kMostFiles && std::getline(list, name)) {
+  const std::vector<uint8_t> list = platform::read_file(kListFile).bytes;
+  auto line = list.begin();
+  while (files.size() < kMostFiles && line != list.end()) {
+    auto end = std::find(line, list.end(), '\n');
+    std::string name(line, end);
+    line = end == list.end() ? end : end + 1;
     if (!name.empty() && name.back() == '\r') name.pop_back();
     if (offered(name)) files.push_back(name);
   }

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -410,40 +408,5 @@ bool take_quit_request() {
 }
 
 void on_terminate(void (*handler)()) { terminate_handler = handler; }
-
-// ---- Files ----
-std::vector<std::string> font_file_names() {
-  namespace fs = std::filesystem;
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(".", error)) {
-    std::error_code type_error;
-    if (!entry.is_regular_file(type_error)) continue;
-    std::string name = entry.path().filename().string();
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool list_font_files(const char* list_name) {
-  std::ofstream out(list_name, std::ios::trunc);
-  if (!out) return false;
-  for (const auto& name : font_file_names()) out << name << '\n';
-  out.close();
-  return static_cast<bool>(out);
-}
-
-std::string installed_file(const char* name) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) return "";
-  fs::path dir = program.parent_path();
-  for (const fs::path& candidate : {dir / name, dir / ".." / "share" / "mirtavon" / name}) {
-    if (fs::is_regular_file(candidate, error)) return candidate.string();
-  }
-  return "";
-}
 
 }  // namespace platform

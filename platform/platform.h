@@ -1,5 +1,5 @@
 // The emulated PC that MIRTAVON runs on: a VGA colour text adapter, a mouse driver, the
-// BIOS keyboard buffer, DOS files, memory, pauses and the process exit.
+// BIOS keyboard buffer, files (files.h), memory, pauses and the process exit.
 //
 // The layers above (tui, font, editor) talk only to this header. The adapter is plain data:
 // the program writes its text memory and font memory, and whichever display runs (SDL2
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -106,15 +108,5 @@ bool take_quit_request();
 // Called once when the process is asked to end from outside (SIGTERM, SIGHUP, SIGINT),
 // before the display is given back and the process ends.
 void on_terminate(void (*handler)());
-
-// ---- Files ----
-// In place of "DIR *.vgx /B >files.txt": writes `list_name` with the name of every regular file
-// of the current directory that ends in ".vgx", one a line, sorted by name. False when it cannot.
-bool list_font_files(const char* list_name);
-// The names list_font_files writes, sorted by name.
-std::vector<std::string> font_file_names();
-// The path of a data file installed with the program (beside the executable, or in
-// ../share/mirtavon/ from it); empty when there is none.
-std::string installed_file(const char* name);
 
 }  // namespace platform

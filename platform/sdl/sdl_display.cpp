@@ -20,8 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/pacer.h"
+#include "platform/live_display.h"
 #include "platform/renderer.h"
 #include "platform/sdl/host_input.h"
 
@@ -30,8 +29,6 @@ namespace platform {
 namespace {
 
 constexpr int kScale = 2;
-constexpr int kLongestSleepMs = 250;
-constexpr int kHoldPolls = 64;
 
 // What a frame is drawn from, apart from the blink and cursor phases.
 struct Shown {
@@ -65,9 +62,9 @@ bool any_blinking(const Adapter& adapter) {
   return false;
 }
 
-class SdlDisplay : public Display {
+class SdlDisplay : public LiveDisplay {
  public:
-  SdlDisplay() : started_(std::chrono::steady_clock::now()), drawn_(kScreenWidthPx * kScreenHeightPx) {}
+  SdlDisplay() : drawn_(kScreenWidthPx * kScreenHeightPx) {}
   ~SdlDisplay() override { close(); }
 
   bool open(std::string& why) override {
@@ -101,42 +98,6 @@ class SdlDisplay : public Display {
     if (!window && initialised) SDL_Quit();  // a window that failed to open
   }
 
-  void on_poll() override {
-    if (holding_ && ++held_polls_ > kHoldPolls) holding_ = false;
-    take_events();
-    refresh();
-    if (pacer_.settled_at_poll()) sleep_until_input(kLongestSleepMs);
-  }
-
-  void on_present() override {
-    holding_ = false;
-    take_events();
-    refresh();
-    if (pacer_.settled_at_present(adapter())) sleep_until_input(kLongestSleepMs);
-  }
-
-  void on_pause(int ms) override {
-    uint64_t deadline = now_ms() + static_cast<uint64_t>(ms);
-    holding_ = false;
-    take_events();
-    refresh();
-    for (uint64_t now = now_ms(); now < deadline; now = now_ms())
-      sleep_until_input(static_cast<int>(deadline - now));
-    pacer_.note_pause();
-  }
-
-  // The program reads no mouse while it waits for a key, so no button change is held here.
-  void on_wait_key() override {
-    uint64_t deadline = now_ms() + kLongestSleepMs;
-    holding_ = false;
-    take_events();
-    refresh();
-    for (uint64_t now = now_ms(); now < deadline && !input().keys.waiting(); now = now_ms()) {
-      holding_ = false;
-      sleep_until_input(static_cast<int>(deadline - now));
-    }
-  }
-
   // The host cursor follows, so that the next host move continues from this pixel. It is
   // moved only while the window has the keyboard or the mouse, never pulled in from outside.
   void on_pointer_set(int x, int y) override {
@@ -144,11 +105,6 @@ class SdlDisplay : public Display {
       return;
     sdl::Placement at = placement();
     SDL_WarpMouseInWindow(window_, at.window_x(x), at.window_y(y));
-  }
-
-  uint64_t now_ms() override {
-    auto elapsed = std::chrono::steady_clock::now() - started_;
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
   }
 
  private:
@@ -174,24 +130,22 @@ class SdlDisplay : public Display {
     return false;
   }
 
-  // Sleeps until an event comes, the next phase change is due or `longest_ms` has passed;
-  // takes every waiting event and refreshes.
-  void sleep_until_input(int longest_ms) {
-    int timeout_ms = std::max(1, std::min(longest_ms, ms_to_phase_change()));
+  // Sleeps in SDL until an event comes (taking it) or timeout_ms has passed; while holding,
+  // the events wait in SDL's queue.
+  void wait_for_input(int timeout_ms) override {
+    timeout_ms = std::max(1, timeout_ms);
     SDL_Event event;
-    if (holding_)
+    if (holding())
       SDL_Delay(static_cast<Uint32>(timeout_ms));
     else if (SDL_WaitEventTimeout(&event, timeout_ms))
       handle(event);
-    take_events();
-    refresh();
   }
 
   // Takes the waiting events, up to and including a change of the buttons: the rest waits
-  // until the program has had a frame to see that change (see `holding_`).
-  void take_events() {
+  // until the program has had a frame to see that change (see LiveDisplay).
+  void take_input() override {
     SDL_Event event;
-    while (!holding_ && SDL_PollEvent(&event)) handle(event);
+    while (!holding() && SDL_PollEvent(&event)) handle(event);
   }
 
   void handle(const SDL_Event& event) {
@@ -212,8 +166,7 @@ class SdlDisplay : public Display {
         if (buttons != in.buttons) {
           in.buttons = buttons;
           ++in.events;
-          holding_ = true;
-          held_polls_ = 0;
+          hold();
         }
         break;
       }
@@ -255,23 +208,14 @@ class SdlDisplay : public Display {
     return sdl::place_screen(width, height);
   }
 
-  // Milliseconds until the blink or cursor phase next changes, while something shown depends
-  // on one; else the longest sleep.
-  int ms_to_phase_change() {
+  // Until the blink or cursor phase next changes, while something shown depends on one.
+  int ms_to_next_change() override {
     const Adapter& a = adapter();
-    bool blinking = any_blinking(a), cursor = a.cursor_visible();
-    if (!blinking && !cursor) return kLongestSleepMs;
-    uint64_t now = now_ms();
-    bool blink_on = blink_phase_on(now), cursor_on = cursor_phase_on(now);
-    for (int ms = 1; ms < kLongestSleepMs; ++ms) {
-      if (blinking && blink_phase_on(now + ms) != blink_on) return ms;
-      if (cursor && cursor_phase_on(now + ms) != cursor_on) return ms;
-    }
-    return kLongestSleepMs;
+    return ms_to_phase_change(any_blinking(a), a.cursor_visible());
   }
 
   // Draws the adapter into the window when it shows something else than the last frame.
-  void refresh() {
+  void refresh() override {
     if (!window_) return;
     const Adapter& a = adapter();
     uint64_t now = now_ms();
@@ -370,7 +314,6 @@ class SdlDisplay : public Display {
     }
   }
 
-  std::chrono::steady_clock::time_point started_;
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;           // over drawn_, the source of every blit into the window
@@ -384,12 +327,6 @@ class SdlDisplay : public Display {
   bool resized_ = false;
   bool exposed_ = false;
   bool traced_ = false;
-  Pacer pacer_;
-  // A quick click brings its press and its release in one batch of events. After a change
-  // of the buttons no more events are taken until the program presents, pauses or waits for
-  // a key (its frame has seen the change), or has polled kHoldPolls times without doing so.
-  bool holding_ = false;
-  int held_polls_ = 0;
 };
 
 }  // namespace

@@ -23,14 +23,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/pacer.h"
+#include "platform/live_display.h"
 #include "platform/renderer.h"
 #include "platform/terminal/cells.h"
 #include "platform/terminal/console_font.h"
@@ -44,7 +42,6 @@ namespace {
 
 using terminal::Palette;
 
-constexpr int kLongestSleepMs = 250;
 // Every motion and every button, reported with SGR coordinates.
 constexpr char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 constexpr char kMouseOff[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
@@ -83,9 +80,9 @@ bool utf8_locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 int direct_colour(int vga) { return static_cast<int>(kPalette[vga] & 0xFFFFFF); }
 int scaled(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF) * 1000 / 255; }
 
-class TerminalDisplay : public Display {
+class TerminalDisplay : public LiveDisplay {
  public:
-  TerminalDisplay() : started_(std::chrono::steady_clock::now()), console_font_(terminal::make_console_kernel()) {}
+  TerminalDisplay() : console_font_(terminal::make_console_kernel()) {}
   ~TerminalDisplay() override { close(); }
 
   bool open(std::string& why) override {
@@ -147,45 +144,6 @@ class TerminalDisplay : public Display {
     }
     endwin();
     sigaction(SIGWINCH, &old_resize_, nullptr);
-  }
-
-  void on_poll() override {
-    if (!open_) return;
-    if (holding_ && ++held_polls_ > kHoldPolls) holding_ = false;
-    take_input();
-    draw();
-    if (pacer_.settled_at_poll()) sleep_until_input(kLongestSleepMs);
-  }
-
-  void on_present() override {
-    if (!open_) return;
-    holding_ = false;
-    take_input();
-    draw();
-    if (pacer_.settled_at_present(adapter())) sleep_until_input(kLongestSleepMs);
-  }
-
-  void on_pause(int ms) override {
-    uint64_t deadline = now_ms() + static_cast<uint64_t>(ms);
-    holding_ = false;
-    take_input();
-    draw();
-    for (uint64_t now = now_ms(); now < deadline; now = now_ms()) sleep_until_input(static_cast<int>(deadline - now));
-    pacer_.note_pause();
-  }
-
-  void on_wait_key() override {
-    uint64_t deadline = now_ms() + kLongestSleepMs;
-    holding_ = false;
-    take_input();
-    draw();
-    for (uint64_t now = now_ms(); now < deadline && !input().keys.waiting(); now = now_ms())
-      sleep_until_input(static_cast<int>(deadline - now));
-  }
-
-  uint64_t now_ms() override {
-    auto elapsed = std::chrono::steady_clock::now() - started_;
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
   }
 
   void on_user_font() override {
@@ -258,7 +216,7 @@ class TerminalDisplay : public Display {
 
   // ---- drawing ----
 
-  void draw() {
+  void refresh() override {
     if (!open_) return;
     if (resized) {
       resized = 0;
@@ -339,44 +297,36 @@ class TerminalDisplay : public Display {
     doupdate();
   }
 
-  // Milliseconds until the blink phase next turns while a cell on screen blinks; else the
-  // longest sleep.
-  int ms_to_phase_change() {
+  bool showing() const override { return open_; }
+
+  // Until the blink phase next turns while a cell on screen blinks, or a lone Esc is due.
+  int ms_to_next_change() override {
+    if (!open_) return kLongestSleepMs;
     const Adapter& a = adapter();
     bool blinking = false;
     for (int offset = 1; offset < a.rows() * kColumns * 2 && !blinking; offset += 2)
       blinking = terminal::cell_blinks(a.text[offset], a.blink);
-    if (!blinking) return kLongestSleepMs;
-    uint64_t now = now_ms();
-    bool phase = blink_phase_on(now);
-    for (int ms = 1; ms < kLongestSleepMs; ++ms)
-      if (blink_phase_on(now + ms) != phase) return ms;
-    return kLongestSleepMs;
+    int timeout = ms_to_phase_change(blinking, false);
+    int esc = parser_.ms_to_timeout(now_ms());
+    if (esc >= 0) timeout = std::min(timeout, esc);
+    return timeout;
   }
 
   // ---- input ----
 
-  // Sleeps until input comes, the blink phase turns, a lone Esc is due or `longest_ms` has
-  // passed; then takes the input and draws.
-  void sleep_until_input(int longest_ms) {
-    int timeout = longest_ms;
-    if (open_) {
-      timeout = std::min(timeout, ms_to_phase_change());
-      int esc = parser_.ms_to_timeout(now_ms());
-      if (esc >= 0) timeout = std::min(timeout, esc);
-    }
+  // Sleeps in poll() on the terminal until input comes, a signal wakes it or timeout_ms has
+  // passed.
+  void wait_for_input(int timeout_ms) override {
     pollfd fds[2] = {{open_ ? input_fd_ : -1, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    poll(fds, 2, std::max(timeout, 0));
+    poll(fds, 2, std::max(timeout_ms, 0));
     if (fds[1].revents & POLLIN) {
       char bytes[64];
       while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
       }
     }
-    take_input();
-    draw();
   }
 
-  void take_input() {
+  void take_input() override {
     if (!open_) return;
     char bytes[4096];
     std::vector<terminal::TermEvent> events;
@@ -402,13 +352,10 @@ class TerminalDisplay : public Display {
   // pauses or waits for a key, or after kHoldPolls polls).
   void deliver_pending() {
     std::size_t n = 0;
-    for (; n < pending_.size() && !holding_; ++n) {
+    for (; n < pending_.size() && !holding(); ++n) {
       uint16_t before = input().buttons;
       deliver(pending_[n]);
-      if (input().buttons != before) {
-        holding_ = true;
-        held_polls_ = 0;
-      }
+      if (input().buttons != before) hold();
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
   }
@@ -438,7 +385,6 @@ class TerminalDisplay : public Display {
     }
   }
 
-  std::chrono::steady_clock::time_point started_;
   terminal::ConsoleFont console_font_;
   SCREEN* screen_ = nullptr;
   bool open_ = false;
@@ -446,11 +392,7 @@ class TerminalDisplay : public Display {
   Palette palette_ = Palette::mono;
   int input_fd_ = STDIN_FILENO;
   terminal::InputParser parser_;
-  Pacer pacer_;
-  static constexpr int kHoldPolls = 64;
   std::vector<terminal::TermEvent> pending_;  // input not yet handed to the program
-  bool holding_ = false;
-  int held_polls_ = 0;
 
   // What the terminal shows.
   uint8_t drawn_[kTextBytes]{};

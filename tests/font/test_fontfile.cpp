@@ -17,9 +17,10 @@
 
 #include "font/font.h"
 #include "font/fontfile.h"
-#include "font/osfile.h"
+#include "platform/oscalls.h"
 
 using namespace font;
+namespace os = platform::os;
 namespace fs = std::filesystem;
 
 namespace {

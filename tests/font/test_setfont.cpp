@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "font/setfont.h"
+#include "platform/oscalls.h"
 #include "platform/platform.h"
 #include "support/fake_display.h"
 
@@ -29,7 +31,10 @@ class Setfont : public ::testing::Test {
     fs::create_directories(dir_);
     std::memset(platform::adapter().font[0], kOld, sizeof platform::adapter().font[0]);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    platform::os::calls = platform::os::real;
+    fs::remove_all(dir_);
+  }
 
   // A file of `bytes` bytes, byte n = n * 7 + 1 (never 0, so a row that was loaded shows).
   std::string write(const std::string& name, std::size_t bytes) {
@@ -97,6 +102,39 @@ TEST_F(Setfont, AFileThatCannotBeOpenedLeavesTheAdapterAsItWas) {
   EXPECT_EQ(setfont((dir_ / "nothing.vgx").c_str()), SetResult::missing);
   EXPECT_EQ(setfont((dir_ / "no-folder" / "font.vgx").c_str()), SetResult::missing);
   EXPECT_TRUE(untouched());
+}
+
+TEST_F(Setfont, AFileThatCannotBeReadWholeLeavesTheAdapterAsItWas) {
+  namespace os = platform::os;
+  struct Case {
+    const char* what;
+    void (*inject)();
+  };
+  const Case cases[] = {
+      {"no permission to read",
+       [] {
+         os::calls.open = [](const char*, int, mode_t) {
+           errno = EACCES;
+           return -1;
+         };
+       }},
+      {"a read error",
+       [] {
+         os::calls.read = [](int, void*, std::size_t) -> ssize_t {
+           errno = EIO;
+           return -1;
+         };
+       }},
+      {"cut short while read", [] { os::calls.read = [](int, void*, std::size_t) -> ssize_t { return 0; }; }},
+  };
+  std::string path = write("font.vgx", 4096);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    os::calls = os::real;
+    c.inject();
+    EXPECT_EQ(setfont(path.c_str()), SetResult::missing);
+    EXPECT_TRUE(untouched());
+  }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-// The real operating-system calls behind the font file's seam.
-#include "font/osfile.h"
+// The real operating-system calls behind the file seam.
+#include "platform/oscalls.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-namespace font::os {
+namespace platform::os {
 
 const Calls real = {
     [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
@@ -15,6 +15,7 @@ const Calls real = {
     ::fsync,
     ::close,
     ::fstat,
+    ::stat,
     ::lstat,
     ::readlink,
     ::access,
@@ -22,8 +23,11 @@ const Calls real = {
     ::fchown,
     ::rename,
     ::unlink,
+    ::opendir,
+    ::readdir,
+    ::closedir,
 };
 
 Calls calls = real;
 
-}  // namespace font::os
+}  // namespace platform::os

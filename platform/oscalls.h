@@ -1,15 +1,17 @@
-// The operating-system calls that the font file makes, gathered in one table of function
-// pointers. The program always calls through `calls`; a test replaces one entry to make that
-// call fail (a full disk, a folder without write permission, a failing rename) and puts the
-// real one back from `real` afterwards. Each entry has the contract of the POSIX call it names.
+// The operating-system calls behind every file the program touches, gathered in one table of
+// function pointers. platform/files.cpp always calls through `calls`; a test replaces one entry
+// to make that call fail (a full disk, a folder without write permission, a failing rename)
+// and puts the real one back from `real` afterwards. Each entry has the contract of the POSIX
+// call it names, errno included. Only platform/ and the tests include this header.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 
-namespace font::os {
+namespace platform::os {
 
 struct Calls {
   int (*open)(const char* path, int flags, mode_t mode);
@@ -18,6 +20,7 @@ struct Calls {
   int (*fsync)(int fd);
   int (*close)(int fd);
   int (*fstat)(int fd, struct stat* info);
+  int (*stat)(const char* path, struct stat* info);
   int (*lstat)(const char* path, struct stat* info);
   ssize_t (*readlink)(const char* path, char* target, std::size_t size);
   int (*access)(const char* path, int mode);
@@ -25,6 +28,9 @@ struct Calls {
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  DIR* (*opendir)(const char* path);
+  struct dirent* (*readdir)(DIR* folder);
+  int (*closedir)(DIR* folder);
 };
 
 // The calls in use.
@@ -32,4 +38,4 @@ extern Calls calls;
 // The operating system's own calls.
 extern const Calls real;
 
-}  // namespace font::os
+}  // namespace platform::os

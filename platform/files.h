@@ -1,0 +1,63 @@
+// Files: every file the program reads or writes goes through these calls, and through them
+// alone reaches the operating system (platform/oscalls.h, where tests inject failures).
+//
+// Each operation says how it ended: done, or the step that failed with the system's own
+// reason (its error number and that number's text), so a caller can report why.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The step at which a file operation stopped.
+enum class FileStep { none, find, open, check, read, write, sync, close, rename };
+
+struct FileStatus {
+  FileStep failed = FileStep::none;
+  int error = 0;  // the system's error number; 0 where the program refused on its own
+
+  bool ok() const { return failed == FileStep::none; }
+  // There is no file of that name.
+  bool missing() const;
+  // The system's text for error ("No space left on device"); empty when error is 0.
+  std::string reason() const;
+};
+
+struct FileBytes {
+  FileStatus status;
+  std::vector<uint8_t> bytes;  // the whole file when status is ok, else empty
+};
+
+// Reads a whole regular file. The file is opened without waiting (a pipe without a writer is
+// turned away) and its size asked of the file system first: anything but a regular file, or a
+// size that accept_size (when given) refuses, fails at FileStep::check with error 0 before a
+// byte is read. A file that ends early fails at FileStep::read.
+FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes) = nullptr);
+
+// Writes bytes under name without ever destroying the previous file: a temporary file in the
+// target's own folder, every write and the close checked, flushed to disk, renamed over the
+// name. A symbolic link is followed, so the link stays and the file it names is replaced; the
+// old file's permissions (and owner, where allowed) are kept. Anything but a regular file, or
+// a file that may not be written, is refused. On failure the old file is as it was and no
+// temporary file is left.
+FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>& bytes);
+// Writes bytes to a new file, flushed to disk; fails, writing nothing, when name exists. A
+// partly written file is removed.
+FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& bytes);
+// Writes bytes to name, created or emptied first.
+FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes);
+// Whether something (a link followed to its end) exists under name.
+bool file_exists(const std::string& name);
+
+// In place of "DIR *.vgx /B >files.txt": writes `list_name` with the name of every regular file
+// of the current directory that ends in ".vgx", one a line, sorted by name. False when it cannot.
+bool list_font_files(const char* list_name);
+// The names list_font_files writes, sorted by name.
+std::vector<std::string> font_file_names();
+// The path of a data file installed with the program (beside the executable, or in
+// ../share/mirtavon/ from it); empty when there is none.
+std::string installed_file(const char* name);
+
+}  // namespace platform

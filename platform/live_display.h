@@ -1,0 +1,70 @@
+// The part every live display (SDL2 window, terminal) shares: what each hook does, the hold
+// after a click, the wall clock and the time to the next blink or cursor phase.
+//
+// Every call from the program first takes the waiting host input and shows the adapter.
+// When the Pacer says the program has settled, the call sleeps until input comes, the next
+// phase is due or kLongestSleepMs has passed. A pause sleeps in the same way until its time
+// is up; a wait for a key until a key is queued or kLongestSleepMs has passed.
+//
+// A quick click brings its press and its release in one batch of host input. After a change
+// of the buttons (`hold()`), no more input is handed over until the program presents, pauses
+// or waits for a key (its frame has seen the change), or has polled kHoldPolls times.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/display.h"
+#include "platform/pacer.h"
+
+namespace platform {
+
+class LiveDisplay : public Display {
+ public:
+  void on_poll() final;
+  void on_present() final;
+  void on_pause(int ms) final;
+  // The program reads no mouse while it waits for a key, so no button change is held here.
+  void on_wait_key() final;
+  uint64_t now_ms() final;
+
+ protected:
+  static constexpr int kLongestSleepMs = 250;
+  static constexpr int kHoldPolls = 64;
+
+  // Whether the hooks that poll and present do anything (a display not yet open ignores them).
+  virtual bool showing() const { return true; }
+  // Hands the waiting host input to input(), up to a change of the buttons while holding.
+  virtual void take_input() = 0;
+  // Shows the adapter where it shows something else than the last frame.
+  virtual void refresh() = 0;
+  // Blocks until host input comes or timeout_ms has passed; takes nothing from it but what
+  // the wait itself returns.
+  virtual void wait_for_input(int timeout_ms) = 0;
+  // Milliseconds until what the display shows next changes by itself (a blink or cursor
+  // phase, a timeout of the input); kLongestSleepMs when nothing will.
+  virtual int ms_to_next_change() = 0;
+
+  // Milliseconds from now until the blink phase (while blinking) or the cursor phase (while
+  // cursor) next turns; kLongestSleepMs when neither is shown or none turns before it.
+  int ms_to_phase_change(bool blinking, bool cursor);
+
+  // A button changed: hand over no more input until the program has seen it.
+  void hold() {
+    holding_ = true;
+    held_polls_ = 0;
+  }
+  bool holding() const { return holding_; }
+
+ private:
+  // Sleeps until input comes, the next change is due or longest_ms has passed; then takes the
+  // input and refreshes.
+  void sleep_until_input(int longest_ms);
+
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  Pacer pacer_;
+  bool holding_ = false;
+  int held_polls_ = 0;
+};
+
+}  // namespace platform
