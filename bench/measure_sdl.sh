@@ -11,7 +11,8 @@
 # goal is reached. Without gbdfed it prints MIRTAVON's figures alone.
 #
 # Usage: bench/measure_sdl.sh [MIRTAVON_BINARY]   (default build/mirtavon)
-# MIRTAVON_RUNS (5), MIRTAVON_IDLE_SECONDS (10), MIRTAVON_INPUT_SECONDS (5) change the counts.
+# MIRTAVON_RUNS (5; 0 for MIRTAVON alone), MIRTAVON_IDLE_SECONDS (10), MIRTAVON_INPUT_SECONDS (5)
+# change the counts.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 binary=$(realpath "${1:-build/mirtavon}")
@@ -160,6 +161,7 @@ wait "$pid" || true
 pid=""
 
 # ---- Side by side ----
+[ "$runs" -gt 0 ] || exit 0
 
 programs=(mirtavon)
 gbdfed=$(command -v gbdfed || true)

@@ -86,6 +86,21 @@ void draw_cells(const Adapter& adapter, const Colours colours[256], const bool* 
 bool cursor_phase_on(uint64_t time_ms) { return (frame_at(time_ms) / kCursorFrames) % 2 == 0; }
 bool blink_phase_on(uint64_t time_ms) { return (frame_at(time_ms) / kBlinkFrames) % 2 == 0; }
 
+namespace {
+
+// The first millisecond of the next phase of `phase_frames` frames: the first at which
+// frame_at() reaches the phase's first frame.
+uint64_t ms_to_phase_change(uint64_t time_ms, uint64_t phase_frames) {
+  uint64_t next_frame = (frame_at(time_ms) / phase_frames + 1) * phase_frames;
+  uint64_t next_ms = (next_frame * 1000 + kFramesPerSecond - 1) / kFramesPerSecond;
+  return next_ms - time_ms;
+}
+
+}  // namespace
+
+uint64_t ms_to_cursor_phase_change(uint64_t time_ms) { return ms_to_phase_change(time_ms, kCursorFrames); }
+uint64_t ms_to_blink_phase_change(uint64_t time_ms) { return ms_to_phase_change(time_ms, kBlinkFrames); }
+
 // As on a VGA, a first line below the last shows nothing.
 std::optional<CursorMark> cursor_mark(const Adapter& adapter, uint64_t time_ms) {
   if (!adapter.cursor_visible() || !cursor_phase_on(time_ms)) return std::nullopt;

@@ -17,6 +17,9 @@ extern const uint32_t kPalette[16];
 // True in the half of the blink period in which blinking text and the cursor are drawn.
 bool cursor_phase_on(uint64_t time_ms);
 bool blink_phase_on(uint64_t time_ms);
+// Milliseconds from `time_ms` until cursor_phase_on() or blink_phase_on() next turns (at least 1).
+uint64_t ms_to_cursor_phase_change(uint64_t time_ms);
+uint64_t ms_to_blink_phase_change(uint64_t time_ms);
 
 // Writes 640 x 400 pixels (0x00RRGGBB, row by row) for the adapter at `time_ms` on its clock.
 void render(const Adapter& adapter, uint64_t time_ms, uint32_t* pixels);

@@ -7,8 +7,8 @@
 // rectangle of pixels that changed is sent to the window system, so a blinking cursor costs a
 // few cells a blink and not a whole window. Every call from the program first takes the
 // waiting host events and refreshes. When the Pacer says the program has settled, the call
-// sleeps in SDL_WaitEventTimeout until input comes, the next blink or cursor phase is due, or
-// a quarter of a second has passed (so that an end asked for by a signal is seen).
+// sleeps until input comes, the next blink or cursor phase of something shown is due or an
+// end is asked for by a signal, and with nothing on screen to change, with no timeout.
 #include <SDL.h>
 
 #include <algorithm>
@@ -81,6 +81,7 @@ class SdlDisplay : public LiveDisplay {
     frame_ = SDL_CreateRGBSurfaceWithFormatFrom(drawn_.data(), kScreenWidthPx, kScreenHeightPx, 32,
                                                 kScreenWidthPx * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
     if (!frame_ || !SDL_GetWindowSurface(window_)) return fail(why);
+    connection_fd_ = sdl::window_system_fd(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return true;
@@ -130,15 +131,13 @@ class SdlDisplay : public LiveDisplay {
     return false;
   }
 
-  // Sleeps in SDL until an event comes (taking it) or timeout_ms has passed; while holding,
-  // the events wait in SDL's queue.
-  void wait_for_input(int timeout_ms) override {
-    timeout_ms = std::max(1, timeout_ms);
-    SDL_Event event;
+  // Sleeps until events come or timeout_ms has passed, leaving them for take_input(); while
+  // holding, the events wait in SDL's queue (the base gives a timeout then).
+  void wait_for_input(std::optional<int> timeout_ms) override {
     if (holding())
-      SDL_Delay(static_cast<Uint32>(timeout_ms));
-    else if (SDL_WaitEventTimeout(&event, timeout_ms))
-      handle(event);
+      sdl::sleep_for(std::max(1, timeout_ms.value_or(kHeldSleepMs)));
+    else
+      sdl::wait_for_events(connection_fd_, timeout_ms);
   }
 
   // Takes the waiting events, up to and including a change of the buttons: the rest waits
@@ -209,7 +208,7 @@ class SdlDisplay : public LiveDisplay {
   }
 
   // Until the blink or cursor phase next changes, while something shown depends on one.
-  int ms_to_next_change() override {
+  std::optional<int> ms_to_next_change() override {
     const Adapter& a = adapter();
     return ms_to_phase_change(any_blinking(a), a.cursor_visible());
   }
@@ -316,6 +315,7 @@ class SdlDisplay : public LiveDisplay {
 
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
+  int connection_fd_ = -1;                 // where the window system's events arrive, -1 if unknown
   SDL_Surface* frame_ = nullptr;           // over drawn_, the source of every blit into the window
   std::vector<uint32_t> phase_frames_[4];  // the screen rendered in each blink (2) and cursor (1) phase
   const uint32_t* shown_frame_ = nullptr;  // the one of them the window shows

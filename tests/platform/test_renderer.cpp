@@ -183,6 +183,27 @@ TEST(Renderer, BlinkPhasesFollowA70HzVga) {
   }
 }
 
+// A live display sleeps until the next phase: the time it is given is exactly the time to
+// the next millisecond at which the phase has turned.
+TEST(Renderer, TimeToThePhaseChangeEndsAtTheFirstMillisecondOfTheNextPhase) {
+  struct Phase {
+    const char* name;
+    bool (*on)(uint64_t);
+    uint64_t (*ms_to_change)(uint64_t);
+  };
+  const Phase phases[] = {{"cursor", platform::cursor_phase_on, platform::ms_to_cursor_phase_change},
+                          {"blink", platform::blink_phase_on, platform::ms_to_blink_phase_change}};
+  for (const Phase& phase : phases) {
+    for (uint64_t now = 0; now < 3000; ++now) {
+      uint64_t want = 1;
+      while (phase.on(now + want) == phase.on(now)) ++want;
+      ASSERT_EQ(phase.ms_to_change(now), want) << phase.name << " at " << now << " ms";
+    }
+  }
+  EXPECT_EQ(platform::ms_to_cursor_phase_change(0), 229u);
+  EXPECT_EQ(platform::ms_to_blink_phase_change(0), 458u);
+}
+
 TEST(Renderer, CursorDrawsItsScanLinesInTheCellForeground) {
   struct Case {
     Mode mode;
