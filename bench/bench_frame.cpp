@@ -15,7 +15,7 @@ void BM_MainLoopFrame(benchmark::State& state) {
   editor::startup(1, argv);
   for (int c = 0; c < 256; ++c)
     for (int x = 1; x <= 8; ++x)
-      for (int y = 1; y <= 16; ++y) font::table[c][x][y] = static_cast<uint8_t>((c + x + y) % 2);
+      for (int y = 1; y <= 16; ++y) font::state.table[c][x][y] = static_cast<uint8_t>((c + x + y) % 2);
   testing_support::set_mouse_cell(14, 10, 0);
   for (auto _ : state) {
     editor::frame();

@@ -50,18 +50,18 @@ void takename(const char* argument) {
   std::string name = argument + 3;
   if (name.find('.') == std::string::npos) name += ".vgx";
   if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) refuse("File name too long", name.c_str());
-  std::strcpy(font::filename, name.c_str());
+  std::strcpy(font::state.filename, name.c_str());
 }
 
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
 [[noreturn]] void testfont(const char* argument) {
   takename(argument);
-  switch (font::setfont(font::filename)) {
+  switch (font::setfont(font::state.filename)) {
     case font::SetResult::loaded: platform::exit_program(0);
     case font::SetResult::missing:
       platform::write_stdout("File not found\n");
       platform::exit_program(1);
-    case font::SetResult::notfont: refuse("Not a font file", font::filename);
+    case font::SetResult::notfont: refuse("Not a font file", font::state.filename);
     case font::SetResult::nomemory:
       platform::write_stdout("Hey what?  There doesn't appear to be enough memory!\n");
       platform::exit_program(1);
@@ -73,14 +73,14 @@ void takename(const char* argument) {
 // empty font under that name, unchanged, which SAVE then creates.
 void openfont(const char* argument) {
   takename(argument);
-  switch (font::readfont(font::filename)) {
+  switch (font::readfont(font::state.filename)) {
     case font::ReadResult::read: break;
     case font::ReadResult::missing:
       font::cleartable();
-      font::fontsize = 16;
-      font::changed = 0;
+      font::state.fontsize = 16;
+      font::state.changed = 0;
       break;
-    case font::ReadResult::notfont: refuse("Not a font file", font::filename);
+    case font::ReadResult::notfont: refuse("Not a font file", font::state.filename);
   }
 }
 

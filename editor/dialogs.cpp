@@ -21,17 +21,45 @@ using namespace tui;
 
 namespace {
 
-const char* const kProceedAbort = "    <PROCEED>  <ABORT>   ";
-const char* const kOkay = "           <OKAY>        ";
+using namespace colour;
+
+// A button of a dialog with the value it returns and the pause it adds on a hit.
+struct Choice {
+  Control control;
+  int result;
+  int pause_ms;
+};
+
+// The confirmations' buttons and the message's one, in the order of testing.
+const Choice kProceedAbort[] = {
+    {button(30, 27, "<PROCEED>"), 1, 150},
+    {button(41, 27, "<ABORT>"), 0, 150},
+};
+const Choice kOkay[] = {{button(37, 27, "<OKAY>"), 0, 0}};
 
 // The frame common to every dialog, drawn on screen3; line1 may be nullptr.
-void drawframe(int background, const char* title, const char* line1, const char* line2,
-               const char* buttons) {
-  box(8, 22, 72, 28, 0, 2, 15, background, screen3);
-  print(title, -40, 22, 15, background, 0, screen3);
-  if (line1 != nullptr) print(line1, -40, 24, 15, background, 0, screen3);
-  if (line2 != nullptr) print(line2, -40, 25, 15, background, 0, screen3);
-  if (buttons != nullptr) print(buttons, 26, 27, 15, background, 0, screen3);
+void drawframe(int background, const char* title, const char* line1, const char* line2) {
+  box(8, 22, 72, 28, 0, 2, kWhite, background, screen3);
+  print(title, -40, 22, kWhite, background, 0, screen3);
+  if (line1 != nullptr) print(line1, -40, 24, kWhite, background, 0, screen3);
+  if (line2 != nullptr) print(line2, -40, 25, kWhite, background, 0, screen3);
+}
+
+template <size_t n>
+void drawchoices(const Choice (&choices)[n], int background) {
+  for (const Choice& c : choices) drawlabel(c.control, kWhite, background, screen3);
+}
+
+// The first button hit, after its pause; nullptr when none is.
+template <size_t n>
+const Choice* hitchoice(const Choice (&choices)[n]) {
+  for (const Choice& c : choices) {
+    if (hit(c.control)) {
+      if (c.pause_ms > 0) platform::pause_ms(c.pause_ms);
+      return &c;
+    }
+  }
+  return nullptr;
 }
 
 void showdialog() {
@@ -39,23 +67,17 @@ void showdialog() {
   showpage(screen3);
 }
 
-// PROCEED (columns 30..38) returns 1, ABORT (41..47) returns 0, each after 150 ms. Only the
-// pointer's keys are handled: Esc does nothing here.
+// PROCEED returns 1, ABORT returns 0, each after 150 ms. Only the pointer's keys are
+// handled: Esc does nothing here.
 int confirm(const char* title, const char* line1, const char* line2) {
   for (;;) {
     mousestat();
     pollkeys();
     std::memcpy(screen3, screen1, kPageBytes);
-    drawframe(9, title, line1, line2, kProceedAbort);
+    drawframe(kLightBlue, title, line1, line2);
+    drawchoices(kProceedAbort, kLightBlue);
     showdialog();
-    if (coords(30, 27, 38, 27, 1, 0)) {
-      platform::pause_ms(150);
-      return 1;
-    }
-    if (coords(41, 27, 47, 27, 1, 0)) {
-      platform::pause_ms(150);
-      return 0;
-    }
+    if (const Choice* c = hitchoice(kProceedAbort)) return c->result;
   }
 }
 
@@ -74,25 +96,26 @@ void msgdialog(const char* title, const char* line1, const char* line2, int back
   for (;;) {
     mousestat();
     readkey();
-    if (keyhit == 27) escquit();
+    if (io.keyhit == key::kEsc) escquit();
     keymoves();
     std::memcpy(screen3, screen1, kPageBytes);
-    drawframe(background, title, line1, line2, kOkay);
+    drawframe(background, title, line1, line2);
+    drawchoices(kOkay, background);
     showdialog();
-    if (coords(37, 27, 42, 27, 1, 0)) return;
+    if (hitchoice(kOkay)) return;
   }
 }
 
 int saveasprompt() {
   std::memcpy(screen3, screen1, kPageBytes);
-  drawframe(9, "[ SAVE AS ]", "Enter file name (.vgx) :", nullptr, nullptr);
-  print("           .vgx", 33, 25, 15, 2, 0, screen3);
+  drawframe(kLightBlue, "[ SAVE AS ]", "Enter file name (.vgx) :", nullptr);
+  print("           .vgx", 33, 25, kWhite, kGreen, 0, screen3);
   showpage(screen3);
 
   char newname[40];
-  input(33, 25, 15, 2, 8, newname, 0);
+  input(33, 25, kWhite, kGreen, 8, newname, 0);
   if (newname[0] == 0) return 0;
-  std::snprintf(font::filename, sizeof font::filename, "%s.vgx", newname);
+  std::snprintf(font::state.filename, sizeof font::state.filename, "%s.vgx", newname);
   return 1;
 }
 

@@ -4,19 +4,21 @@
 // Every screen is composed in a page and presented whole. The main loop composes the editing
 // screen in screen1 over a copy of the background page screen2; modal states compose on
 // screen3 and return into the frame that opened them.
+//
+// Each screen keeps its controls in one table of tui::Control entries in its own file, drawn
+// and tested from it in the order of testing: the editing screen in mainloop.cpp, the tool
+// panel in toolpanel.cpp, the dialogs in dialogs.cpp, the picker in picker.cpp and the help
+// viewer in help.cpp. The state they act on is font::state and tui::io.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace editor {
 
 extern uint8_t* screen1;  // compose
 extern uint8_t* screen2;  // background: character 176 on 70h everywhere
 extern uint8_t* screen3;  // dialogs
-// Status texts are composed here, and LOAD keeps the previous file name here.
-extern char scratch1[80];
-// Loop counters shared by several routines; none relies on their value across a call.
-extern int i, j, k;
 
 // The program: start-up, then the main loop; never returns.
 [[noreturn]] void run(int argc, char** argv);
@@ -33,7 +35,7 @@ void frame();
 // and says so on standard error. Nothing when there are no unsaved changes.
 void rescue();
 // The rescue file's name for a font file name ("untitled-rescue.vgx" for an untitled font).
-const char* rescuename(const char* name);
+std::string rescuename(const char* name);
 
 // Draws the character map, then the tool panel, and runs a clicked tool.
 void showcars();
@@ -41,8 +43,8 @@ void showcars();
 void charmap();
 
 // ---- Modal dialogs ----
-int killfont();   // discard the unsaved font? 1 PROCEED, 0 ABORT
-int hurtfont();   // change the glyph height? 1 PROCEED, 0 ABORT
+int killfont();  // discard the unsaved font? 1 PROCEED, 0 ABORT
+int hurtfont();  // change the glyph height? 1 PROCEED, 0 ABORT
 // One-button message; line1 may be nullptr. Esc ends the program.
 void msgdialog(const char* title, const char* line1, const char* line2, int background);
 // Reads a name of at most 8 characters; a non-empty one becomes filename with ".vgx". 1 if so.
@@ -58,8 +60,30 @@ int load();
 // ---- Tool panel ----
 // The tool panel half of showcars: draws the panel and runs the tool of a clicked button.
 void toolpanel();
-// Runs tool `which`, 1..18.
+// The 18 tools, numbered as `tools` takes them.
+enum class Tool {
+  shiftleft = 1,
+  shiftright,
+  shiftup,
+  shiftdown,
+  flip,
+  mirror,
+  clearchar,
+  fillchar,
+  romchar,
+  romfont,
+  copy,
+  pasteall,
+  invert,
+  pasteover,
+  seeset,
+  romempty,
+  uppertolower,
+  lowertoupper
+};
+// Runs tool `which`, 1..18 (every tool but SEE SET marks the font changed).
 void tools(int which);
+inline void tools(Tool which) { tools(static_cast<int>(which)); }
 // Tool 15: shows the saved font in the adapter, or says why it cannot.
 void seeset();
 

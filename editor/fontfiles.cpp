@@ -2,20 +2,21 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
+#include "tui/tui.h"
 
 namespace editor {
 
 void save() {
-  if (font::writefont(font::filename)) {
-    font::changed = 0;
+  if (font::writefont(font::state.filename)) {
+    font::state.changed = 0;
     return;
   }
-  msgdialog("[ SAVING ERROR ]", font::filename, "is an invalid filename!", 4);
+  msgdialog("[ SAVING ERROR ]", font::state.filename, "is an invalid filename!", tui::colour::kRed);
 }
 
 int load() {
-  if (font::readfont(font::filename) == font::ReadResult::read) return 1;
-  msgdialog("[ LOADING ERROR ]", font::filename, "is not a font file!", 4);
+  if (font::readfont(font::state.filename) == font::ReadResult::read) return 1;
+  msgdialog("[ LOADING ERROR ]", font::state.filename, "is not a font file!", tui::colour::kRed);
   return 0;
 }
 

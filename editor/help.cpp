@@ -92,35 +92,66 @@ char* readhelp(long& lines) {
   return holder;
 }
 
+using namespace colour;
+
+enum class Action { linedown, lineup, pagedown, pageup, back };
+
+// A control of the viewer with what it does and its colour: the arrows of the line steps
+// are white, those of the page steps light cyan.
+struct Entry {
+  Control control;
+  Action action;
+  int forcol;
+};
+
+// The scroll arrows (each reads the mouse anew) and BACK, in the order of testing.
+const Entry kControls[] = {
+    {point(71, 41, "\x19"), Action::linedown, kWhite},
+    {point(71, 12, "\x18"), Action::lineup, kWhite},
+    {point(71, 39, "\x19"), Action::pagedown, kLightCyan},
+    {point(71, 14, "\x18"), Action::pageup, kLightCyan},
+    {button(1, 50, "< BACK >"), Action::back, kWhite},
+};
+const Entry& control(Action action) { return kControls[static_cast<int>(action)]; }
+
 void drawwindow(const char* holder, long lines, long off) {
   std::memcpy(screen3, screen2, kPageBytes);
-  box(9, 11, 73, 42, 0, 0, 15, 1, screen3);
-  box(34, 4, 45, 6, 1, 1, 15, 1, screen3);
-  print("HELP FILE", -40, 5, 15, 1, 0, screen3);
-  print("< BACK >", 1, 50, 15, 1, 0, screen3);
+  box(9, 11, 73, 42, 0, 0, kWhite, kBlue, screen3);
+  box(34, 4, 45, 6, 1, 1, kWhite, kBlue, screen3);
+  print("HELP FILE", -40, 5, kWhite, kBlue, 0, screen3);
+  drawlabel(control(Action::back).control, kWhite, kBlue, screen3);
   char holdit[kRecord + 1];
   for (long n = 1; n <= kShown && off + n <= lines; ++n) {
     std::memcpy(holdit, holder + (off + n - 1) * kRecord, kRecord);
     holdit[kRecord] = 0;
     for (int c = 0; c < kRecord; ++c)
-      sprint(static_cast<uint8_t>(holdit[c]), 10 + c, 11 + static_cast<int>(n), 15, 1, 0, screen3);
+      sprint(static_cast<uint8_t>(holdit[c]), 10 + c, 11 + static_cast<int>(n), kWhite, kBlue, 0, screen3);
   }
 }
 
-// The scroll arrows; each reads the mouse anew.
-long scroll(long lines, long off) {
-  if (coords(71, 41, 1, 0) && off + 1 <= lines - kShown) ++off;
-  if (coords(71, 12, 1, 0) && off - 1 >= 0) --off;
-  if (coords(71, 39, 1, 0)) {
-    off += kShown;
-    if (off > lines - kShown) off = lines - kShown;
-    if (off < 0) off = 0;
-  }
-  if (coords(71, 14, 1, 0)) {
-    off -= kShown;
-    if (off < 0) off = 0;
+// The first line shown after a hit on a scroll arrow.
+long scrolled(Action action, long lines, long off) {
+  switch (action) {
+    case Action::linedown: return off + 1 <= lines - kShown ? off + 1 : off;
+    case Action::lineup: return off - 1 >= 0 ? off - 1 : off;
+    case Action::pagedown:
+      off += kShown;
+      if (off > lines - kShown) off = lines - kShown;
+      return off < 0 ? 0 : off;
+    case Action::pageup: return off - kShown < 0 ? 0 : off - kShown;
+    case Action::back: break;
   }
   return off;
+}
+
+// The scroll arrows, then BACK: true when BACK is hit.
+bool testcontrols(long lines, long& off) {
+  for (const Entry& e : kControls) {
+    if (!hit(e.control)) continue;
+    if (e.action == Action::back) return true;
+    off = scrolled(e.action, lines, off);
+  }
+  return false;
 }
 
 }  // namespace
@@ -133,13 +164,10 @@ void help() {
     mousestat();
     pollkeys();
     drawwindow(holder, lines, off);
-    off = scroll(lines, off);
-    if (coords(1, 50, 8, 50, 1, 0)) break;
-    box(9, 11, 73, 42, 1, -1, 15, 1, screen3);
-    sprint(24, 71, 12, 15, 1, 0, screen3);
-    sprint(24, 71, 14, 11, 1, 0, screen3);
-    sprint(25, 71, 39, 11, 1, 0, screen3);
-    sprint(25, 71, 41, 15, 1, 0, screen3);
+    if (testcontrols(lines, off)) break;
+    box(9, 11, 73, 42, 1, -1, kWhite, kBlue, screen3);
+    for (const Entry& e : kControls)
+      if (e.action != Action::back) drawlabel(e.control, e.forcol, kBlue, screen3);
     echopointer(screen3);
     showpage(screen3);
   }

@@ -18,134 +18,183 @@
 namespace editor {
 
 using namespace tui;
-using font::changed;
-using font::filename;
-using font::fontsize;
-using font::letter;
-using font::selection;
-using font::table;
+using font::state;
 
 uint8_t* screen1 = nullptr;
 uint8_t* screen2 = nullptr;
 uint8_t* screen3 = nullptr;
-char scratch1[80];
-int i, j, k;
 
 namespace {
 
-const char* const kMenuBar =
-    "< NEW >    < SAVE >    < SAVE AS >    < LOAD >    < HELP >    < QUIT >";
+// Status texts are composed here, and LOAD keeps the previous file name here.
+char scratch1[80];
+
 const char* const kNoMemory = "Hey what?  There doesn't appear to be enough memory!\n";
 
-bool ongrid() { return xc >= 11 && xc <= 18 && yc >= 5 && yc <= fontsize + 4; }
-bool onmap() { return xc >= 60 && xc <= 75 && yc >= 5 && yc <= 20; }
-int mapcharacter() { return (yc - 5) * 16 + (xc - 60); }
+using namespace colour;
 
-// The items of the editing screen drawn before the frame's actions.
-void drawlayout() {
-  box(10, 4, 20, fontsize + 5, 1, 1, 15, 1, screen1);
-  box(3, 44, 78, 48, 1, 1, 15, 1, screen1);
-  box(26, 24, 51, 29, 1, 1, 15, 1, screen1);
-  print("FONT SIZE", -39, 25, 15, 1, 0, screen1);
-  print("8*8     8*14     8*16", -39, 27, 15, 1, 0, screen1);
-  print("[ ]     [ ]      [ ] ", -39, 28, 15, 1, 0, screen1);
-  int mark = fontsize == 8 ? 29 : fontsize == 14 ? 37 : 46;
-  sprint(254, mark, 28, 15, 1, 0, screen1);
+// The edit grid (its last row follows the glyph height) and the character map.
+Control grid(int lbut, int rbut) { return {11, 5, 18, state.fontsize + 4, nullptr, lbut, rbut, Hit::rectangle}; }
+constexpr Control map(int lbut, int rbut) { return {60, 5, 75, 20, nullptr, lbut, rbut, Hit::rectangle}; }
 
-  // Centred on column 39; a name too long for that starts in column 1, so it shows whole.
-  int n = std::snprintf(scratch1, sizeof scratch1, "CURRENT FONT: %s", filename);
-  print(scratch1, n > 76 ? 1 : -39, 2, 15, changed == 1 ? 4 : 1, 0, screen1);
-  print(kMenuBar, 0, 46, 15, 1, 0, screen1);
-
-  box(59, 24, 77, 29, 1, 1, 15, 1, screen1);
-  print("[SELECTIONS]", 62, 24, 15, 1, 0, screen1);
-  print("<SELECT ALL>", 62, 26, 15, 1, 0, screen1);
-  print("<DESELECT ALL>", 61, 27, 15, 1, 0, screen1);
-  print("<INVERT  SELECT>", 60, 28, 15, 1, 0, screen1);
-
-  box(10, 24, 20, 29, 1, 1, 15, 1, screen1);
-  print("[CHAR]", 12, 24, 15, 1, 0, screen1);
-  // The code, then "  ( )" with the character itself between the parentheses; a 0 there
-  // would end the text, so character 0 keeps the blank.
-  n = std::snprintf(scratch1, sizeof scratch1, "%d  ( )", letter);
-  if (letter != 0) scratch1[n - 2] = static_cast<char>(letter);
-  print(scratch1, -15, 26, 15, 1, 0, screen1);
-
-  for (int x = 1; x <= 8; ++x)
-    for (int y = 1; y <= 16; ++y)
-      if (table[letter][x][y]) sprint(219, x + 10, y + 4, 15, 0, 0, screen1);
-}
+bool ongrid() { return inside(grid(1, 0)); }
+bool onmap() { return inside(map(1, 0)); }
+int mapcharacter() { return (io.yc - map(1, 0).y1) * 16 + (io.xc - map(1, 0).x1); }
+// The glyph pixel under the pointer on the grid.
+int gridcolumn() { return io.xc - grid(1, 0).x1 + 1; }
+int gridrow() { return io.yc - grid(1, 0).y1 + 1; }
 
 void setpixels(uint8_t value) {
   for (int c = 0; c <= 255; ++c)
-    if (font::target(c)) table[c][xc - 10][yc - 4] = value;
-  changed = 1;
+    if (font::target(c)) state.table[c][gridcolumn()][gridrow()] = value;
+  state.changed = 1;
+}
+
+void togglemapcharacter() {
+  int n = mapcharacter();
+  state.selection[n] = state.selection[n] == 1 ? 0 : 1;
+}
+
+void menusave() {
+  if (!font::untitled()) {
+    save();
+  } else if (saveasprompt()) {
+    save();
+  }
+}
+
+void menusaveas() {
+  if (saveasprompt()) save();
+}
+
+void menuload() {
+  if (state.changed != 1 || killfont()) {
+    std::strcpy(scratch1, state.filename);
+    findfile(state.filename);
+    bool chosen = state.filename[0] != 0 && std::strcmp(state.filename, scratch1) != 0;
+    if (!chosen || !load()) std::strcpy(state.filename, scratch1);
+  }
+}
+
+void menunew() {
+  if (state.changed != 1 || killfont()) font::newfont();
+}
+
+template <int height>
+void menuheight() {
+  if (hurtfont()) font::setfontsize(height);
+}
+
+void menuquit() {
+  if (state.changed != 1 || killfont()) quit();
+}
+
+void selectall() { std::memset(state.selection, 1, sizeof state.selection); }
+void deselectall() { std::memset(state.selection, 0, sizeof state.selection); }
+void invertselection() {
+  for (auto& flag : state.selection) flag = flag == 1 ? 0 : 1;
+}
+
+// A control of the editing screen with what it does and the pause it adds after acting.
+struct Entry {
+  Control control;
+  void (*action)();
+  int pause_ms;
+  int height;        // the glyph height of a height radio, else 0
+  bool quitrequest;  // a request to close the window acts like a hit
+};
+
+// The menu bar, the height radios, QUIT and the selection buttons, in the order of testing.
+const Entry kMenus[] = {
+    {button(16, 46, "< SAVE >"), menusave, 0, 0, false},
+    {button(28, 46, "< SAVE AS >"), menusaveas, 0, 0, false},
+    {button(43, 46, "< LOAD >"), menuload, 150, 0, false},
+    {button(5, 46, "< NEW >"), menunew, 150, 0, false},
+    {button(55, 46, "< HELP >"), help, 0, 0, false},
+    {point(29, 28), menuheight<8>, 0, 8, false},
+    {point(37, 28), menuheight<14>, 0, 14, false},
+    {point(46, 28), menuheight<16>, 0, 16, false},
+    {button(67, 46, "< QUIT >"), menuquit, 0, 0, true},
+    {button(62, 26, "<SELECT ALL>"), selectall, 0, 0, false},
+    {button(61, 27, "<DESELECT ALL>"), deselectall, 0, 0, false},
+    {button(60, 28, "<INVERT  SELECT>"), invertselection, 150, 0, false},
+};
+
+// The grid and the map, tested before the tool panel and the menus.
+void editgrid() {
+  if (hit(grid(1, 0))) setpixels(1);
+  if (hit(grid(0, 1))) setpixels(0);
+  if (hit(map(1, 0))) state.letter = static_cast<uint8_t>(mapcharacter());
+  if (hit(map(0, 1))) {
+    togglemapcharacter();
+    platform::pause_ms(200);
+  }
+}
+
+void menus() {
+  for (const Entry& e : kMenus) {
+    if (hit(e.control) || (e.quitrequest && platform::take_quit_request())) {
+      e.action();
+      if (e.pause_ms > 0) platform::pause_ms(e.pause_ms);
+    }
+  }
+}
+
+// The boxes, texts, status line, character box and glyph pixels, drawn before the frame's actions.
+void drawlayout() {
+  const Control g = grid(1, 0);
+  box(g.x1 - 1, g.y1 - 1, g.x2 + 2, g.y2 + 1, 1, 1, kWhite, kBlue, screen1);
+  box(3, 44, 78, 48, 1, 1, kWhite, kBlue, screen1);
+  box(26, 24, 51, 29, 1, 1, kWhite, kBlue, screen1);
+  print("FONT SIZE", -39, 25, kWhite, kBlue, 0, screen1);
+  print("8*8     8*14     8*16", -39, 27, kWhite, kBlue, 0, screen1);
+
+  // Centred on column 39; a name too long for that starts in column 1, so it shows whole.
+  int n = std::snprintf(scratch1, sizeof scratch1, "CURRENT FONT: %s", state.filename);
+  print(scratch1, n > 76 ? 1 : -39, 2, kWhite, state.changed == 1 ? kRed : kBlue, 0, screen1);
+
+  box(59, 24, 77, 29, 1, 1, kWhite, kBlue, screen1);
+  print("[SELECTIONS]", 62, 24, kWhite, kBlue, 0, screen1);
+
+  // The buttons from their table; a radio is "[ ]" around its cell, the current height marked.
+  for (const Entry& e : kMenus) {
+    drawlabel(e.control, kWhite, kBlue, screen1);
+    if (e.height == 0) continue;
+    print("[ ]", e.control.x1 - 1, e.control.y1, kWhite, kBlue, 0, screen1);
+    if (e.height == state.fontsize) sprint(254, e.control.x1, e.control.y1, kWhite, kBlue, 0, screen1);
+  }
+
+  box(10, 24, 20, 29, 1, 1, kWhite, kBlue, screen1);
+  print("[CHAR]", 12, 24, kWhite, kBlue, 0, screen1);
+  // The code, then "  ( )" with the character itself between the parentheses; a 0 there
+  // would end the text, so character 0 keeps the blank.
+  n = std::snprintf(scratch1, sizeof scratch1, "%d  ( )", state.letter);
+  if (state.letter != 0) scratch1[n - 2] = static_cast<char>(state.letter);
+  print(scratch1, -15, 26, kWhite, kBlue, 0, screen1);
+
+  for (int x = 1; x <= 8; ++x)
+    for (int y = 1; y <= 16; ++y)
+      if (state.table[state.letter][x][y]) sprint(219, g.x1 - 1 + x, g.y1 - 1 + y, kWhite, kBlack, 0, screen1);
 }
 
 void drawpositions() {
   if (ongrid()) {
-    print("X:  Y:  ", 11, 3, 15, 1, 0, screen1);
-    print(xc - 10, 13, 3, 15, 1, 0, screen1);
-    print(yc - 4, 17, 3, 15, 1, 0, screen1);
+    print("X:  Y:  ", 11, 3, kWhite, kBlue, 0, screen1);
+    print(gridcolumn(), 13, 3, kWhite, kBlue, 0, screen1);
+    print(gridrow(), 17, 3, kWhite, kBlue, 0, screen1);
   }
   if (onmap()) {
-    print("ASCII #:    ", 62, 3, 15, 1, 0, screen1);
-    print(mapcharacter(), 70, 3, 15, 1, 0, screen1);
-  }
-}
-
-void menuload() {
-  if (changed != 1 || killfont()) {
-    std::strcpy(scratch1, filename);
-    findfile(filename);
-    bool chosen = filename[0] != 0 && std::strcmp(filename, scratch1) != 0;
-    if (!chosen || !load()) std::strcpy(filename, scratch1);
-  }
-  platform::pause_ms(150);
-}
-
-void menuquit() {
-  if (changed != 1 || killfont()) quit();
-}
-
-// The menu bar, the height radios, QUIT and the selection buttons, in the order of testing.
-void menus() {
-  if (coords(16, 46, 23, 46, 1, 0)) {
-    if (!font::untitled()) {
-      save();
-    } else if (saveasprompt()) {
-      save();
-    }
-  }
-  if (coords(28, 46, 38, 46, 1, 0) && saveasprompt()) save();
-  if (coords(43, 46, 50, 46, 1, 0)) menuload();
-  if (coords(5, 46, 11, 46, 1, 0)) {
-    if (changed != 1 || killfont()) font::newfont();
-    platform::pause_ms(150);
-  }
-  if (coords(55, 46, 62, 46, 1, 0)) help();
-
-  const int radios[3][2] = {{29, 8}, {37, 14}, {46, 16}};
-  for (const auto& radio : radios) {
-    if (coords(radio[0], 28, 1, 0) && hurtfont()) font::setfontsize(radio[1]);
-  }
-
-  // A request to close the window acts like a click on QUIT.
-  if (coords(67, 46, 74, 46, 1, 0) || platform::take_quit_request()) menuquit();
-
-  if (coords(62, 26, 73, 26, 1, 0)) std::memset(selection, 1, sizeof selection);
-  if (coords(61, 27, 74, 27, 1, 0)) std::memset(selection, 0, sizeof selection);
-  if (coords(60, 28, 75, 28, 1, 0)) {
-    for (auto& flag : selection) flag = flag == 1 ? 0 : 1;
-    platform::pause_ms(150);
+    print("ASCII #:    ", 62, 3, kWhite, kBlue, 0, screen1);
+    print(mapcharacter(), 70, 3, kWhite, kBlue, 0, screen1);
   }
 }
 
 void releaseall() {
-  for (uint8_t** block : {&screen1, &screen2, &screen3, &font::biosfont16, &font::biosfont14, &font::biosfont8}) {
+  for (uint8_t** block : {&screen1, &screen2, &screen3}) {
     platform::release(*block);
     *block = nullptr;
   }
+  font::releasebios();
 }
 
 void rescueonsignal() { rescue(); }
@@ -153,18 +202,19 @@ void rescueonsignal() { rescue(); }
 }  // namespace
 
 void charmap() {
-  box(59, 4, 77, 21, 1, 1, 15, 1, screen1);
-  print("[DOS CHAR SET]", 61, 4, 15, 1, 0, screen1);
+  const Control m = map(1, 0);
+  box(m.x1 - 1, m.y1 - 1, m.x2 + 2, m.y2 + 1, 1, 1, kWhite, kBlue, screen1);
+  print("[DOS CHAR SET]", 61, 4, kWhite, kBlue, 0, screen1);
   for (int c = 0; c <= 255; ++c) {
-    int forcol = 15, backcol = 8;
-    if (c == letter) {
-      forcol = 0, backcol = 2;
-    } else if (selection[c] == 1) {
-      forcol = 1, backcol = 11;
+    int forcol = kWhite, backcol = kDarkGrey;
+    if (c == state.letter) {
+      forcol = kBlack, backcol = kGreen;
+    } else if (state.selection[c] == 1) {
+      forcol = kBlue, backcol = kLightCyan;
     } else if (font::hasdata(c) == 0) {
-      forcol = 7, backcol = 1;
+      forcol = kLightGrey, backcol = kBlue;
     }
-    sprint(static_cast<uint8_t>(c), 60 + c % 16, 5 + c / 16, forcol, backcol, 0, screen1);
+    sprint(static_cast<uint8_t>(c), m.x1 + c % 16, m.y1 + c / 16, forcol, backcol, 0, screen1);
   }
 }
 
@@ -179,40 +229,31 @@ void frame() {
   drawlayout();
 
   pollkeys();
-  if (keyhit == 81) ++letter;
-  if (keyhit == 73) --letter;
+  if (io.keyhit == key::kPageDown) ++state.letter;
+  if (io.keyhit == key::kPageUp) --state.letter;
 
-  if (coords(11, 5, 18, fontsize + 4, 1, 0)) setpixels(1);
-  if (coords(11, 5, 18, fontsize + 4, 0, 1)) setpixels(0);
-  if (coords(60, 5, 75, 20, 1, 0)) letter = static_cast<uint8_t>(mapcharacter());
-  if (coords(60, 5, 75, 20, 0, 1)) {
-    int n = mapcharacter();
-    selection[n] = selection[n] == 1 ? 0 : 1;
-    platform::pause_ms(200);
-  }
+  editgrid();
 
   drawpositions();
   showcars();
   menus();
 
-  print(xc, 1, 1, 15, 1, 0, screen1);
-  print(yc, 4, 1, 15, 1, 0, screen1);
+  print(io.xc, 1, 1, kWhite, kBlue, 0, screen1);
+  print(io.yc, 4, 1, kWhite, kBlue, 0, screen1);
   echopointer(screen1);
   showpage(screen1);
 }
 
 void startup(int argc, char** argv) {
-  std::strcpy(filename, font::kUntitled);
+  std::strcpy(state.filename, font::kUntitled);
   getargs(argc, argv);
   platform::set_mode_80x50();
 
-  font::biosfont16 = static_cast<uint8_t*>(platform::allocate(font::kBios16Bytes));
-  font::biosfont14 = static_cast<uint8_t*>(platform::allocate(font::kBios14Bytes));
-  font::biosfont8 = static_cast<uint8_t*>(platform::allocate(font::kBios8Bytes));
+  bool roms = font::allocbios();
   screen1 = static_cast<uint8_t*>(platform::allocate(kPageBytes));
   screen2 = static_cast<uint8_t*>(platform::allocate(kPageBytes));
   screen3 = static_cast<uint8_t*>(platform::allocate(kPageBytes));
-  if (!font::biosfont16 || !font::biosfont14 || !font::biosfont8 || !screen1 || !screen2 || !screen3) {
+  if (!roms || !screen1 || !screen2 || !screen3) {
     platform::write_stdout(kNoMemory);
     platform::exit_program(0);
   }
@@ -224,7 +265,7 @@ void startup(int argc, char** argv) {
   init();
   togglebit(0);
   font::putbios();
-  std::memset(selection, 0, sizeof selection);
+  std::memset(state.selection, 0, sizeof state.selection);
   if (font::untitled()) font::cleartable();
   setcursorsize(0x7FFF);
   platform::on_terminate(rescueonsignal);
@@ -247,8 +288,7 @@ void escquit() {
   quit();
 }
 
-const char* rescuename(const char* name) {
-  static std::string result;
+std::string rescuename(const char* name) {
   std::string base = name;
   if (base == font::kUntitled) base = "untitled";
   if (base.size() > 4) {
@@ -256,8 +296,7 @@ const char* rescuename(const char* name) {
     for (auto& ch : tail) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (tail == ".vgx") base.resize(base.size() - 4);
   }
-  result = base + "-rescue.vgx";
-  return result.c_str();
+  return base + "-rescue.vgx";
 }
 
 namespace {
@@ -280,10 +319,10 @@ bool writerescue(const std::string& first) {
 }  // namespace
 
 void rescue() {
-  if (changed != 1) return;
+  if (state.changed != 1) return;
   // Beside the font's file; when that folder cannot take it (the name may be the one that just
   // failed to save), in the current folder.
-  std::string beside = rescuename(filename);
+  std::string beside = rescuename(state.filename);
   if (writerescue(beside)) return;
   std::string here = beside.substr(beside.find_last_of('/') + 1);
   if (here != beside && writerescue(here)) return;

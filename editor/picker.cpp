@@ -55,17 +55,33 @@ std::vector<std::string> listfiles() {
 // What the list shows of a file: its name without the extension, cut to the list's width.
 std::string entry(const std::string& name) { return name.substr(0, name.size() - 4).substr(0, kListWidth); }
 
+using namespace colour;
+
+enum class Action { up, down, cancel, open };
+
+// A control of the picker with what it does and the pause it adds on a hit.
+struct Entry {
+  Control control;
+  Action action;
+  int pause_ms;
+};
+
+// The scroll arrows, CANCEL and OPEN, in the order of testing.
+const Entry kControls[] = {
+    {point(45, 22, "\x18"), Action::up, 100},
+    {point(45, 28, "\x19"), Action::down, 100},
+    {button(25, 25, "<CANCEL>"), Action::cancel, 0},
+    {button(48, 25, "<OPEN>"), Action::open, 0},
+};
+
 void drawpicker(const std::vector<std::string>& files, int offfil) {
-  box(22, 19, 58, 31, 0, 2, 15, 9, screen3);
-  box(35, 21, 45, 29, 0, 1, 15, 9, screen3);
-  print("[ OPEN FONT ]", -40, 19, 15, 9, 0, screen3);
-  sprint(24, 45, 22, 15, 9, 0, screen3);
-  sprint(25, 45, 28, 15, 9, 0, screen3);
-  print("<CANCEL>", 25, 25, 15, 9, 0, screen3);
-  print("<OPEN>", 48, 25, 15, 9, 0, screen3);
+  box(22, 19, 58, 31, 0, 2, kWhite, kLightBlue, screen3);
+  box(35, 21, 45, 29, 0, 1, kWhite, kLightBlue, screen3);
+  print("[ OPEN FONT ]", -40, 19, kWhite, kLightBlue, 0, screen3);
+  for (const Entry& e : kControls) drawlabel(e.control, kWhite, kLightBlue, screen3);
   const int numfile = static_cast<int>(files.size());
   for (int m = 1; m <= 7 && offfil + m <= numfile; ++m) {
-    print(entry(files[offfil + m - 1]).c_str(), 36, 21 + m, 15, m == 1 ? 7 : 9, 0, screen3);
+    print(entry(files[offfil + m - 1]).c_str(), 36, 21 + m, kWhite, m == 1 ? kLightGrey : kLightBlue, 0, screen3);
   }
 }
 
@@ -83,22 +99,23 @@ void findfile(char* retname) {
     std::memcpy(screen3, screen1, kPageBytes);
     mousestat();
     readkey();
-    if (keyhit == 27) escquit();
+    if (io.keyhit == key::kEsc) escquit();
     keymoves();
     drawpicker(files, offfil);
 
-    if (coords(45, 22, 1, 0)) {
-      if (offfil > 0) --offfil;
-      platform::pause_ms(100);
-    }
-    if (coords(45, 28, 1, 0)) {
-      if (offfil < numfile - 1) ++offfil;
-      platform::pause_ms(100);
-    }
-    if (coords(25, 25, 32, 25, 1, 0)) return;
-    if (coords(48, 25, 53, 25, 1, 0)) {
-      std::strcpy(retname, files[offfil].c_str());
-      return;
+    for (const Entry& e : kControls) {
+      if (!hit(e.control)) continue;
+      switch (e.action) {
+        case Action::up:
+          if (offfil > 0) --offfil;
+          break;
+        case Action::down:
+          if (offfil < numfile - 1) ++offfil;
+          break;
+        case Action::cancel: return;
+        case Action::open: std::strcpy(retname, files[offfil].c_str()); return;
+      }
+      if (e.pause_ms > 0) platform::pause_ms(e.pause_ms);
     }
     echopointer(screen3);
     showpage(screen3);

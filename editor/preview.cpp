@@ -22,30 +22,30 @@ void backtoeditor() {
 
 void showset() {
   for (int n = 0; n <= 255; ++n)
-    tui::sprint(static_cast<uint8_t>(n), 33 + n % 16, 5 + n / 16, 15, 0, 0, tui::textmemory());
+    tui::sprint(static_cast<uint8_t>(n), 33 + n % 16, 5 + n / 16, tui::colour::kWhite, tui::colour::kBlack, 0, tui::textmemory());
 }
 
 // Until the left button is down or a key is waiting; the key is not taken.
 void waitforuser() {
   do {
     tui::mousestat();
-  } while (tui::lb != 1 && !platform::key_waiting());
+  } while (tui::io.lb != 1 && !platform::key_waiting());
 }
 
 }  // namespace
 
 void seeset() {
-  if (font::changed == 1 || font::untitled()) {
-    msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", 9);
+  if (font::state.changed == 1 || font::untitled()) {
+    msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", tui::colour::kLightBlue);
     return;
   }
   platform::set_mode3();
-  if (font::setfont(font::filename) != font::SetResult::loaded) {
+  if (font::setfont(font::state.filename) != font::SetResult::loaded) {
     // The file went away or changed behind the editor's back: only memory holds the font now,
     // so the editor goes on and asks for it to be saved again.
     backtoeditor();
-    msgdialog("[ SEE SET ]", font::filename, "could not be read!", 4);
-    font::changed = 1;
+    msgdialog("[ SEE SET ]", font::state.filename, "could not be read!", tui::colour::kRed);
+    font::state.changed = 1;
     return;
   }
   showset();

@@ -7,69 +7,71 @@
 
 namespace font {
 
-uint8_t table[260][9][17];
-uint8_t buffer[9][17];
-int8_t selection[256];
-uint8_t letter = 0;
-int16_t fontsize = 16;
-int16_t changed = 0;
-char filename[kFilenameChars + 1];
-uint8_t* biosfont16 = nullptr;
-uint8_t* biosfont14 = nullptr;
-uint8_t* biosfont8 = nullptr;
+FontState state;
 
 void reset() {
-  std::memset(table, 0, sizeof table);
-  std::memset(buffer, 0, sizeof buffer);
-  std::memset(selection, 0, sizeof selection);
-  letter = 0;
-  fontsize = 16;
-  changed = 0;
-  std::strcpy(filename, kUntitled);
+  uint8_t* roms[3] = {state.biosfont16, state.biosfont14, state.biosfont8};
+  state = FontState{};
+  std::strcpy(state.filename, kUntitled);
+  state.biosfont16 = roms[0], state.biosfont14 = roms[1], state.biosfont8 = roms[2];
+}
+
+bool allocbios() {
+  state.biosfont16 = static_cast<uint8_t*>(platform::allocate(kBios16Bytes));
+  state.biosfont14 = static_cast<uint8_t*>(platform::allocate(kBios14Bytes));
+  state.biosfont8 = static_cast<uint8_t*>(platform::allocate(kBios8Bytes));
+  return state.biosfont16 && state.biosfont14 && state.biosfont8;
+}
+
+void releasebios() {
+  for (uint8_t** block : {&state.biosfont16, &state.biosfont14, &state.biosfont8}) {
+    platform::release(*block);
+    *block = nullptr;
+  }
 }
 
 void putbios() {
-  std::memcpy(biosfont16, platform::font_address(6), 4096);
-  std::memcpy(biosfont14, platform::font_address(2), 3584);
-  std::memcpy(biosfont8, platform::font_address(3), 1024);
-  std::memcpy(biosfont8 + 1024, platform::font_address(0), 1024);
+  std::memcpy(state.biosfont16, platform::font_address(6), 4096);
+  std::memcpy(state.biosfont14, platform::font_address(2), 3584);
+  std::memcpy(state.biosfont8, platform::font_address(3), 1024);
+  std::memcpy(state.biosfont8 + 1024, platform::font_address(0), 1024);
 }
 
 int hasdata(int character) {
   for (int x = 1; x <= 8; ++x)
     for (int y = 1; y <= 16; ++y)
-      if (table[character][x][y] == 1) return 1;
+      if (state.table[character][x][y] == 1) return 1;
   return 0;
 }
 
 void cleartable() {
   for (int c = 0; c <= 255; ++c)
     for (int y = 1; y <= 16; ++y)
-      for (int x = 1; x <= 8; ++x) table[c][x][y] = 0;
+      for (int x = 1; x <= 8; ++x) state.table[c][x][y] = 0;
 }
 
 void newfont() {
-  changed = 1;
-  std::strcpy(filename, kUntitled);
+  state.changed = 1;
+  std::strcpy(state.filename, kUntitled);
   cleartable();
 }
 
 void setfontsize(int height) {
   for (int c = 0; c <= 255; ++c)
     for (int y = height + 1; y <= 16; ++y)
-      for (int x = 1; x <= 8; ++x) table[c][x][y] = 0;
-  fontsize = static_cast<int16_t>(height);
-  changed = 1;
+      for (int x = 1; x <= 8; ++x) state.table[c][x][y] = 0;
+  state.fontsize = static_cast<int16_t>(height);
+  state.changed = 1;
 }
 
-bool target(int character) { return selection[character] != 0 || character == letter; }
+bool target(int character) { return state.selection[character] != 0 || character == state.letter; }
 
-bool untitled() { return std::strcmp(filename, kUntitled) == 0; }
+bool untitled() { return std::strcmp(state.filename, kUntitled) == 0; }
 
 const uint8_t* biosfont(int height) {
-  if (height == 16) return biosfont16;
-  if (height == 14) return biosfont14;
-  return biosfont8;
+  if (height == 16) return state.biosfont16;
+  if (height == 14) return state.biosfont14;
+  return state.biosfont8;
 }
 
 }  // namespace font

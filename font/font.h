@@ -3,7 +3,7 @@
 // adapter's ROM fonts. The font file (fontfile.h) and loading a font file into the adapter
 // (setfont.h) have headers of their own.
 //
-// There is one font, held in plain global state. A pixel is one byte, 0 or 1, at
+// There is one font, the plain struct `state`. A pixel is one byte, 0 or 1, at
 // table[character 0..255][column 1..8][row 1..16]; column 0, row 0 and entries 256..259 are
 // never used. Rows beyond fontsize are 0 in every glyph.
 #pragma once
@@ -15,22 +15,34 @@ namespace font {
 inline constexpr int kFilenameChars = 64;  // the longest name the status line shows whole
 inline constexpr const char* kUntitled = "[untitled]";
 
-extern uint8_t table[260][9][17];
-extern uint8_t buffer[9][17];        // the copy/paste glyph, [column][row]
-extern int8_t selection[256];        // 1 selected, 0 not
-extern uint8_t letter;               // the current character
-extern int16_t fontsize;             // 8, 14 or 16
-extern int16_t changed;              // 1 while there are unsaved changes
-extern char filename[kFilenameChars + 1];
-extern uint8_t* biosfont16;          // the ROM fonts, 256 glyphs of 16, 14 and 8 rows
-extern uint8_t* biosfont14;
-extern uint8_t* biosfont8;
+// The font being edited: one plain struct, so that a whole state (or its glyphs and height)
+// can be copied or kept. A copy shares the ROM copies: they are blocks that font/ allocates
+// once (allocbios) and releases (releasebios), not part of what a copy owns.
+struct FontState {
+  uint8_t table[260][9][17];
+  uint8_t buffer[9][17];        // the copy/paste glyph, [column][row]
+  int8_t selection[256];        // 1 selected, 0 not
+  uint8_t letter = 0;           // the current character
+  int16_t fontsize = 16;        // 8, 14 or 16
+  int16_t changed = 0;          // 1 while there are unsaved changes
+  char filename[kFilenameChars + 1];
+  uint8_t* biosfont16 = nullptr;  // the ROM fonts, 256 glyphs of 16, 14 and 8 rows
+  uint8_t* biosfont14 = nullptr;
+  uint8_t* biosfont8 = nullptr;
+};
+
+// The one font of the program. Every layer reaches the font through this name.
+extern FontState state;
 
 // Block sizes of the ROM copies (20 bytes more than they hold).
 inline constexpr int kBios16Bytes = 4116;
 inline constexpr int kBios14Bytes = 3604;
 inline constexpr int kBios8Bytes = 2068;
 
+// Allocates the three ROM copies (16, 14, 8 rows, in that order); false when any is missing.
+bool allocbios();
+// Releases the ROM copies; the pointers are nullptr afterwards.
+void releasebios();
 // Fills the three ROM copies from the adapter's font addresses.
 void putbios();
 // 1 when the glyph has any set pixel in any of its 16 rows, else 0.
@@ -47,6 +59,30 @@ bool target(int character);
 bool untitled();
 // The ROM copy for a height (16, 14 or 8).
 const uint8_t* biosfont(int height);
+
+// ---- Glyph operations (glyphs.cpp) ----
+// They work on rows 1..fontsize and columns 1..8 and leave `changed` to the caller.
+enum class Move { left, right, up, down, flip, mirror };
+// Shifts (with wrap-around), flips upside down or mirrors a glyph; every pixel moves at once.
+void movechar(int character, Move how);
+void clearchar(int character);
+void fillchar(int character);
+void invertchar(int character);
+// The glyph from the ROM copy of the current height.
+void romchar(int character);
+// romchar for every glyph, and for every empty glyph.
+void romfont();
+void romempty();
+// The current glyph into the paste glyph `buffer`.
+void copychar();
+// The paste glyph over a glyph: in place of its pixels, or set pixels only.
+void pasteall(int character);
+void pasteover(int character);
+// The 26 capital letters over the small ones, and back.
+void uppertolower();
+void lowertoupper();
+// Runs an operation on every target of an edit, in ascending order.
+void ontargets(void (*operation)(int character));
 
 // Sets every state back to program start (for tests).
 void reset();

@@ -19,14 +19,14 @@ void unpackfont(const std::vector<uint8_t>& bytes) {
   const int height = heightforsize(static_cast<long long>(bytes.size()));
   for (int n = 0; n <= 255; ++n)
     for (int y = 1; y <= 16; ++y)
-      for (int x = 1; x <= 8; ++x) table[n][x][y] = 0;
+      for (int x = 1; x <= 8; ++x) state.table[n][x][y] = 0;
   for (int n = 0; n <= 255; ++n)
     for (int r = 1; r <= height; ++r) {
       const uint8_t row = bytes[static_cast<size_t>(n * height + r - 1)];
-      for (int x = 1; x <= 8; ++x) table[n][x][r] = (row >> (8 - x)) & 1;
+      for (int x = 1; x <= 8; ++x) state.table[n][x][r] = (row >> (8 - x)) & 1;
     }
-  fontsize = static_cast<int16_t>(height);
-  changed = 0;
+  state.fontsize = static_cast<int16_t>(height);
+  state.changed = 0;
 }
 
 }  // namespace
@@ -40,12 +40,12 @@ int heightforsize(long long bytes) {
 
 std::vector<uint8_t> packfont() {
   std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(256 * fontsize));
+  bytes.reserve(static_cast<size_t>(256 * state.fontsize));
   for (int n = 0; n <= 255; ++n)
-    for (int r = 1; r <= fontsize; ++r) {
+    for (int r = 1; r <= state.fontsize; ++r) {
       uint8_t row = 0;
       for (int x = 1; x <= 8; ++x)
-        if (table[n][x][r] == 1) row = static_cast<uint8_t>(row | 1 << (8 - x));
+        if (state.table[n][x][r] == 1) row = static_cast<uint8_t>(row | 1 << (8 - x));
       bytes.push_back(row);
     }
   return bytes;

@@ -1,4 +1,4 @@
-// The one-line text input field and the small text helpers of the toolkit.
+// The one-line text input field and the text search helper of the toolkit.
 //
 // `input` is the only place where the user types text. It shows the hardware cursor at the
 // insertion point, takes one key at a time until Enter and draws the field straight into the
@@ -52,14 +52,14 @@ void input(int localx, int localy, int col1, int col2, int length, char* ptr, ui
     holdit = static_cast<int8_t>(platform::read_key());
     // As a signed byte, codes 127..255 are negative and fall outside 32..126 with the controls.
     bool printable = holdit >= 32 && holdit <= 126;
-    if (holdit != 13 && holdit != 8 && std::strlen(custinp) < static_cast<unsigned>(length) && printable) {
+    if (holdit != key::kEnter && holdit != key::kBackspace && std::strlen(custinp) < static_cast<unsigned>(length) && printable) {
       custinp[along] = static_cast<char>(holdit);
       maskinp[along] = static_cast<char>(mask);
       ++along;
       custinp[along] = 0;
       maskinp[along] = 0;
     }
-    if (holdit == 8) {
+    if (holdit == key::kBackspace) {
       if (std::strlen(custinp) <= 1) {
         emptyfield();
       } else {
@@ -70,7 +70,7 @@ void input(int localx, int localy, int col1, int col2, int length, char* ptr, ui
     }
     drawfield(localx, localy, col1, col2, mask);
     platform::set_cursor_position(localx + along, localy);
-  } while (holdit != 13);
+  } while (holdit != key::kEnter);
 
   drawfield(localx, localy, col1, col2, mask);
   std::strcpy(ptr, custinp);
@@ -86,42 +86,6 @@ int strin(const char* string1, const char* string2) {
     if (std::strncmp(string1 + start, string2, length2) == 0) return 1;
   }
   return 0;
-}
-
-void swap(int& a, int& b) {
-  int temp = b;
-  b = a;
-  a = temp;
-}
-
-void swap(float& a, float& b) {
-  float temp = b;
-  b = a;
-  a = temp;
-}
-
-void swap(char& a, char& b) {
-  char temp = b;
-  b = a;
-  a = temp;
-}
-
-// Exchanges the contents of two texts; each buffer must have room for the other's text.
-void swap(char* a, char* b) {
-  std::string temp = b;
-  std::strcpy(b, a);
-  std::strcpy(a, temp.c_str());
-}
-
-// The text of f rounded to two decimals ("0.50" for 0.5, "12.35" for 12.345); str needs
-// room for 48 bytes, enough for any float.
-void ftoa(float f, char* str) { std::snprintf(str, 48, "%.2f", static_cast<double>(f)); }
-
-// Turns the ASCII letters a-z into upper case in place; every other byte stays.
-void capit(char* str) {
-  for (; *str != 0; ++str) {
-    if (*str >= 'a' && *str <= 'z') *str = static_cast<char>(*str - 'a' + 'A');
-  }
 }
 
 }  // namespace tui

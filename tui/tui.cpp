@@ -8,32 +8,16 @@
 
 namespace tui {
 
-uint16_t xc = 1, yc = 1;
-uint16_t lb = 0, rb = 0, mb = 0;
-uint8_t keyhit = 0;
-uint16_t oldsx = 0, oldsy = 0, dsth = 0;
-uint16_t oldsensex = 0, oldsensey = 0, oldsensedsth = 0;
+PointerState io;
 
 uint8_t* textmemory() { return platform::adapter().text; }
 
 void reset() {
-  xc = yc = 1;
-  lb = rb = mb = 0;
-  keyhit = 0;
-  oldsx = oldsy = dsth = 0;
-  oldsensex = oldsensey = oldsensedsth = 0;
+  io = PointerState{};
+  speed = SpeedState{};
 }
 
 // ---- Drawing ----
-
-void sprint(uint8_t character, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
-  if (posx < 1 || posx > 80 || posy < 1 || posy > 50) return;
-  int offset = (posy - 1) * 160 + (posx - 1) * 2;
-  page[offset] = character;
-  if (forcol != -1) {
-    page[offset + 1] = static_cast<uint8_t>(((backcol << 4) + forcol + (blink << 7)) & 0xFF);
-  }
-}
 
 namespace {
 
@@ -96,16 +80,14 @@ void box(int x1, int y1, int x2, int y2, int shadow, int set, int col1, int col2
   }
 }
 
-void clearlayer(uint8_t* page) { std::memset(page, 0, 4000); }
-
 void showpage(const uint8_t* page) {
   std::memcpy(textmemory(), page, kPageBytes);
   platform::present();
 }
 
 void echopointer(uint8_t* page) {
-  uint8_t character = page[(yc - 1) * 160 + (xc - 1) * 2];
-  sprint(character, xc, yc, 0, 15, 0, page);
+  uint8_t character = page[(io.yc - 1) * 160 + (io.xc - 1) * 2];
+  sprint(character, io.xc, io.yc, 0, 15, 0, page);
 }
 
 // ---- Adapter settings ----
@@ -119,36 +101,22 @@ void init() { platform::mouse_reset(); }
 
 void mousestat() {
   platform::MouseState state = platform::mouse_read();
-  lb = state.buttons & 1;
-  rb = (state.buttons >> 1) & 1;
-  mb = (state.buttons >> 2) & 1;
-  xc = static_cast<uint16_t>(state.x / 8 + 1);
-  yc = static_cast<uint16_t>(state.y / 8 + 1);
+  io.lb = state.buttons & 1;
+  io.rb = (state.buttons >> 1) & 1;
+  io.mb = (state.buttons >> 2) & 1;
+  io.xc = static_cast<uint16_t>(state.x / 8 + 1);
+  io.yc = static_cast<uint16_t>(state.y / 8 + 1);
 }
 
 void setmousestat(uint16_t xx, uint16_t yy) {
   platform::mouse_set_position(static_cast<int16_t>(xx * 8 - 1), static_cast<int16_t>(yy * 8 - 1));
 }
 
-void range(uint16_t xx, uint16_t yy) {
-  platform::mouse_set_range_x(0, yy);
-  platform::mouse_set_range_y(0, xx);
-}
-
-void showmouse() { platform::mouse_show(); }
-void hidemouse() { platform::mouse_hide(); }
-void setspeed(uint16_t sx, uint16_t sy, uint16_t thresh) { platform::mouse_set_speed(sx, sy, thresh); }
-void getspeed() { platform::mouse_get_speed(oldsx, oldsy, dsth); }
-void setmousesense(uint16_t newx, uint16_t newy, uint16_t newdsth) {
-  platform::mouse_set_speed(newx, newy, newdsth);
-}
-void getmousesense() { platform::mouse_get_speed(oldsensex, oldsensey, oldsensedsth); }
-
 // ---- Hit tests ----
 
 int coords(int x, int y, int lbut, int rbut) {
   mousestat();
-  if (xc == x && yc == y && lb == lbut && rb == rbut) {
+  if (io.xc == x && io.yc == y && io.lb == lbut && io.rb == rbut) {
     platform::pause_ms(50);
     return 1;
   }
@@ -157,33 +125,40 @@ int coords(int x, int y, int lbut, int rbut) {
 
 int coords(int x1, int y1, int x2, int y2, int lbut, int rbut) {
   auto u = [](int v) { return static_cast<uint16_t>(v); };
-  if (u(x1) <= xc && xc <= u(x2) && u(y1) <= yc && yc <= u(y2) && lb == u(lbut) && rb == u(rbut)) {
+  if (u(x1) <= io.xc && io.xc <= u(x2) && u(y1) <= io.yc && io.yc <= u(y2) && io.lb == u(lbut) && io.rb == u(rbut)) {
     platform::pause_ms(40);
     return 1;
   }
   return 0;
 }
 
+// ---- Controls ----
+
+void drawlabel(const Control& c, int forcol, int backcol, uint8_t* page) {
+  if (c.label != nullptr) print(c.label, c.x1, c.y1, forcol, backcol, 0, page);
+}
+
+
 // ---- Keyboard ----
 
 void clrkb() { platform::flush_keys(); }
 
 void readkey() {
-  keyhit = 0;
+  io.keyhit = 0;
   if (platform::key_waiting()) {
-    keyhit = platform::read_key();
+    io.keyhit = platform::read_key();
     clrkb();
   }
 }
 
 void keymoves() {
-  switch (keyhit) {
-    case 80: setmousestat(xc, yc + 1); break;
-    case 72: setmousestat(xc, yc - 1); break;
-    case 75: setmousestat(xc - 1, yc); break;
-    case 77: setmousestat(xc + 1, yc); break;
-    case 32: lb = 1; break;
-    case 8: rb = 1; break;
+  switch (io.keyhit) {
+    case key::kDown: setmousestat(io.xc, io.yc + 1); break;
+    case key::kUp: setmousestat(io.xc, io.yc - 1); break;
+    case key::kLeft: setmousestat(io.xc - 1, io.yc); break;
+    case key::kRight: setmousestat(io.xc + 1, io.yc); break;
+    case key::kSpace: io.lb = 1; break;
+    case key::kBackspace: io.rb = 1; break;
     default: break;
   }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tui {
 
@@ -18,15 +19,36 @@ inline constexpr int kPageBytes = 8000;
 uint8_t* textmemory();
 
 // ---- Pointer and key state ----
-extern uint16_t xc, yc;      // pointer column 1..80 and row 1..50
-extern uint16_t lb, rb, mb;  // buttons down: 1, else 0
-extern uint8_t keyhit;       // key code read in the current pass, 0 if none
-extern uint16_t oldsx, oldsy, dsth;
-extern uint16_t oldsensex, oldsensey, oldsensedsth;
+struct PointerState {
+  uint16_t xc = 1, yc = 1;          // pointer column 1..80 and row 1..50
+  uint16_t lb = 0, rb = 0, mb = 0;  // buttons down: 1, else 0
+  uint8_t keyhit = 0;               // key code read in the current pass, 0 if none
+};
+// The pointer and key state of the moment, refreshed by mousestat and the key step.
+extern PointerState io;
+
+// The adapter's text colours the program uses, for forcol and backcol.
+namespace colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kRed = 4;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kWhite = 15;
+}  // namespace colour
 
 // ---- Drawing ----
 // One cell; nothing outside columns 1..80 and rows 1..50. forcol -1 keeps the attribute.
-void sprint(uint8_t character, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page);
+// Inline: it is the innermost step of every drawing routine.
+inline void sprint(uint8_t character, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
+  if (posx < 1 || posx > 80 || posy < 1 || posy > 50) return;
+  int offset = (posy - 1) * 160 + (posx - 1) * 2;
+  page[offset] = character;
+  if (forcol != -1) page[offset + 1] = static_cast<uint8_t>(((backcol << 4) + forcol + (blink << 7)) & 0xFF);
+}
 // A text on row posy: posx 0 centres it on the screen, -c centres it on column c.
 void print(const char* str, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page);
 // The decimal text of num, placed as the text form places a text.
@@ -34,8 +56,6 @@ void print(int num, int posx, int posy, int forcol, int backcol, int blink, uint
 // Frame on columns x1..x2-1 and rows y1..y2; shadow in column x2 and row y2+1.
 // set: 1 single, 2 double, 0 blank frame; negative: that frame without filling the inside.
 void box(int x1, int y1, int x2, int y2, int shadow, int set, int col1, int col2, uint8_t* page);
-// Zeroes the top 25 rows (4000 bytes) of a page.
-void clearlayer(uint8_t* page);
 // Copies the page into text memory: the only way a composed page reaches the screen.
 void showpage(const uint8_t* page);
 // Redraws the cell under the pointer black on white.
@@ -49,13 +69,6 @@ void togglebit(uint16_t tog);       // 0 bright backgrounds, 1 blink
 void init();
 void mousestat();
 void setmousestat(uint16_t xx, uint16_t yy);
-void range(uint16_t xx, uint16_t yy);
-void showmouse();
-void hidemouse();
-void setspeed(uint16_t sx, uint16_t sy, uint16_t thresh);
-void getspeed();
-void setmousesense(uint16_t newx, uint16_t newy, uint16_t newdsth);
-void getmousesense();
 
 // ---- Hit tests: 1 on a hit, 0 otherwise ----
 // Reads the mouse, then tests the cell and the exact button states; pauses 50 ms on a hit.
@@ -63,8 +76,49 @@ int coords(int x, int y, int lbut, int rbut);
 // Tests the pointer state of the moment against the rectangle; pauses 40 ms on a hit.
 int coords(int x1, int y1, int x2, int y2, int lbut, int rbut);
 
+// ---- Controls ----
+// A control of a screen: a rectangle of cells, the label drawn from its top-left cell, the
+// button state it answers to, and whether it is tested as a point (reading the mouse first,
+// 50 ms on a hit) or as a rectangle (the pointer of the moment, 40 ms). Each screen keeps its
+// controls in one table, in the order they are tested, and draws them from the same entries.
+enum class Hit { rectangle, point };
+struct Control {
+  int x1, y1, x2, y2;
+  const char* label;  // nullptr: the screen draws the control itself
+  int lbut, rbut;
+  Hit hit;
+};
+// A button for the left button: the rectangle its label covers on row y.
+constexpr Control button(int x, int y, const char* label) {
+  return {x, y, x + static_cast<int>(std::char_traits<char>::length(label)) - 1, y, label, 1, 0, Hit::rectangle};
+}
+// A single cell hit as a point by the left button; label drawn there, if any.
+constexpr Control point(int x, int y, const char* label = nullptr) {
+  return {x, y, x, y, label, 1, 0, Hit::point};
+}
+// The label, if any, at (x1, y1).
+void drawlabel(const Control& c, int forcol, int backcol, uint8_t* page);
+// The hit test of the control: coords for its point or its rectangle.
+inline int hit(const Control& c);
+// Whether the pointer of the moment is inside the control's rectangle (no reading, no pause).
+inline bool inside(const Control& c);
+
 // ---- Keyboard ----
 void clrkb();
+// The key codes the program reacts to: the second byte of an extended key, or the ASCII code.
+namespace key {
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kEsc = 27;
+inline constexpr uint8_t kSpace = 32;
+inline constexpr uint8_t kUp = 72;     // also 'H'
+inline constexpr uint8_t kPageUp = 73;
+inline constexpr uint8_t kLeft = 75;   // also 'K'
+inline constexpr uint8_t kRight = 77;  // also 'M'
+inline constexpr uint8_t kDown = 80;   // also 'P'
+inline constexpr uint8_t kPageDown = 81;
+}  // namespace key
+
 // Reads at most one key into keyhit; arrows (and P, H, K, M) move the pointer, space and
 // backspace press the left and right button for the rest of the pass.
 void pollkeys();
@@ -79,14 +133,42 @@ void keymoves();
 void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask);
 // 1 if string2 occurs anywhere in string1, else 0.
 int strin(const char* string1, const char* string2);
-void swap(int& a, int& b);
-void swap(float& a, float& b);
-void swap(char& a, char& b);
-void swap(char* a, char* b);
-void ftoa(float f, char* str);
-void capit(char* str);
+
+inline int hit(const Control& c) {
+  if (c.hit == Hit::point) return coords(c.x1, c.y1, c.lbut, c.rbut);
+  return coords(c.x1, c.y1, c.x2, c.y2, c.lbut, c.rbut);
+}
+
+inline bool inside(const Control& c) { return io.xc >= c.x1 && io.xc <= c.x2 && io.yc >= c.y1 && io.yc <= c.y2; }
 
 // Sets the pointer and key state back to its start values (for tests).
 void reset();
+
+// ---- Spare routines of the toolkit: the editor does not call them (spare.cpp) ----
+// Pointer range: columns 0..xx and rows 0..yy in driver pixels.
+void range(uint16_t xx, uint16_t yy);
+void showmouse();
+void hidemouse();
+// The pointer speed, and the speed read back by getspeed and getmousesense.
+struct SpeedState {
+  uint16_t oldsx = 0, oldsy = 0, dsth = 0;
+  uint16_t oldsensex = 0, oldsensey = 0, oldsensedsth = 0;
+};
+extern SpeedState speed;
+void setspeed(uint16_t sx, uint16_t sy, uint16_t thresh);
+void getspeed();
+void setmousesense(uint16_t newx, uint16_t newy, uint16_t newdsth);
+void getmousesense();
+void swap(int& a, int& b);
+void swap(float& a, float& b);
+void swap(char& a, char& b);
+// Exchanges the contents of two texts; each buffer must have room for the other's text.
+void swap(char* a, char* b);
+// The text of f rounded to two decimals; str needs room for 48 bytes.
+void ftoa(float f, char* str);
+// Turns the ASCII letters a-z into upper case in place.
+void capit(char* str);
+// Zeroes the top 25 rows (4000 bytes) of a page.
+void clearlayer(uint8_t* page);
 
 }  // namespace tui

@@ -66,17 +66,6 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-std::string Dump::text(int first, int last, int row) const {
-  std::string line;
-  for (int col = first; col <= last; ++col) line += static_cast<char>(character(col, row));
-  return line;
-}
-
-uint8_t Dump::byte(std::size_t offset) const {
-  if (offset >= bytes.size()) throw std::out_of_range("cell beyond the dump");
-  return static_cast<uint8_t>(bytes[offset]);
-}
-
 Run::Run(fs::path root) : root_(std::move(root)) {}
 Run::Run(Run&& other) noexcept
     : status(other.status), out(std::move(other.out)), err(std::move(other.err)), root_(std::move(other.root_)) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/cells.h"
+
 namespace e2e {
 
 struct Setup {
@@ -26,19 +28,20 @@ struct Setup {
   bool script_on_stdin = false;                // MIRTAVON_SCRIPT=- with the script as standard input
 };
 
-// A screen as the script's `dump` wrote it: rows x 160 bytes.
+// A screen as the script's `dump` wrote it: rows x 160 bytes, read through the shared Cells.
 struct Dump {
   std::string bytes;
 
   int rows() const { return static_cast<int>(bytes.size() / 160); }
+  testing_support::Cells cells() const { return {reinterpret_cast<const uint8_t*>(bytes.data()), rows()}; }
+  operator testing_support::Cells() const { return cells(); }
   // Cell (col, row), both 1-based.
-  uint8_t character(int col, int row) const { return byte((row - 1) * 160 + (col - 1) * 2); }
-  uint8_t attribute(int col, int row) const { return byte((row - 1) * 160 + (col - 1) * 2 + 1); }
+  uint8_t character(int col, int row) const { return cells().character(col, row); }
+  uint8_t attribute(int col, int row) const { return cells().attribute(col, row); }
   // Columns first..last of a row as text (the characters' codes as bytes).
-  std::string text(int first, int last, int row) const;
-
- private:
-  uint8_t byte(std::size_t offset) const;
+  std::string text(int first, int last, int row) const { return cells().text(first, last, row); }
+  // A region as UTF-8 rows, to compare with a picture of the screen.
+  std::string picture(int col1, int row1, int col2, int row2) const { return cells().picture(col1, row1, col2, row2); }
 };
 
 class Run {

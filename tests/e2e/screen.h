@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/cells.h"
+
 // Attributes, foreground on background.
 constexpr uint8_t kWhiteOnBlack = 0x0F;
 constexpr uint8_t kGreyOnBlue = 0x17;
@@ -26,6 +28,19 @@ constexpr uint8_t kPointer = 0xF0;
 // Characters.
 constexpr uint8_t kShade = 176;
 constexpr uint8_t kFull = 219;
+
+// Moves the pointer off everything that is checked and lets the screen settle.
+inline const std::string kPark = "move 80 50\nframes 2\n";
+
+using testing_support::expecttext;
+
+// The drawn pixels of the edit grid (columns 11..18, rows 5..20).
+inline int gridpixels(const testing_support::Cells& screen) {
+  int count = 0;
+  for (int row = 5; row <= 20; ++row)
+    for (int col = 11; col <= 18; ++col) count += screen.character(col, row) == kFull;
+  return count;
+}
 
 // The script line that clicks cell (col, row) with a button.
 inline std::string click(int col, int row, const std::string& button = "left") {

@@ -11,14 +11,6 @@
 
 namespace {
 
-// `text` on row `row` from column `col`, every cell in `attribute`.
-void expecttext(const e2e::Dump& dump, int col, int row, const std::string& text, uint8_t attribute) {
-  const int last = col + static_cast<int>(text.size()) - 1;
-  EXPECT_EQ(dump.text(col, last, row), text) << "row " << row << " from column " << col;
-  for (int c = col; c <= last; ++c)
-    EXPECT_EQ(dump.attribute(c, row), attribute) << "column " << c << " row " << row;
-}
-
 // The dialog box: double frame on columns 8..71, rows 22..28, blank inside, no shadow.
 void expectframe(const e2e::Dump& dump, uint8_t attribute) {
   EXPECT_EQ(dump.character(8, 22), 201);
@@ -81,6 +73,14 @@ TEST(Dialogs, QuitWithUnsavedChangesAsksAndOnlyItsButtonsAnswer) {
   EXPECT_FALSE(run.has("never.bin"));
 
   e2e::Dump ask = run.dump("ask.bin");
+  EXPECT_EQ(ask.picture(8, 22, 71, 28),
+            "╔═══════════════════════[ CHANGES MADE ]═══════════════════════╗\n"
+            "║                                                              ║\n"
+            "║               Are you sure you wish to destroy               ║\n"
+            "║                  the font currently loaded?                  ║\n"
+            "║                                                              ║\n"
+            "║                     <PROCEED>  <ABORT>                       ║\n"
+            "╚══════════════════════════════════════════════════════════════╝\n");
   expectframe(ask, kWhiteOnLightBlue);
   expecttext(ask, 32, 22, "[ CHANGES MADE ]", kWhiteOnLightBlue);
   expecttext(ask, 24, 24, "Are you sure you wish to destroy", kWhiteOnLightBlue);

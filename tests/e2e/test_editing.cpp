@@ -12,32 +12,16 @@
 
 namespace {
 
-// Moves the pointer off everything that is checked and lets the screen settle.
-const std::string kPark = "move 80 50\nframes 2\n";
 
 // The screen cell of character c in the map.
 int mapcol(int c) { return 60 + c % 16; }
 int maprow(int c) { return 5 + c / 16; }
-
-void expecttext(const e2e::Dump& dump, int col, int row, const std::string& text, uint8_t attribute) {
-  EXPECT_EQ(dump.text(col, col + static_cast<int>(text.size()) - 1, row), text) << "at " << col << "," << row;
-  for (int n = 0; n < static_cast<int>(text.size()); ++n)
-    EXPECT_EQ(dump.attribute(col + n, row), attribute) << "at " << col + n << "," << row;
-}
 
 // The status line "CURRENT FONT: [untitled]" in its place, in the given colours.
 void expectuntitledstatus(const e2e::Dump& dump, uint8_t attribute) {
   expecttext(dump, 27, 2, "CURRENT FONT: [untitled]", attribute);
   EXPECT_EQ(dump.character(26, 2), kShade);
   EXPECT_EQ(dump.character(51, 2), kShade);
-}
-
-// The drawn pixels of the edit grid (columns 11..18, rows 5..20).
-int gridpixels(const e2e::Dump& dump) {
-  int count = 0;
-  for (int row = 5; row <= 20; ++row)
-    for (int col = 11; col <= 18; ++col) count += dump.character(col, row) == kFull;
-  return count;
 }
 
 TEST(Editing, FirstFrameFollowsTheLayout) {
@@ -47,12 +31,27 @@ TEST(Editing, FirstFrameFollowsTheLayout) {
 
   expectuntitledstatus(dump, kWhiteOnBlue);
   // The height radios: the mark at 8*16 only.
+  EXPECT_EQ(dump.picture(26, 24, 51, 30),
+            "┌───────────────────────┐░\n"
+            "│       FONT SIZE       │░\n"
+            "│                       │░\n"
+            "│ 8*8     8*14     8*16 │░\n"
+            "│ [ ]     [ ]      [■]  │░\n"
+            "└───────────────────────┘░\n"
+            "░░░░░░░░░░░░░░░░░░░░░░░░░░\n");
   expecttext(dump, 34, 25, "FONT SIZE", kWhiteOnBlue);
   expecttext(dump, 28, 27, "8*8     8*14     8*16", kWhiteOnBlue);
   expecttext(dump, 28, 28, "[ ]     [ ]      [\xFE] ", kWhiteOnBlue);
   // The character box: code 0 and the blank between the parentheses.
   expecttext(dump, 12, 24, "[CHAR]", kWhiteOnBlue);
   expecttext(dump, 11, 26, " 0  ( ) ", kWhiteOnBlue);
+  EXPECT_EQ(dump.picture(3, 44, 78, 49),
+            "┌─────────────────────────────────────────────────────────────────────────┐░\n"
+            "│                                                                         │░\n"
+            "│ < NEW >    < SAVE >    < SAVE AS >    < LOAD >    < HELP >    < QUIT >  │░\n"
+            "│                                                                         │░\n"
+            "└─────────────────────────────────────────────────────────────────────────┘░\n"
+            "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n");
   expecttext(dump, 5, 46, "< NEW >    < SAVE >    < SAVE AS >    < LOAD >    < HELP >    < QUIT >",
              kWhiteOnBlue);
   expecttext(dump, 62, 26, "<SELECT ALL>", kWhiteOnBlue);
@@ -68,6 +67,26 @@ TEST(Editing, FirstFrameFollowsTheLayout) {
   expecttext(dump, 61, 4, "[DOS CHAR SET]", kWhiteOnBlue);
 
   // The edit grid: its box on columns 10..19, rows 4..21, an empty inside, the shadow.
+  EXPECT_EQ(dump.picture(10, 4, 20, 22),
+            "┌────────┐░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "│        │░\n"
+            "└────────┘░\n"
+            "░░░░░░░░░░░\n");
   EXPECT_EQ(dump.character(10, 4), 218);
   EXPECT_EQ(dump.character(19, 4), 191);
   EXPECT_EQ(dump.character(10, 21), 192);

@@ -19,8 +19,6 @@ const std::string kLineDown = click(71, 41);
 const std::string kLineUp = click(71, 12);
 const std::string kPageDown = click(71, 39);
 const std::string kPageUp = click(71, 14);
-// The pointer where it hides no text of the window.
-const std::string kPark = "move 80 50\nframes 2\n";
 
 // "line 1" to "line N", each with its line end.
 std::string numberedlines(int count) {

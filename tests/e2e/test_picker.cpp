@@ -21,7 +21,6 @@ const std::string kCancel = click(28, 25);
 const std::string kUp = click(45, 22);
 const std::string kDown = click(45, 28);
 const std::string kProceed = click(31, 27);
-const std::string kPark = "move 80 50\nframes 2\n";
 
 // A font of 16 rows with one pixel of glyph 0 set: column col, row row.
 std::string fontwithpixel(int col, int row) {

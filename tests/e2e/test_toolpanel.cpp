@@ -8,7 +8,6 @@
 
 #include "e2e/harness.h"
 #include "e2e/screen.h"
-#include "platform/cp437.h"
 
 namespace {
 
@@ -23,23 +22,8 @@ std::string numbered(const char* stem, int n) {
   return name + ".bin";
 }
 
-const std::string kPark = "move 80 50\nframes 2\n";
 // The 8*8 radio, then PROCEED on the warning.
 const std::string kHeightEight = click(29, 28) + click(31, 27);
-
-// Columns first..last of a row as the screen shows them.
-std::string shown(const e2e::Dump& dump, int first, int last, int row) {
-  std::string text;
-  for (int col = first; col <= last; ++col) text += platform::cp437_utf8(dump.character(col, row));
-  return text;
-}
-
-int gridpixels(const e2e::Dump& dump) {
-  int count = 0;
-  for (int row = 5; row <= 20; ++row)
-    for (int col = 11; col <= 18; ++col) count += dump.character(col, row) == kFull;
-  return count;
-}
 
 int cellswith(const e2e::Dump& dump, uint8_t attribute) {
   int count = 0;
@@ -77,7 +61,7 @@ TEST(ToolPanel, PanelMatchesItsPicture) {
   e2e::Dump dump = run.dump("d.bin");
   ASSERT_EQ(dump.rows(), 50) << run.err;
 
-  for (int row = 4; row <= 22; ++row) EXPECT_EQ(shown(dump, 26, 51, row), picture[row - 4]) << "row " << row;
+  for (int row = 4; row <= 22; ++row) EXPECT_EQ(dump.picture(26, row, 51, row), std::string(picture[row - 4]) + "\n") << "row " << row;
   for (int row = 4; row <= 21; ++row)
     for (int col = 26; col <= 50; ++col)
       EXPECT_EQ(dump.attribute(col, row), kWhiteOnBlue) << col << "," << row;

@@ -59,10 +59,10 @@ TEST_F(Commandline, TheNameIsTakenFromTheFourthCharacterWithVgxWhenItHasNoDot) {
     font::reset();
     writefont(c.file, 14, 65);
     getargs({c.argument});
-    EXPECT_STREQ(font::filename, c.file);
-    EXPECT_EQ(font::fontsize, 14);
-    EXPECT_EQ(font::table[65][1][1], 1);
-    EXPECT_EQ(font::changed, 0);
+    EXPECT_STREQ(font::state.filename, c.file);
+    EXPECT_EQ(font::state.fontsize, 14);
+    EXPECT_EQ(font::state.table[65][1][1], 1);
+    EXPECT_EQ(font::state.changed, 0);
     fs::remove(c.file);
   }
 }
@@ -70,37 +70,37 @@ TEST_F(Commandline, TheNameIsTakenFromTheFourthCharacterWithVgxWhenItHasNoDot) {
 TEST_F(Commandline, SeveralFontsAreReadInTurnAndTheLastStays) {
   writefont("a.vgx", 8, 1);
   writefont("b.vgx", 16, 2);
-  font::changed = 1;
+  font::state.changed = 1;
   getargs({"/l:a", "/l:b"});
-  EXPECT_STREQ(font::filename, "b.vgx");
-  EXPECT_EQ(font::fontsize, 16);
-  EXPECT_EQ(font::table[1][1][1], 0);  // a's glyph is gone
-  EXPECT_EQ(font::table[2][1][1], 1);
-  EXPECT_EQ(font::changed, 0);
+  EXPECT_STREQ(font::state.filename, "b.vgx");
+  EXPECT_EQ(font::state.fontsize, 16);
+  EXPECT_EQ(font::state.table[1][1][1], 0);  // a's glyph is gone
+  EXPECT_EQ(font::state.table[2][1][1], 1);
+  EXPECT_EQ(font::state.changed, 0);
 }
 
 TEST_F(Commandline, ANameThatDoesNotExistStartsAnEmptyFontUnderIt) {
   writefont("eight.vgx", 8, 3);
   getargs({"/l:eight", "/l:new"});
-  EXPECT_STREQ(font::filename, "new.vgx");
-  EXPECT_EQ(font::fontsize, 16);
-  EXPECT_EQ(font::table[3][1][1], 0);
-  EXPECT_EQ(font::changed, 0);
+  EXPECT_STREQ(font::state.filename, "new.vgx");
+  EXPECT_EQ(font::state.fontsize, 16);
+  EXPECT_EQ(font::state.table[3][1][1], 0);
+  EXPECT_EQ(font::state.changed, 0);
   EXPECT_FALSE(fs::exists("new.vgx"));  // SAVE creates it
 }
 
 TEST_F(Commandline, OtherArgumentsAreIgnored) {
   writefont("x.vgx", 8, 4);
   getargs({"/R", "/T:x", "/L:x", "/?x", "x/?", "-r", "/t", "/l", "--helpx"});
-  EXPECT_STREQ(font::filename, font::kUntitled);
-  EXPECT_EQ(font::fontsize, 16);
-  EXPECT_EQ(font::table[4][1][1], 0);
+  EXPECT_STREQ(font::state.filename, font::kUntitled);
+  EXPECT_EQ(font::state.fontsize, 16);
+  EXPECT_EQ(font::state.table[4][1][1], 0);
 }
 
 TEST_F(Commandline, ANameOfSixtyFourCharactersFits) {
   std::string name(60, 'n');
   getargs({"/l:" + name});
-  EXPECT_EQ(std::string(font::filename), name + ".vgx");
+  EXPECT_EQ(std::string(font::state.filename), name + ".vgx");
 }
 
 }  // namespace

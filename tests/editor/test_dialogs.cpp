@@ -11,8 +11,11 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "platform/platform.h"
+#include "support/cells.h"
 #include "support/fake_display.h"
 #include "tui/tui.h"
+
+using testing_support::Cells;
 
 namespace {
 
@@ -66,23 +69,6 @@ std::function<void()> nothing() {
   return [] {};
 }
 
-// Row `row`, columns from..to of a page as text: the frame's lines as = | + and the
-// characters of the texts as themselves.
-std::string row(const uint8_t* page, int row, int from, int to) {
-  std::string s;
-  for (int col = from; col <= to; ++col) {
-    uint8_t c = page[(row - 1) * 160 + (col - 1) * 2];
-    switch (c) {
-      case 205: s += '='; break;
-      case 186: s += '|'; break;
-      case 201: case 187: case 200: case 188: s += '+'; break;
-      default: s += static_cast<char>(c);
-    }
-  }
-  return s;
-}
-
-uint8_t attribute(const uint8_t* page, int col, int row) { return page[(row - 1) * 160 + (col - 1) * 2 + 1]; }
 
 class DialogTest : public ::testing::Test {
  protected:
@@ -177,31 +163,29 @@ TEST_F(DialogTest, SpaceClicksTheButtonUnderThePointer) {
 
 TEST_F(DialogTest, KillfontDrawsItsFrameOverTheEditingScreen) {
   ASSERT_EQ(confirm(editor::killfont, {pointer(38, 27, kLeft)}), 1);
-  const char* const expected[] = {
-      "e+=======================[ CHANGES MADE ]=======================+e",
-      "e|                                                              |e",
-      "e|               Are you sure you wish to destroy               |e",
-      "e|                  the font currently loaded?                  |e",
-      "e|                                                              |e",
-      "e|                     <PROCEED>  <ABORT>                       |e",
-      "e+==============================================================+e",
-  };
-  for (int r = 22; r <= 28; ++r) EXPECT_EQ(row(page3, r, 7, 72), expected[r - 22]) << "row " << r;
-  for (int col = 8; col <= 71; ++col) EXPECT_EQ(attribute(page3, col, 22), 0x9F) << "column " << col;
-  EXPECT_EQ(attribute(page3, 40, 25), 0x9F);
-  EXPECT_EQ(attribute(page3, 72, 28), 0x1F);  // no shadow
-  EXPECT_EQ(row(page3, 29, 1, 80), std::string(80, 'e'));
+  EXPECT_EQ(Cells{page3}.picture(7, 22, 72, 28),
+            "e╔═══════════════════════[ CHANGES MADE ]═══════════════════════╗e\n"
+            "e║                                                              ║e\n"
+            "e║               Are you sure you wish to destroy               ║e\n"
+            "e║                  the font currently loaded?                  ║e\n"
+            "e║                                                              ║e\n"
+            "e║                     <PROCEED>  <ABORT>                       ║e\n"
+            "e╚══════════════════════════════════════════════════════════════╝e\n");
+  for (int col = 8; col <= 71; ++col) EXPECT_EQ(Cells{page3}.attribute(col, 22), 0x9F) << "column " << col;
+  EXPECT_EQ(Cells{page3}.attribute(40, 25), 0x9F);
+  EXPECT_EQ(Cells{page3}.attribute(72, 28), 0x1F);  // no shadow
+  EXPECT_EQ(Cells{page3}.text(1, 80, 29), std::string(80, 'e'));
   // The page shown is screen3, with the pointer on top, and screen1 is as it was.
-  EXPECT_EQ(attribute(page3, 38, 27), 0xF0);
+  EXPECT_EQ(Cells{page3}.attribute(38, 27), 0xF0);
   EXPECT_EQ(std::memcmp(tui::textmemory(), page3, tui::kPageBytes), 0);
-  EXPECT_EQ(row(page1, 22, 1, 80), std::string(80, 'e'));
+  EXPECT_EQ(Cells{page1}.text(1, 80, 22), std::string(80, 'e'));
 }
 
 TEST_F(DialogTest, HurtfontTexts) {
   confirm(editor::hurtfont, {pointer(38, 27, kLeft)});
-  EXPECT_EQ(row(page3, 22, 30, 48), "====[ WARNING ]====");
-  EXPECT_EQ(row(page3, 24, 24, 55), "This action will change the font");
-  EXPECT_EQ(row(page3, 25, 32, 48), " signifigantly.  ");
+  EXPECT_EQ(Cells{page3}.picture(30, 22, 48, 22), "════[ WARNING ]════\n");
+  EXPECT_EQ(Cells{page3}.text(24, 55, 24), "This action will change the font");
+  EXPECT_EQ(Cells{page3}.text(32, 48, 25), " signifigantly.  ");
 }
 
 TEST_F(DialogTest, MessageReturnsOnOkayWithoutAPauseOfItsOwn) {
@@ -232,19 +216,19 @@ TEST_F(DialogTest, MessageReturnsOnOkayWithoutAPauseOfItsOwn) {
 TEST_F(DialogTest, SavingErrorShowsTheNameOnRedWithoutALineOneItDoesNotHave) {
   display->steps = {pointer(40, 27, kLeft)};
   editor::msgdialog("[ SAVING ERROR ]", "abcdefgh.vgx", "is an invalid filename!", 4);
-  EXPECT_EQ(row(page3, 22, 30, 49), "==[ SAVING ERROR ]==");
-  EXPECT_EQ(row(page3, 24, 33, 46), " abcdefgh.vgx ");
-  EXPECT_EQ(row(page3, 25, 27, 51), " is an invalid filename! ");
-  EXPECT_EQ(row(page3, 27, 26, 50), "           <OKAY>        ");
-  EXPECT_EQ(attribute(page3, 34, 24), 0x4F);
-  EXPECT_EQ(attribute(page3, 9, 23), 0x4F);
+  EXPECT_EQ(Cells{page3}.picture(30, 22, 49, 22), "══[ SAVING ERROR ]══\n");
+  EXPECT_EQ(Cells{page3}.text(33, 46, 24), " abcdefgh.vgx ");
+  EXPECT_EQ(Cells{page3}.text(27, 51, 25), " is an invalid filename! ");
+  EXPECT_EQ(Cells{page3}.text(26, 50, 27), "           <OKAY>        ");
+  EXPECT_EQ(Cells{page3}.attribute(34, 24), 0x4F);
+  EXPECT_EQ(Cells{page3}.attribute(9, 23), 0x4F);
 
   SetUp();
   display->steps = {pointer(40, 27, kLeft)};
   editor::msgdialog("[ SEE SET ]", nullptr, "You must save current set to view it!", 9);
-  EXPECT_EQ(row(page3, 22, 34, 44), "[ SEE SET ]");
-  EXPECT_EQ(row(page3, 24, 9, 70), std::string(62, ' '));
-  EXPECT_EQ(row(page3, 25, 21, 57), "You must save current set to view it!");
+  EXPECT_EQ(Cells{page3}.text(34, 44, 22), "[ SEE SET ]");
+  EXPECT_EQ(Cells{page3}.text(9, 70, 24), std::string(62, ' '));
+  EXPECT_EQ(Cells{page3}.text(21, 57, 25), "You must save current set to view it!");
 }
 
 TEST_F(DialogTest, EscInTheMessageEndsTheProgram) {
@@ -261,14 +245,14 @@ TEST_F(DialogTest, SaveAsPromptShowsItsFieldBeforeTheFirstKey) {
   EXPECT_EQ(editor::saveasprompt(), 0);
   EXPECT_EQ(display->presents, 1);
   const uint8_t* screen = tui::textmemory();
-  EXPECT_EQ(row(screen, 22, 34, 44), "[ SAVE AS ]");
-  EXPECT_EQ(row(screen, 24, 27, 52), " Enter file name (.vgx) : ");
-  EXPECT_EQ(row(screen, 25, 32, 48), "            .vgx ");
-  EXPECT_EQ(attribute(screen, 32, 25), 0x9F);
-  for (int col = 33; col <= 47; ++col) EXPECT_EQ(attribute(screen, col, 25), 0x2F) << "column " << col;
-  EXPECT_EQ(attribute(screen, 48, 25), 0x9F);
-  EXPECT_EQ(row(screen, 27, 9, 70), std::string(62, ' '));  // no buttons
-  EXPECT_STREQ(font::filename, "[untitled]");
+  EXPECT_EQ(Cells{screen}.text(34, 44, 22), "[ SAVE AS ]");
+  EXPECT_EQ(Cells{screen}.text(27, 52, 24), " Enter file name (.vgx) : ");
+  EXPECT_EQ(Cells{screen}.text(32, 48, 25), "            .vgx ");
+  EXPECT_EQ(Cells{screen}.attribute(32, 25), 0x9F);
+  for (int col = 33; col <= 47; ++col) EXPECT_EQ(Cells{screen}.attribute(col, 25), 0x2F) << "column " << col;
+  EXPECT_EQ(Cells{screen}.attribute(48, 25), 0x9F);
+  EXPECT_EQ(Cells{screen}.text(9, 70, 27), std::string(62, ' '));  // no buttons
+  EXPECT_STREQ(font::state.filename, "[untitled]");
 }
 
 TEST_F(DialogTest, SaveAsPromptMakesTheNameTheFilename) {
@@ -287,13 +271,13 @@ TEST_F(DialogTest, SaveAsPromptMakesTheNameTheFilename) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     SetUp();
-    std::strcpy(font::filename, "old.vgx");
+    std::strcpy(font::state.filename, "old.vgx");
     display->keys.assign(c.typed, c.typed + std::strlen(c.typed));
     display->keys.push_back(13);
     EXPECT_EQ(editor::saveasprompt(), c.expected);
-    EXPECT_STREQ(font::filename, c.filename);
+    EXPECT_STREQ(font::state.filename, c.filename);
     EXPECT_TRUE(display->keys.empty());
-    EXPECT_EQ(row(tui::textmemory(), 25, 33, 47), c.field);
+    EXPECT_EQ(Cells{tui::textmemory()}.text(33, 47, 25), c.field);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "platform/platform.h"
+#include "support/cells.h"
 #include "support/fake_display.h"
 #include "tui/tui.h"
 
@@ -52,14 +53,10 @@ class PreviewDisplay : public testing_support::FakeDisplay {
 
 uint8_t page1[tui::kPageBytes], page2[tui::kPageBytes], page3[tui::kPageBytes];
 
-uint8_t character(const uint8_t* text, int col, int row) { return text[(row - 1) * 160 + (col - 1) * 2]; }
-uint8_t attribute(const uint8_t* text, int col, int row) { return text[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+uint8_t character(const uint8_t* text, int col, int row) { return testing_support::Cells{text}.character(col, row); }
+uint8_t attribute(const uint8_t* text, int col, int row) { return testing_support::Cells{text}.attribute(col, row); }
 
-std::string line(const uint8_t* text, int row, int from, int to) {
-  std::string s;
-  for (int col = from; col <= to; ++col) s += static_cast<char>(character(text, col, row));
-  return s;
-}
+std::string line(const uint8_t* text, int row, int from, int to) { return testing_support::Cells{text}.text(from, to, row); }
 
 class Preview : public ::testing::Test {
  protected:
@@ -90,8 +87,8 @@ class Preview : public ::testing::Test {
     std::vector<char> bytes(4096, 0);
     bytes[255 * 16] = static_cast<char>(0x81);
     std::ofstream(name, std::ios::binary).write(bytes.data(), 4096);
-    std::strcpy(font::filename, name);
-    font::changed = 0;
+    std::strcpy(font::state.filename, name);
+    font::state.changed = 0;
   }
 
   std::unique_ptr<PreviewDisplay> display_;
@@ -101,7 +98,7 @@ class Preview : public ::testing::Test {
 
 TEST_F(Preview, ShowsTheSavedSetInTextModeThreeUntilAKeyWhichStaysWaiting) {
   savedfont("font.vgx");
-  font::table[7][1][1] = 1;  // the glyph table is not what is shown
+  font::state.table[7][1][1] = 1;  // the glyph table is not what is shown
   shown->key = 'q';
   editor::seeset();
 
@@ -128,8 +125,8 @@ TEST_F(Preview, ShowsTheSavedSetInTextModeThreeUntilAKeyWhichStaysWaiting) {
   EXPECT_EQ(character(adapter().text, 33, 5), 32);  // the screen was cleared
   ASSERT_TRUE(platform::key_waiting());
   EXPECT_EQ(platform::read_key(), 'q');
-  EXPECT_STREQ(font::filename, "font.vgx");
-  EXPECT_EQ(font::changed, 0);
+  EXPECT_STREQ(font::state.filename, "font.vgx");
+  EXPECT_EQ(font::state.changed, 0);
 }
 
 TEST_F(Preview, TheLeftButtonEndsIt) {
@@ -137,7 +134,7 @@ TEST_F(Preview, TheLeftButtonEndsIt) {
   shown->button = true;
   editor::seeset();
   EXPECT_EQ(shown->polls_waited, 50);
-  EXPECT_EQ(tui::lb, 1);  // the tests after the tool see the button that ended the preview
+  EXPECT_EQ(tui::io.lb, 1);  // the tests after the tool see the button that ended the preview
   EXPECT_FALSE(platform::key_waiting());
   EXPECT_EQ(adapter().mode, platform::Mode::text80x50);
   EXPECT_EQ(shown->pauses, (std::vector<int>{1000, 350}));
@@ -147,15 +144,15 @@ TEST_F(Preview, RefusesWithUnsavedChangesOrWithoutAFile) {
   for (bool untitled : {false, true}) {
     SCOPED_TRACE(untitled);
     savedfont("font.vgx");
-    if (untitled) std::strcpy(font::filename, font::kUntitled);
-    else font::changed = 1;
-    int16_t changed = font::changed;
+    if (untitled) std::strcpy(font::state.filename, font::kUntitled);
+    else font::state.changed = 1;
+    int16_t changed = font::state.changed;
     shown->pauses.clear();
     testing_support::set_mouse_cell(40, 27, 1);  // on OKAY, pressed
     editor::seeset();
     EXPECT_EQ(adapter().mode, platform::Mode::text80x50);
     EXPECT_EQ(shown->pauses, (std::vector<int>{40}));  // only OKAY's hit test: no preview ran
-    EXPECT_EQ(font::changed, changed);
+    EXPECT_EQ(font::state.changed, changed);
     EXPECT_EQ(line(adapter().text, 22, 34, 44), "[ SEE SET ]");
     EXPECT_EQ(line(adapter().text, 25, 21, 57), "You must save current set to view it!");
     EXPECT_EQ(attribute(adapter().text, 34, 22), 0x9F);
@@ -185,8 +182,8 @@ TEST_F(Preview, AFileThatCannotBeReadAnyMoreSendsTheUserBackToSave) {
     EXPECT_EQ(line(adapter().text, 24, 36, 43), "font.vgx");
     EXPECT_EQ(line(adapter().text, 25, 31, 48), "could not be read!");
     EXPECT_EQ(attribute(adapter().text, 31, 25), 0x4F);
-    EXPECT_EQ(font::changed, 1);
-    EXPECT_STREQ(font::filename, "font.vgx");
+    EXPECT_EQ(font::state.changed, 1);
+    EXPECT_STREQ(font::state.filename, "font.vgx");
     fs::remove_all("font.vgx");
   }
 }

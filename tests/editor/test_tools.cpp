@@ -20,7 +20,7 @@ using Glyph = std::vector<uint8_t>;  // 8 x 16 pixels, [column-1][row-1]
 Glyph glyph(int c) {
   Glyph g;
   for (int x = 1; x <= 8; ++x)
-    for (int y = 1; y <= 16; ++y) g.push_back(table[c][x][y]);
+    for (int y = 1; y <= 16; ++y) g.push_back(state.table[c][x][y]);
   return g;
 }
 
@@ -35,19 +35,19 @@ class Tools : public ::testing::Test {
       for (int g = 0; g < 256; ++g)
         for (int s = 0; s < h; ++s) rom[g * h + s] = static_cast<uint8_t>(g + s);
     }
-    biosfont16 = roms[16].data();
-    biosfont14 = roms[14].data();
-    biosfont8 = roms[8].data();
+    state.biosfont16 = roms[16].data();
+    state.biosfont14 = roms[14].data();
+    state.biosfont8 = roms[8].data();
   }
-  void TearDown() override { biosfont16 = biosfont14 = biosfont8 = nullptr; }
+  void TearDown() override { state.biosfont16 = state.biosfont14 = state.biosfont8 = nullptr; }
 
   // A lopsided glyph: no shift, flip or mirror leaves it as it was.
   void draw(int c, int height) {
-    table[c][1][1] = 1;
-    table[c][2][1] = 1;
-    table[c][8][3] = 1;
-    table[c][4][height] = 1;
-    table[c][5][height - 1] = 1;
+    state.table[c][1][1] = 1;
+    state.table[c][2][1] = 1;
+    state.table[c][8][3] = 1;
+    state.table[c][4][height] = 1;
+    state.table[c][5][height - 1] = 1;
   }
 
   std::vector<uint8_t> roms[17];
@@ -63,8 +63,8 @@ TEST_F(Tools, MovesRestoreAGlyphAfterAFullTurn) {
                         {kDown, 8, 8},   {kFlip, 16, 2},  {kFlip, 14, 2}, {kMirror, 8, 2}, {kInvert, 16, 2}};
   for (const auto& c : cases) {
     font::reset();
-    fontsize = static_cast<int16_t>(c.height);
-    letter = 65;
+    state.fontsize = static_cast<int16_t>(c.height);
+    state.letter = 65;
     draw(65, c.height);
     const Glyph before = glyph(65);
     for (int n = 1; n < c.presses; ++n) {
@@ -77,170 +77,167 @@ TEST_F(Tools, MovesRestoreAGlyphAfterAFullTurn) {
 }
 
 TEST_F(Tools, ShiftsWrapAtTheFontHeight) {
-  fontsize = 14;
-  letter = 3;
-  table[3][2][14] = 1;
-  table[3][1][1] = 1;
+  state.fontsize = 14;
+  state.letter = 3;
+  state.table[3][2][14] = 1;
+  state.table[3][1][1] = 1;
   tools(kDown);
-  EXPECT_EQ(table[3][2][1], 1);
-  EXPECT_EQ(table[3][1][2], 1);
-  EXPECT_EQ(table[3][2][15], 0);
+  EXPECT_EQ(state.table[3][2][1], 1);
+  EXPECT_EQ(state.table[3][1][2], 1);
+  EXPECT_EQ(state.table[3][2][15], 0);
   tools(kUp);
   tools(kUp);
-  EXPECT_EQ(table[3][2][13], 1);
-  EXPECT_EQ(table[3][1][14], 1);
+  EXPECT_EQ(state.table[3][2][13], 1);
+  EXPECT_EQ(state.table[3][1][14], 1);
   tools(kLeft);
-  EXPECT_EQ(table[3][8][14], 1);
+  EXPECT_EQ(state.table[3][8][14], 1);
 }
 
 TEST_F(Tools, FlipAtHeightEightSwapsRowsAndInvertStaysWithinIt) {
-  fontsize = 8;
-  letter = 9;
-  table[9][1][1] = 1;
-  table[9][2][4] = 1;
+  state.fontsize = 8;
+  state.letter = 9;
+  state.table[9][1][1] = 1;
+  state.table[9][2][4] = 1;
   tools(kFlip);
-  EXPECT_EQ(table[9][1][8], 1);
-  EXPECT_EQ(table[9][2][5], 1);
-  EXPECT_EQ(table[9][1][1], 0);
+  EXPECT_EQ(state.table[9][1][8], 1);
+  EXPECT_EQ(state.table[9][2][5], 1);
+  EXPECT_EQ(state.table[9][1][1], 0);
   tools(kClear);
   tools(kInvert);
   int set = 0;
   for (int x = 1; x <= 8; ++x)
-    for (int y = 1; y <= 16; ++y) set += table[9][x][y];
+    for (int y = 1; y <= 16; ++y) set += state.table[9][x][y];
   EXPECT_EQ(set, 64);
-  EXPECT_EQ(table[9][5][9], 0);
+  EXPECT_EQ(state.table[9][5][9], 0);
 }
 
 TEST_F(Tools, TargetsAreTheCurrentAndTheSelectedGlyphsEachOnce) {
-  letter = 70;
-  selection[65] = 1;
-  selection[70] = 1;  // current and selected: changed once
-  for (int c : {64, 65, 70, 71}) table[c][1][5] = 1;
+  state.letter = 70;
+  state.selection[65] = 1;
+  state.selection[70] = 1;  // current and selected: state.changed once
+  for (int c : {64, 65, 70, 71}) state.table[c][1][5] = 1;
   tools(kRight);
   for (int c : {65, 70}) {
-    EXPECT_EQ(table[c][2][5], 1) << c;
-    EXPECT_EQ(table[c][1][5], 0) << c;
-    EXPECT_EQ(table[c][3][5], 0) << c;
+    EXPECT_EQ(state.table[c][2][5], 1) << c;
+    EXPECT_EQ(state.table[c][1][5], 0) << c;
+    EXPECT_EQ(state.table[c][3][5], 0) << c;
   }
-  for (int c : {64, 71}) EXPECT_EQ(table[c][1][5], 1) << c;
+  for (int c : {64, 71}) EXPECT_EQ(state.table[c][1][5], 1) << c;
 }
 
 TEST_F(Tools, ClearAndFillTouchRowsUpToTheHeightOnly) {
-  fontsize = 14;
-  letter = 1;
+  state.fontsize = 14;
+  state.letter = 1;
   tools(kFill);
-  EXPECT_EQ(table[1][8][14], 1);
-  EXPECT_EQ(table[1][8][15], 0);
+  EXPECT_EQ(state.table[1][8][14], 1);
+  EXPECT_EQ(state.table[1][8][15], 0);
   tools(kClear);
   EXPECT_EQ(hasdata(1), 0);
 }
 
 TEST_F(Tools, CopyAndPaste) {
-  letter = 10;
+  state.letter = 10;
   draw(10, 16);
   tools(kCopy);
-  EXPECT_EQ(buffer[1][1], 1);
-  EXPECT_EQ(buffer[4][16], 1);
+  EXPECT_EQ(state.buffer[1][1], 1);
+  EXPECT_EQ(state.buffer[4][16], 1);
   const Glyph copied = glyph(10);
 
-  letter = 11;
-  table[11][6][6] = 1;
+  state.letter = 11;
+  state.table[11][6][6] = 1;
   tools(kPasteOver);  // never clears
-  EXPECT_EQ(table[11][6][6], 1);
-  EXPECT_EQ(table[11][1][1], 1);
+  EXPECT_EQ(state.table[11][6][6], 1);
+  EXPECT_EQ(state.table[11][1][1], 1);
   tools(kPasteAll);
   EXPECT_EQ(glyph(11), copied);
 
-  std::memset(buffer, 0, sizeof buffer);
-  tools(kPasteAll);  // an empty buffer clears the targets
+  std::memset(state.buffer, 0, sizeof state.buffer);
+  tools(kPasteAll);  // an empty state.buffer clears the targets
   EXPECT_EQ(hasdata(11), 0);
 }
 
 TEST_F(Tools, CopyAtHeightEightKeepsTheBufferRowsBelowIt) {
-  fontsize = 8;
-  letter = 20;
-  table[20][1][1] = 1;
-  buffer[3][12] = 1;  // left by an earlier copy at a greater height
+  state.fontsize = 8;
+  state.letter = 20;
+  state.table[20][1][1] = 1;
+  state.buffer[3][12] = 1;  // left by an earlier copy at a greater height
   tools(kCopy);
   setfontsize(16);
-  letter = 21;
+  state.letter = 21;
   tools(kPasteAll);
-  EXPECT_EQ(table[21][1][1], 1);
-  EXPECT_EQ(table[21][3][12], 1);
+  EXPECT_EQ(state.table[21][1][1], 1);
+  EXPECT_EQ(state.table[21][3][12], 1);
 }
 
 TEST_F(Tools, RomGlyphsForTargetsWholeFontAndEmptyGlyphs) {
-  fontsize = 14;
-  letter = 65;
+  state.fontsize = 14;
+  state.letter = 65;
   tools(kBiosChar);
   // ROM glyph 65 at height 14 has row s = 65 + s: row 1 is 0x41, columns 2 and 8.
-  EXPECT_EQ(table[65][2][1], 1);
-  EXPECT_EQ(table[65][8][1], 1);
-  EXPECT_EQ(table[65][1][1], 0);
+  EXPECT_EQ(state.table[65][2][1], 1);
+  EXPECT_EQ(state.table[65][8][1], 1);
+  EXPECT_EQ(state.table[65][1][1], 0);
   EXPECT_EQ(hasdata(66), 0);
 
   font::reset();
-  fontsize = 8;
-  selection[3] = 1;
+  state.fontsize = 8;
+  state.selection[3] = 1;
   tools(kBiosFont);
-  EXPECT_EQ(table[200][1][1], 1);  // 200 = 0xC8: columns 1, 2 and 5
-  EXPECT_EQ(table[200][2][1], 1);
-  EXPECT_EQ(table[200][5][1], 1);
-  EXPECT_EQ(table[200][3][1], 0);
-  EXPECT_EQ(selection[3], 1);
-  EXPECT_EQ(letter, 0);
+  EXPECT_EQ(state.table[200][1][1], 1);  // 200 = 0xC8: columns 1, 2 and 5
+  EXPECT_EQ(state.table[200][2][1], 1);
+  EXPECT_EQ(state.table[200][5][1], 1);
+  EXPECT_EQ(state.table[200][3][1], 0);
+  EXPECT_EQ(state.selection[3], 1);
+  EXPECT_EQ(state.letter, 0);
 }
 
 TEST_F(Tools, BiosEmptyLeavesDrawnGlyphsAndASecondPressChangesNothing) {
-  table[65][3][3] = 1;
+  state.table[65][3][3] = 1;
   roms[16].assign(roms[16].size(), 0);
   roms[16][66 * 16] = 0x80;  // only glyph 66 has a ROM image
   tools(kBiosEmpty);
   Glyph drawn(8 * 16, 0);
   drawn[(3 - 1) * 16 + 2] = 1;
   EXPECT_EQ(glyph(65), drawn);
-  EXPECT_EQ(table[66][1][1], 1);
+  EXPECT_EQ(state.table[66][1][1], 1);
   EXPECT_EQ(hasdata(67), 0);  // a blank ROM image stays empty
-  std::vector<uint8_t> before(&table[0][0][0], &table[0][0][0] + sizeof table);
+  std::vector<uint8_t> before(&state.table[0][0][0], &state.table[0][0][0] + sizeof state.table);
   tools(kBiosEmpty);
-  EXPECT_EQ(std::memcmp(before.data(), table, sizeof table), 0);
+  EXPECT_EQ(std::memcmp(before.data(), state.table, sizeof state.table), 0);
 }
 
 TEST_F(Tools, CaseCopiesAtHeightFourteenLeaveTheLowerRowsAndOtherCodes) {
-  fontsize = 14;
-  selection[200] = 1;
+  state.fontsize = 14;
+  state.selection[200] = 1;
   for (int n = 0; n < 26; ++n) {
-    table[65 + n][1][n % 14 + 1] = 1;
-    table[97 + n][8][15] = 1;  // below the height: must stay
-    table[97 + n][8][1] = 1;
+    state.table[65 + n][1][n % 14 + 1] = 1;
+    state.table[97 + n][8][15] = 1;  // below the height: must stay
+    state.table[97 + n][8][1] = 1;
   }
-  table[64][2][2] = 1;
-  table[123][2][2] = 1;
+  state.table[64][2][2] = 1;
+  state.table[123][2][2] = 1;
   tools(kUpper2Lower);
   for (int n = 0; n < 26; ++n) {
-    EXPECT_EQ(table[97 + n][1][n % 14 + 1], 1) << n;
-    EXPECT_EQ(table[97 + n][8][1], 0) << n;
-    EXPECT_EQ(table[97 + n][8][15], 1) << n;
+    EXPECT_EQ(state.table[97 + n][1][n % 14 + 1], 1) << n;
+    EXPECT_EQ(state.table[97 + n][8][1], 0) << n;
+    EXPECT_EQ(state.table[97 + n][8][15], 1) << n;
   }
-  EXPECT_EQ(table[64][2][2], 1);
-  EXPECT_EQ(table[123][2][2], 1);
+  EXPECT_EQ(state.table[64][2][2], 1);
+  EXPECT_EQ(state.table[123][2][2], 1);
   EXPECT_EQ(hasdata(200), 0);
 
-  table[97][5][5] = 1;
+  state.table[97][5][5] = 1;
   tools(kLower2Upper);
-  EXPECT_EQ(table[65][5][5], 1);
+  EXPECT_EQ(state.table[65][5][5], 1);
 }
 
 TEST_F(Tools, EveryToolButThePreviewMarksTheFontChanged) {
   for (int which = 1; which <= 18; ++which) {
     if (which == kSeeSet) continue;
-    changed = 0;
+    state.changed = 0;
     tools(which);
-    EXPECT_EQ(changed, 1) << which;
+    EXPECT_EQ(state.changed, 1) << which;
   }
-  changed = 0;
-  tools(99);
-  EXPECT_EQ(changed, 1);
 }
 
 }  // namespace

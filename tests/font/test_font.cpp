@@ -18,83 +18,83 @@ class Font : public ::testing::Test {
 
 // Sets a pixel in every row of column 3 of a glyph.
 void drawcolumn(int character, int rows) {
-  for (int y = 1; y <= rows; ++y) table[character][3][y] = 1;
+  for (int y = 1; y <= rows; ++y) state.table[character][3][y] = 1;
 }
 
 TEST_F(Font, HasdataLooksAtAllSixteenRows) {
   EXPECT_EQ(hasdata(65), 0);
-  table[65][8][16] = 1;
+  state.table[65][8][16] = 1;
   EXPECT_EQ(hasdata(65), 1);
   EXPECT_EQ(hasdata(66), 0);
 }
 
 TEST_F(Font, SmallerHeightClearsTheRowsBeyondIt) {
   drawcolumn(65, 16);
-  table[200][1][12] = 1;
+  state.table[200][1][12] = 1;
   setfontsize(8);
-  EXPECT_EQ(fontsize, 8);
-  EXPECT_EQ(changed, 1);
-  for (int y = 1; y <= 16; ++y) EXPECT_EQ(table[65][3][y], y <= 8 ? 1 : 0) << y;
+  EXPECT_EQ(state.fontsize, 8);
+  EXPECT_EQ(state.changed, 1);
+  for (int y = 1; y <= 16; ++y) EXPECT_EQ(state.table[65][3][y], y <= 8 ? 1 : 0) << y;
   EXPECT_EQ(hasdata(200), 0);  // its only pixel lay below row 8
   setfontsize(16);
-  EXPECT_EQ(table[65][3][12], 0);  // nothing comes back
+  EXPECT_EQ(state.table[65][3][12], 0);  // nothing comes back
 }
 
 TEST_F(Font, HeightFourteenClearsRowsFifteenAndSixteen) {
   drawcolumn(1, 16);
   setfontsize(14);
-  EXPECT_EQ(table[1][3][14], 1);
-  EXPECT_EQ(table[1][3][15], 0);
-  EXPECT_EQ(table[1][3][16], 0);
+  EXPECT_EQ(state.table[1][3][14], 1);
+  EXPECT_EQ(state.table[1][3][15], 0);
+  EXPECT_EQ(state.table[1][3][16], 0);
 }
 
 TEST_F(Font, TheSameHeightChangesNoPixelButMarksTheFontChanged) {
   drawcolumn(7, 16);
-  std::vector<uint8_t> before(&table[0][0][0], &table[0][0][0] + sizeof table);
+  std::vector<uint8_t> before(&state.table[0][0][0], &state.table[0][0][0] + sizeof state.table);
   setfontsize(16);
-  EXPECT_EQ(std::memcmp(before.data(), table, sizeof table), 0);
-  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(std::memcmp(before.data(), state.table, sizeof state.table), 0);
+  EXPECT_EQ(state.changed, 1);
 }
 
 TEST_F(Font, NewfontKeepsHeightSelectionAndLetter) {
   setfontsize(8);
-  changed = 0;
-  std::strcpy(filename, "abc.vgx");
-  selection[9] = 1;
-  letter = 42;
-  buffer[2][2] = 1;
+  state.changed = 0;
+  std::strcpy(state.filename, "abc.vgx");
+  state.selection[9] = 1;
+  state.letter = 42;
+  state.buffer[2][2] = 1;
   drawcolumn(42, 8);
   newfont();
-  EXPECT_EQ(fontsize, 8);
-  EXPECT_EQ(changed, 1);
-  EXPECT_STREQ(filename, "[untitled]");
+  EXPECT_EQ(state.fontsize, 8);
+  EXPECT_EQ(state.changed, 1);
+  EXPECT_STREQ(state.filename, "[untitled]");
   EXPECT_TRUE(untitled());
-  EXPECT_EQ(selection[9], 1);
-  EXPECT_EQ(letter, 42);
-  EXPECT_EQ(buffer[2][2], 1);
+  EXPECT_EQ(state.selection[9], 1);
+  EXPECT_EQ(state.letter, 42);
+  EXPECT_EQ(state.buffer[2][2], 1);
   EXPECT_EQ(hasdata(42), 0);
 }
 
 TEST_F(Font, LetterWrapsAround) {
-  letter = 255;
-  ++letter;
-  EXPECT_EQ(letter, 0);
-  --letter;
-  EXPECT_EQ(letter, 255);
+  state.letter = 255;
+  ++state.letter;
+  EXPECT_EQ(state.letter, 0);
+  --state.letter;
+  EXPECT_EQ(state.letter, 255);
 }
 
 TEST_F(Font, PutbiosCopiesTheRomFontsInTheirLayout) {
   std::vector<uint8_t> b16(kBios16Bytes), b14(kBios14Bytes), b8(kBios8Bytes);
-  biosfont16 = b16.data();
-  biosfont14 = b14.data();
-  biosfont8 = b8.data();
+  state.biosfont16 = b16.data();
+  state.biosfont14 = b14.data();
+  state.biosfont8 = b8.data();
   putbios();
-  EXPECT_EQ(std::memcmp(biosfont16, platform::font_address(6), 4096), 0);
-  EXPECT_EQ(std::memcmp(biosfont14 + 910, platform::font_address(2) + 910, 14), 0);
-  EXPECT_EQ(std::memcmp(biosfont8 + 520, platform::font_address(3) + 520, 8), 0);
-  EXPECT_EQ(std::memcmp(biosfont8 + 1024, platform::font_address(0), 1024), 0);
-  EXPECT_EQ(biosfont(14), biosfont14);
-  biosfont16 = biosfont14 = biosfont8 = nullptr;
+  EXPECT_EQ(std::memcmp(state.biosfont16, platform::font_address(6), 4096), 0);
+  EXPECT_EQ(std::memcmp(state.biosfont14 + 910, platform::font_address(2) + 910, 14), 0);
+  EXPECT_EQ(std::memcmp(state.biosfont8 + 520, platform::font_address(3) + 520, 8), 0);
+  EXPECT_EQ(std::memcmp(state.biosfont8 + 1024, platform::font_address(0), 1024), 0);
+  EXPECT_EQ(biosfont(14), state.biosfont14);
+  state.biosfont16 = state.biosfont14 = state.biosfont8 = nullptr;
 }
 
 }  // namespace

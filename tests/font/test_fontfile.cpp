@@ -47,17 +47,17 @@ std::vector<std::string> entries(const std::string& folder) {
 
 // A pattern of pixels over rows 1..height of every glyph, different for every glyph and row.
 void drawpattern(int height) {
-  fontsize = static_cast<int16_t>(height);
+  state.fontsize = static_cast<int16_t>(height);
   for (int c = 0; c <= 255; ++c)
     for (int y = 1; y <= height; ++y)
-      for (int x = 1; x <= 8; ++x) table[c][x][y] = ((c * 7 + y * 13 + x * x) % 5) < 2;
+      for (int x = 1; x <= 8; ++x) state.table[c][x][y] = ((c * 7 + y * 13 + x * x) % 5) < 2;
 }
 
 // Every pixel of every glyph 1, in all 16 rows.
 void fillall() {
   for (int c = 0; c <= 255; ++c)
     for (int x = 1; x <= 8; ++x)
-      for (int y = 1; y <= 16; ++y) table[c][x][y] = 1;
+      for (int y = 1; y <= 16; ++y) state.table[c][x][y] = 1;
 }
 
 // Everything a failed read must leave as it was.
@@ -65,9 +65,9 @@ struct Snapshot {
   Bytes pixels;
   int16_t fontsize, changed;
   explicit Snapshot()
-      : pixels(&table[0][0][0], &table[0][0][0] + sizeof table),
-        fontsize(font::fontsize),
-        changed(font::changed) {}
+      : pixels(&state.table[0][0][0], &state.table[0][0][0] + sizeof state.table),
+        fontsize(font::state.fontsize),
+        changed(font::state.changed) {}
   bool operator==(const Snapshot&) const = default;
 };
 
@@ -140,8 +140,8 @@ TEST_F(FontFile, SavedBytesAreTheRowsWithBit7Leftmost) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     font::reset();
-    fontsize = static_cast<int16_t>(c.height);
-    for (const auto& p : c.pixels) table[p.glyph][p.x][p.y] = 1;
+    state.fontsize = static_cast<int16_t>(c.height);
+    for (const auto& p : c.pixels) state.table[p.glyph][p.x][p.y] = 1;
     ASSERT_TRUE(writefont(path("font.vgx").c_str()));
 
     Bytes expected(256 * static_cast<size_t>(c.height), 0);
@@ -157,30 +157,30 @@ TEST_F(FontFile, RoundTripAtEveryHeight) {
     SCOPED_TRACE(height);
     font::reset();
     drawpattern(height);
-    letter = 66;
-    selection[3] = 1;
-    buffer[2][2] = 1;
-    std::strcpy(filename, "keep.vgx");
+    state.letter = 66;
+    state.selection[3] = 1;
+    state.buffer[2][2] = 1;
+    std::strcpy(state.filename, "keep.vgx");
     ASSERT_TRUE(writefont(path("font.vgx").c_str()));
     EXPECT_EQ(bytesof(path("font.vgx")).size(), 256u * static_cast<unsigned>(height));
     Snapshot saved;
 
     fillall();
-    fontsize = height == 16 ? 8 : 16;
-    changed = 1;
+    state.fontsize = height == 16 ? 8 : 16;
+    state.changed = 1;
     ASSERT_EQ(readfont(path("font.vgx").c_str()), ReadResult::read);
 
     for (int c = 0; c <= 255; ++c)
       for (int x = 1; x <= 8; ++x)
         for (int y = 1; y <= 16; ++y)
-          ASSERT_EQ(table[c][x][y], saved.pixels[static_cast<size_t>((c * 9 + x) * 17 + y)])
+          ASSERT_EQ(state.table[c][x][y], saved.pixels[static_cast<size_t>((c * 9 + x) * 17 + y)])
               << "glyph " << c << " column " << x << " row " << y;
-    EXPECT_EQ(fontsize, height);
-    EXPECT_EQ(changed, 0);
-    EXPECT_EQ(letter, 66);
-    EXPECT_EQ(selection[3], 1);
-    EXPECT_EQ(buffer[2][2], 1);
-    EXPECT_STREQ(filename, "keep.vgx");
+    EXPECT_EQ(state.fontsize, height);
+    EXPECT_EQ(state.changed, 0);
+    EXPECT_EQ(state.letter, 66);
+    EXPECT_EQ(state.selection[3], 1);
+    EXPECT_EQ(state.buffer[2][2], 1);
+    EXPECT_STREQ(state.filename, "keep.vgx");
   }
 }
 
@@ -188,10 +188,10 @@ TEST_F(FontFile, FourteenRowFileReadAtHeightSixteenClearsRowsFifteenAndSixteen) 
   put(path("font.vgx"), Bytes(3584, 0xFF));
   fillall();
   ASSERT_EQ(readfont(path("font.vgx").c_str()), ReadResult::read);
-  EXPECT_EQ(fontsize, 14);
+  EXPECT_EQ(state.fontsize, 14);
   for (int c = 0; c <= 255; ++c)
     for (int x = 1; x <= 8; ++x)
-      for (int y = 1; y <= 16; ++y) ASSERT_EQ(table[c][x][y], y <= 14 ? 1 : 0) << c << " " << x << " " << y;
+      for (int y = 1; y <= 16; ++y) ASSERT_EQ(state.table[c][x][y], y <= 14 ? 1 : 0) << c << " " << x << " " << y;
 }
 
 TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
@@ -241,7 +241,7 @@ TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     drawpattern(14);
-    changed = 1;
+    state.changed = 1;
     Snapshot before;
     os::calls = os::real;
     if (c.inject) c.inject();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/cells.h"
 #include "support/fake_display.h"
 #include "tui/tui.h"
 
@@ -62,12 +63,10 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
 
 // The character bytes of `count` cells of text memory from (col, row).
 std::string cells(int col, int row, int count) {
-  std::string s;
-  for (int n = 0; n < count; ++n) s += static_cast<char>(tui::textmemory()[(row - 1) * 160 + (col - 1 + n) * 2]);
-  return s;
+  return testing_support::Cells{tui::textmemory()}.text(col, col + count - 1, row);
 }
 
-uint8_t attribute(int col, int row) { return tui::textmemory()[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+uint8_t attribute(int col, int row) { return testing_support::Cells{tui::textmemory()}.attribute(col, row); }
 
 class InputTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "support/cells.h"
 #include "support/fake_display.h"
 #include "tui/tui.h"
 
@@ -15,17 +16,14 @@ using testing_support::set_mouse_cell;
 
 namespace {
 
+// A page filled with 0xEE, read through the shared Cells.
 struct Page {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(kPageBytes, 0xEE);
   uint8_t* data() { return bytes.data(); }
-  uint8_t ch(int col, int row) const { return bytes[(row - 1) * 160 + (col - 1) * 2]; }
-  uint8_t attr(int col, int row) const { return bytes[(row - 1) * 160 + (col - 1) * 2 + 1]; }
-  // The characters of columns first..last of a row.
-  std::string text(int first, int last, int row) const {
-    std::string out;
-    for (int c = first; c <= last; ++c) out += static_cast<char>(ch(c, row));
-    return out;
-  }
+  testing_support::Cells cells() const { return {bytes.data()}; }
+  uint8_t ch(int col, int row) const { return cells().character(col, row); }
+  uint8_t attr(int col, int row) const { return cells().attribute(col, row); }
+  std::string text(int first, int last, int row) const { return cells().text(first, last, row); }
 };
 
 TEST(Sprint, WritesCharacterAndAttributeAtTheCellOffset) {
@@ -167,8 +165,8 @@ TEST(Box, OtherSetDrawsNoFrameButStillFills) {
 TEST(Echopointer, RedrawsTheCellBlackOnWhite) {
   Page page;
   sprint(219, 5, 7, 15, 1, 0, page.data());
-  xc = 5;
-  yc = 7;
+  io.xc = 5;
+  io.yc = 7;
   echopointer(page.data());
   EXPECT_EQ(page.ch(5, 7), 219);
   EXPECT_EQ(page.attr(5, 7), 0xF0);
@@ -187,16 +185,16 @@ class Pointer : public ::testing::Test {
 TEST_F(Pointer, MousestatMapsPixelsToCells) {
   testing_support::set_mouse(7, 8, 0b101);
   mousestat();
-  EXPECT_EQ(xc, 1);
-  EXPECT_EQ(yc, 2);
-  EXPECT_EQ(lb, 1);
-  EXPECT_EQ(rb, 0);
-  EXPECT_EQ(mb, 1);
+  EXPECT_EQ(io.xc, 1);
+  EXPECT_EQ(io.yc, 2);
+  EXPECT_EQ(io.lb, 1);
+  EXPECT_EQ(io.rb, 0);
+  EXPECT_EQ(io.mb, 1);
   testing_support::set_mouse(639, 399, 0b010);
   mousestat();
-  EXPECT_EQ(xc, 80);
-  EXPECT_EQ(yc, 50);
-  EXPECT_EQ(rb, 1);
+  EXPECT_EQ(io.xc, 80);
+  EXPECT_EQ(io.yc, 50);
+  EXPECT_EQ(io.rb, 1);
 }
 
 TEST_F(Pointer, SetmousestatPutsTheLastPixelOfTheCellAndClipsAtTheEdges) {
@@ -205,12 +203,22 @@ TEST_F(Pointer, SetmousestatPutsTheLastPixelOfTheCellAndClipsAtTheEdges) {
   EXPECT_EQ(platform::input().y, 7);
   setmousestat(0, 51);
   mousestat();
-  EXPECT_EQ(xc, 1);
-  EXPECT_EQ(yc, 50);
+  EXPECT_EQ(io.xc, 1);
+  EXPECT_EQ(io.yc, 50);
   setmousestat(81, 0);
   mousestat();
-  EXPECT_EQ(xc, 80);
-  EXPECT_EQ(yc, 1);
+  EXPECT_EQ(io.xc, 80);
+  EXPECT_EQ(io.yc, 1);
+}
+
+TEST_F(Pointer, RangeTakesTheHorizontalLimitFirst) {
+  init();
+  range(159, 79);  // columns 1..20, rows 1..10
+  setmousestat(80, 50);
+  mousestat();
+  EXPECT_EQ(io.xc, 20);
+  EXPECT_EQ(io.yc, 10);
+  init();  // the whole screen again for the tests that follow
 }
 
 TEST_F(Pointer, RectangleNeedsExactButtonsAndPauses) {
@@ -231,11 +239,11 @@ TEST_F(Pointer, PointReadsTheMouseAgainSoSpaceDoesNotReachIt) {
   mousestat();
   platform::input().keys.push_char(32);
   pollkeys();
-  EXPECT_EQ(lb, 1);
+  EXPECT_EQ(io.lb, 1);
   EXPECT_EQ(coords(30, 27, 38, 27, 1, 0), 0);
   EXPECT_EQ(coords(29, 28, 29, 28, 1, 0), 1);  // the rectangle sees the space bar
   EXPECT_EQ(coords(29, 28, 1, 0), 0);          // the point reads the real button
-  EXPECT_EQ(lb, 0);
+  EXPECT_EQ(io.lb, 0);
   set_mouse_cell(29, 28, 1);
   EXPECT_EQ(coords(29, 28, 1, 0), 1);
   EXPECT_EQ(display->paused_ms, 40 + 50);
@@ -246,15 +254,15 @@ TEST_F(Pointer, ArrowMovesThePointerOnePassAfterThePress) {
   mousestat();
   platform::input().keys.push_extended(80);  // Down
   pollkeys();
-  EXPECT_EQ(keyhit, 0);
+  EXPECT_EQ(io.keyhit, 0);
   mousestat();
-  EXPECT_EQ(yc, 20);
+  EXPECT_EQ(io.yc, 20);
   pollkeys();
-  EXPECT_EQ(keyhit, 80);
-  EXPECT_EQ(yc, 20);  // the driver moved; xc, yc follow at the next read
+  EXPECT_EQ(io.keyhit, 80);
+  EXPECT_EQ(io.yc, 20);  // the driver moved; io.xc, io.yc follow at the next read
   mousestat();
-  EXPECT_EQ(yc, 21);
-  EXPECT_EQ(xc, 40);
+  EXPECT_EQ(io.yc, 21);
+  EXPECT_EQ(io.xc, 40);
 }
 
 TEST_F(Pointer, ArrowsStopAtTheScreenEdges) {
@@ -266,8 +274,8 @@ TEST_F(Pointer, ArrowsStopAtTheScreenEdges) {
     pollkeys();
     mousestat();
   }
-  EXPECT_EQ(xc, 1);
-  EXPECT_EQ(yc, 50);
+  EXPECT_EQ(io.xc, 1);
+  EXPECT_EQ(io.yc, 50);
 }
 
 TEST_F(Pointer, LettersMoveLikeArrowsAndBackspaceIsTheRightButton) {
@@ -278,32 +286,32 @@ TEST_F(Pointer, LettersMoveLikeArrowsAndBackspaceIsTheRightButton) {
     pollkeys();
     mousestat();
   }
-  EXPECT_EQ(xc, 42);
-  EXPECT_EQ(yc, 19);
+  EXPECT_EQ(io.xc, 42);
+  EXPECT_EQ(io.yc, 19);
   platform::input().keys.push_char(8);
   pollkeys();
-  EXPECT_EQ(rb, 1);
-  EXPECT_EQ(lb, 0);
+  EXPECT_EQ(io.rb, 1);
+  EXPECT_EQ(io.lb, 0);
 }
 
 TEST_F(Pointer, OfTwoKeysInOnePassTheSecondIsLost) {
   platform::input().keys.push_char('a');
   platform::input().keys.push_char('b');
   pollkeys();
-  EXPECT_EQ(keyhit, 'a');
+  EXPECT_EQ(io.keyhit, 'a');
   pollkeys();
-  EXPECT_EQ(keyhit, 0);
+  EXPECT_EQ(io.keyhit, 0);
 }
 
 TEST_F(Pointer, TheScanCodeOfAnExtendedKeySurvivesTheEmptying) {
   platform::input().keys.push_extended(73);
   platform::input().keys.push_char('x');
   pollkeys();
-  EXPECT_EQ(keyhit, 0);
+  EXPECT_EQ(io.keyhit, 0);
   pollkeys();
-  EXPECT_EQ(keyhit, 73);
+  EXPECT_EQ(io.keyhit, 73);
   pollkeys();
-  EXPECT_EQ(keyhit, 0);
+  EXPECT_EQ(io.keyhit, 0);
 }
 
 }  // namespace
