@@ -134,7 +134,7 @@ void render(const Adapter& adapter, uint64_t time_ms, uint32_t* pixels) {
   if (auto mark = cursor_mark(adapter, time_ms)) draw_cursor(adapter, *mark, pixels);
 }
 
-Renderer::Renderer() : pixels_(kScreenWidthPx * kScreenHeightPx) {
+Renderer::Renderer() : pixels_(new uint32_t[kScreenWidthPx * kScreenHeightPx]) {
   rects_.reserve(kTextBytes / 4);  // the most runs a screen can hold: every other cell
 }
 
@@ -191,9 +191,9 @@ const std::vector<PixelRect>& Renderer::update(const Adapter& adapter, uint64_t 
   if (std::find(row_dirty_, row_dirty_ + rows, true) != row_dirty_ + rows) {
     Colours colours[256];
     colours_of(adapter, blink_on, colours);
-    draw_cells(adapter, colours, dirty_, row_dirty_, pixels_.data());
+    draw_cells(adapter, colours, dirty_, row_dirty_, pixels_.get());
     if (cursor && row_dirty_[cursor->row] && dirty_[cursor->row * kColumns + cursor->col])
-      draw_cursor(adapter, *cursor, pixels_.data());
+      draw_cursor(adapter, *cursor, pixels_.get());
   }
 
   if (!have_frame_ || adapter.mode != mode_) {

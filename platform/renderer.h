@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,7 +58,7 @@ class Renderer {
   // Every cell drawn anew at the next update (the picture was lost).
   void invalidate() { have_frame_ = false; }
   // 640 x 400 pixels, 0x00RRGGBB, row by row.
-  const uint32_t* pixels() const { return pixels_.data(); }
+  const uint32_t* pixels() const { return pixels_.get(); }
 
   // Past this many rectangles, update() returns the one rectangle around them all.
   static constexpr int kMostRects = 64;
@@ -65,7 +66,7 @@ class Renderer {
  private:
   void collect_rects(int rows, int cell_height);
 
-  std::vector<uint32_t> pixels_;
+  std::unique_ptr<uint32_t[]> pixels_;  // left unset until the first update draws every cell
   std::vector<PixelRect> rects_;
   // What the picture shows.
   bool have_frame_ = false;

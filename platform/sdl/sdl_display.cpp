@@ -1,14 +1,13 @@
 // The SDL2 window: the adapter integer-scaled in a resizable window, host mouse and keys fed
 // into the drivers, and the pacing that keeps an idle program asleep.
 //
-// A frame is drawn only when what the adapter shows differs from what was drawn last: text
-// memory, font block 0, mode, cursor, blink setting, and the blink and cursor phases while
-// something on screen depends on them. The frame goes into the window surface, and only the
-// rectangle of pixels that changed is sent to the window system, so a blinking cursor costs a
-// few cells a blink and not a whole window. Every call from the program first takes the
-// waiting host events and refreshes. When the Pacer says the program has settled, the call
-// sleeps until input comes, the next blink or cursor phase of something shown is due or an
-// end is asked for by a signal, and with nothing on screen to change, with no timeout.
+// Only the cells that show something else than at the last refresh are drawn (the Renderer
+// finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
+// the window surface and sent to the window system as a few small rectangles, so that a
+// moving pointer or a blinking cursor costs a few cells and not a window. Every call from the program first
+// takes the waiting host events and refreshes. When the Pacer says the program has settled, the call sleeps
+// until input comes, the next blink or cursor phase of something shown is due or an end is asked for by a
+// signal, and with nothing on screen to change, with no timeout.
 #include <SDL.h>
 
 #include <algorithm>
@@ -29,16 +28,6 @@ namespace platform {
 namespace {
 
 constexpr int kScale = 2;
-
-// What a frame is drawn from, apart from the blink and cursor phases.
-struct Shown {
-  uint8_t text[kTextBytes];
-  uint8_t font[256 * kGlyphStride];
-  Mode mode;
-  uint16_t cursor_shape;
-  int cursor_col, cursor_row;
-  bool blink;
-};
 
 // The driver's button bits: left 0, right 1, middle 2; other host buttons are not reported.
 uint16_t button_bit(Uint8 button) {
@@ -64,7 +53,7 @@ bool any_blinking(const Adapter& adapter) {
 
 class SdlDisplay : public LiveDisplay {
  public:
-  SdlDisplay() : drawn_(kScreenWidthPx * kScreenHeightPx) {}
+  SdlDisplay() = default;
   ~SdlDisplay() override { close(); }
 
   bool open(std::string& why) override {
@@ -78,9 +67,11 @@ class SdlDisplay : public LiveDisplay {
     window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                kScreenWidthPx * kScale, kScreenHeightPx * kScale, SDL_WINDOW_RESIZABLE);
     if (!window_) return fail(why);
-    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(drawn_.data(), kScreenWidthPx, kScreenHeightPx, 32,
-                                                kScreenWidthPx * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
-    if (!frame_ || !SDL_GetWindowSurface(window_)) return fail(why);
+    // SDL only reads the pixels of a blit's source.
+    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(renderer_.pixels()), kScreenWidthPx,
+                                                kScreenHeightPx, 32, kScreenWidthPx * sizeof(uint32_t),
+                                                SDL_PIXELFORMAT_RGB888);
+    if (!frame_) return fail(why);
     connection_fd_ = sdl::window_system_fd(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -213,55 +204,40 @@ class SdlDisplay : public LiveDisplay {
     return ms_to_phase_change(any_blinking(a), a.cursor_visible());
   }
 
-  // Draws the adapter into the window when it shows something else than the last frame.
+  // Draws into the window the cells that show something else than at the last refresh, each
+  // run of them scaled into the window surface and sent to the window system as a rectangle
+  // of its own. The window surface is taken only for the first frame, and of it only what
+  // the screen does not cover is cleared.
   void refresh() override {
     if (!window_) return;
-    const Adapter& a = adapter();
-    uint64_t now = now_ms();
-    Shown next;
-    std::memcpy(next.text, a.text, kTextBytes);
-    std::memcpy(next.font, a.font[0], sizeof next.font);
-    next.mode = a.mode;
-    next.cursor_shape = a.cursor_shape;
-    next.cursor_col = a.cursor_col;
-    next.cursor_row = a.cursor_row;
-    next.blink = a.blink;
-    // The frames of one screen differ only by the phases: each is rendered once and kept,
-    // so that a blinking cursor is not rendered anew at every blink.
-    if (!have_shown_ || !same(next, shown_)) {
-      shown_ = next;
-      have_shown_ = true;
-      for (auto& frame : phase_frames_) frame.clear();
-    }
-    int phase = (any_blinking(a) && blink_phase_on(now) ? 2 : 0) +
-                (a.cursor_visible() && cursor_phase_on(now) ? 1 : 0);
-    std::vector<uint32_t>& frame = phase_frames_[phase];
-    bool changed = frame.data() != shown_frame_ || frame.empty();
-    if (!changed && !resized_ && !exposed_) return;
+    const std::vector<PixelRect>& changed = renderer_.update(adapter(), now_ms());
+    if (changed.empty() && !resized_ && !exposed_) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    if (frame.empty()) {
-      frame.resize(kScreenWidthPx * kScreenHeightPx);
-      render(a, now, frame.data());
-    }
-    shown_frame_ = frame.data();
     if (resized_ || !painted_) {
-      std::copy(frame.begin(), frame.end(), drawn_.begin());
       placed_ = placement();
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
       SDL_Rect whole{placed_.offset_x, placed_.offset_y, kScreenWidthPx * placed_.scale,
                      kScreenHeightPx * placed_.scale};
+      clear_around(surface, whole);
       SDL_BlitScaled(frame_, nullptr, surface, &whole);
       SDL_UpdateWindowSurface(window_);
-    } else if (changed) {
-      SDL_Rect box;
-      if (take_changed_box(frame.data(), box)) {
-        int scale = placed_.scale;
-        SDL_Rect onto{placed_.offset_x + box.x * scale, placed_.offset_y + box.y * scale, box.w * scale,
-                      box.h * scale};
-        SDL_BlitScaled(frame_, &box, surface, &onto);
-        SDL_UpdateWindowSurfaceRects(window_, &onto, 1);
+    } else if (!changed.empty()) {
+      const int scale = placed_.scale;
+      const SDL_Rect window{0, 0, surface->w, surface->h};
+      sent_.clear();
+      for (const PixelRect& box : changed) {
+        SDL_Rect from{box.x_px, box.y_px, box.width_px, box.height_px};
+        SDL_Rect onto{placed_.offset_x + box.x_px * scale, placed_.offset_y + box.y_px * scale,
+                      box.width_px * scale, box.height_px * scale};
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&onto, &window, &shown)) continue;
+        SDL_BlitScaled(frame_, &from, surface, &onto);
+        sent_.push_back(shown);
       }
+      if (exposed_)
+        SDL_UpdateWindowSurface(window_);
+      else if (!sent_.empty())
+        SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
     } else {
       SDL_UpdateWindowSurface(window_);  // the window system lost what it showed
     }
@@ -270,32 +246,16 @@ class SdlDisplay : public LiveDisplay {
     if (!traced_) trace_first_frame();
   }
 
-  // The smallest rectangle around every pixel of the new frame that differs from the drawn
-  // one; copies those pixels into the drawn frame. False when nothing differs.
-  bool take_changed_box(const uint32_t* frame, SDL_Rect& box) {
-    int top = -1, bottom = -1, left = kScreenWidthPx, right = -1;
-    for (int y = 0; y < kScreenHeightPx; ++y) {
-      const uint32_t* now = frame + y * kScreenWidthPx;
-      uint32_t* was = &drawn_[y * kScreenWidthPx];
-      if (std::memcmp(now, was, kScreenWidthPx * sizeof(uint32_t)) == 0) continue;
-      if (top < 0) top = y;
-      bottom = y;
-      int x0 = 0, x1 = kScreenWidthPx - 1;
-      while (now[x0] == was[x0]) ++x0;
-      while (now[x1] == was[x1]) --x1;
-      left = std::min(left, x0);
-      right = std::max(right, x1);
-      std::memcpy(was, now, kScreenWidthPx * sizeof(uint32_t));
-    }
-    if (top < 0) return false;
-    box = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
-    return true;
-  }
-
-  static bool same(const Shown& a, const Shown& b) {
-    return std::memcmp(a.text, b.text, kTextBytes) == 0 && std::memcmp(a.font, b.font, sizeof a.font) == 0 &&
-           a.mode == b.mode && a.cursor_shape == b.cursor_shape && a.cursor_col == b.cursor_col &&
-           a.cursor_row == b.cursor_row && a.blink == b.blink;
+  // Clears the parts of the window surface outside `screen` (black bars beside or below it).
+  static void clear_around(SDL_Surface* surface, const SDL_Rect& screen) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const int right = screen.x + screen.w, bottom = screen.y + screen.h;
+    const SDL_Rect bars[] = {{0, 0, surface->w, screen.y},
+                             {0, bottom, surface->w, surface->h - bottom},
+                             {0, screen.y, screen.x, screen.h},
+                             {right, screen.y, surface->w - right, screen.h}};
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
   }
 
   // MIRTAVON_TRACE_FIRST_FRAME names a file that receives the wall-clock time (microseconds
@@ -315,15 +275,12 @@ class SdlDisplay : public LiveDisplay {
 
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
-  int connection_fd_ = -1;                 // where the window system's events arrive, -1 if unknown
-  SDL_Surface* frame_ = nullptr;           // over drawn_, the source of every blit into the window
-  std::vector<uint32_t> phase_frames_[4];  // the screen rendered in each blink (2) and cursor (1) phase
-  const uint32_t* shown_frame_ = nullptr;  // the one of them the window shows
-  std::vector<uint32_t> drawn_;            // the frame the window shows
-  sdl::Placement placed_;                  // where the whole frame was last drawn
-  Shown shown_{};
-  bool have_shown_ = false;
-  bool painted_ = false;  // the window has had a whole frame
+  int connection_fd_ = -1;        // where the window system's events arrive, -1 if unknown
+  Renderer renderer_;             // the screen as the window shows it
+  SDL_Surface* frame_ = nullptr;  // over the renderer's pixels, the source of every blit into the window
+  std::vector<SDL_Rect> sent_;    // the window rectangles of the last refresh
+  sdl::Placement placed_;         // where the whole frame was last drawn
+  bool painted_ = false;          // the window has had a whole frame
   bool resized_ = false;
   bool exposed_ = false;
   bool traced_ = false;
