@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libncurses-dev
+packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libncurses-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${MIRTAVON_WITH_TEST_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth xdotool tmux procps imagemagick python3-xlib)

@@ -72,7 +72,7 @@ class SdlDisplay : public LiveDisplay {
                                                 kScreenHeightPx, 32, kScreenWidthPx * sizeof(uint32_t),
                                                 SDL_PIXELFORMAT_RGB888);
     if (!frame_) return fail(why);
-    connection_fd_ = sdl::window_system_fd(window_);
+    system_ = sdl::window_system(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return true;
@@ -128,14 +128,25 @@ class SdlDisplay : public LiveDisplay {
     if (holding())
       sdl::sleep_for(std::max(1, timeout_ms.value_or(kHeldSleepMs)));
     else
-      sdl::wait_for_events(connection_fd_, timeout_ms);
+      sdl::wait_for_events(system_, timeout_ms);
+    asked_ = {};  // whatever ended the sleep is taken at once
   }
 
   // Takes the waiting events, up to and including a change of the buttons: the rest waits
   // until the program has had a frame to see that change (see LiveDisplay).
+  // SDL is pumped only when events wait, and the window system is asked for them at most once
+  // a millisecond: the program polls many times a frame, and each question costs a system call
+  // (a pump several) even when nothing came. A sleep always asks first.
   void take_input() override {
+    if (holding()) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - asked_ < std::chrono::milliseconds(1) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    asked_ = now;
+    if (!sdl::events_waiting(system_)) return;
+    SDL_PumpEvents();
     SDL_Event event;
-    while (!holding() && SDL_PollEvent(&event)) handle(event);
+    while (!holding() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      handle(event);
   }
 
   void handle(const SDL_Event& event) {
@@ -275,8 +286,9 @@ class SdlDisplay : public LiveDisplay {
 
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
-  int connection_fd_ = -1;        // where the window system's events arrive, -1 if unknown
-  Renderer renderer_;             // the screen as the window shows it
+  sdl::WindowSystem system_;                     // what the waits ask whether events have come
+  std::chrono::steady_clock::time_point asked_;  // when take_input() last asked it
+  Renderer renderer_;                            // the screen as the window shows it
   SDL_Surface* frame_ = nullptr;  // over the renderer's pixels, the source of every blit into the window
   std::vector<SDL_Rect> sent_;    // the window rectangles of the last refresh
   sdl::Placement placed_;         // where the whole frame was last drawn
