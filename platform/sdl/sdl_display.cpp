@@ -29,6 +29,31 @@ namespace {
 
 constexpr int kScale = 2;
 
+// An environment variable set for as long as the object lives, then given back as it was.
+class ScopedEnv {
+ public:
+  // Sets `name` to `value`; with only_if_unset, leaves a value already there alone.
+  ScopedEnv(const char* name, const char* value, bool only_if_unset = false) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (!had_ || !only_if_unset) setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 // The driver's button bits: left 0, right 1, middle 2; other host buttons are not reported.
 uint16_t button_bit(Uint8 button) {
   switch (button) {
@@ -62,7 +87,7 @@ class SdlDisplay : public LiveDisplay {
     // than a texture that must be drawn and presented whole.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!choose_window_system(why)) return false;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(why);
+    if (!init_video()) return fail(why);
     initialised_ = true;
     window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                kScreenWidthPx * kScale, kScreenHeightPx * kScale, SDL_WINDOW_RESIZABLE);
@@ -114,6 +139,18 @@ class SdlDisplay : public LiveDisplay {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     return true;
+  }
+
+  // SDL opens the X input method in the locale that the environment names, and for a UTF-8
+  // locale Xlib first reads that locale's whole table of compose sequences (half a megabyte,
+  // a good part of the time to the first frame). The program takes only printable ASCII, and
+  // the dead-key sequences that give ASCII are in the C locale's small table too, so the input
+  // method is opened in the C locale. Without a session bus, D-Bus would start one for SDL's
+  // question and leave it behind: none is asked for then.
+  static bool init_video() {
+    ScopedEnv locale("LC_ALL", "C");
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:", true);
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
   }
 
   bool fail(std::string& why) {
