@@ -1,6 +1,15 @@
 #!/usr/bin/env bash
-# Builds MIRTAVON (installing what is missing) and starts it with the given options.
+# Builds MIRTAVON in its own folder (installing what is missing) and starts it with the given
+# options in the folder it was called from, so that fonts, files.txt and the help text are
+# those of the user's folder.
 set -euo pipefail
-cd "$(dirname "$0")"
+caller=$PWD
+repository=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd)
+cd "$repository"
 source tools/setup.sh
-exec "./${build_dir}/mirtavon" "$@"
+case "$build_dir" in
+  /*) binary="$build_dir/mirtavon" ;;
+  *) binary="$repository/$build_dir/mirtavon" ;;
+esac
+cd "$caller"
+exec "$binary" "$@"

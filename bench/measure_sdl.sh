@@ -2,9 +2,9 @@
 # Measures the SDL2 window on a virtual X server, and the same figures of gbdfed (a bitmap
 # font editor for GTK) on the same server, so that the two compare on any machine.
 #
-# First, MIRTAVON alone: the CPU share and the wake-ups while it sits idle on the editing
-# screen, in a confirmation dialog and in the save-as prompt (blinking cursor), and its peak
-# memory. Then both programs in turn, RUNS times each: exec to the first frame drawn, idle CPU
+# First, MIRTAVON alone: the time to the first frame and the peak memory with the window at
+# 1x and at 2x (--scale), then the CPU share and the wake-ups while it sits idle on the
+# editing screen, in a confirmation dialog and in the save-as prompt (blinking cursor). Then both programs in turn, RUNS times each: exec to the first frame drawn, idle CPU
 # on the opening screen, CPU while the mouse moves over the window (about 96 moves a second,
 # the X server's share beside it), CPU while a key repeats (25 a second), and peak memory.
 # It prints the median and the minimum of each, the ratio of the medians and whether each
@@ -133,18 +133,35 @@ idle_in() {
   printf 'idle, %s: %.4f%% of one core, %.2f wake-ups a second\n' "$1" "$cpu" "$wakeups"
 }
 
-start_ns=$(now_ns)
-MIRTAVON_TRACE_FIRST_FRAME="$work/first_frame" MIRTAVON_DISPLAY=sdl "$binary" >stdout.txt 2>stderr.txt &
-pid=$!
-for _ in $(seq 200); do
-  [ -s first_frame ] && break
-  sleep 0.05
+# Starts the program with the given options and waits for its first frame; reports the time
+# from start to that frame as the program saw it.
+start() {
+  rm -f first_frame
+  local start_ns
+  start_ns=$(now_ns)
+  MIRTAVON_TRACE_FIRST_FRAME="$work/first_frame" MIRTAVON_DISPLAY=sdl "$binary" "$@" >stdout.txt 2>stderr.txt &
+  pid=$!
+  for _ in $(seq 200); do
+    [ -s first_frame ] && break
+    sleep 0.05
+  done
+  [ -s first_frame ] || { echo "no frame was shown"; cat stderr.txt; exit 1; }
+  awk -v us="$(($(cat first_frame) - start_ns / 1000))" -v what="${*:-the scale that fits (2x here)}" \
+    'BEGIN { printf "start to first frame, %s, as the program saw it: %.1f ms\n", what, us / 1000 }'
+  window=$(xdotool search --sync --name '^MIRTAVON$' | head -1)
+}
+
+echo "MIRTAVON alone (idle ${idle_s} s each):"
+# The first frame and the memory at each scale, a second after the first frame.
+for scale in 1 2; do
+  start --scale "$scale"
+  sleep 1
+  echo "peak memory, --scale $scale: $(peak_mib "$pid") MiB"
+  kill -TERM "$pid"
+  wait "$pid" || true
+  pid=""
 done
-[ -s first_frame ] || { echo "no frame was shown"; cat stderr.txt; exit 1; }
-echo "MIRTAVON alone (${idle_s} s each):"
-awk -v us="$(($(cat first_frame) - start_ns / 1000))" \
-  'BEGIN { printf "start to first frame, as the program saw it: %.1f ms\n", us / 1000 }'
-window=$(xdotool search --sync --name '^MIRTAVON$' | head -1)
+start
 idle_in "editing screen"
 # A pixel drawn on the grid, then a close request: the confirmation of unsaved changes.
 click_cell 11 5
@@ -155,7 +172,7 @@ click_cell 44 27
 sleep 0.5
 click_cell 33 46
 idle_in "save-as prompt (blinking cursor, 4.4 phases a second)"
-echo "peak memory: $(peak_mib "$pid") MiB"
+echo "peak memory after the idle runs: $(peak_mib "$pid") MiB"
 kill -TERM "$pid"
 wait "$pid" || true
 pid=""

@@ -18,12 +18,20 @@ namespace editor {
 
 namespace {
 
+// The help text starts on its first line, with no blank lines before it.
 const char* const kHelp[] = {
-    "\n\n\n",
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
     "/l:filename    :  Run MIRTAVON and open filename\n",
     "/t:filename    :  Test the font out\n",
     "/r             :  Reset font to normal\n",
+    "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
+    "--fit          :  Fit the screen smoothly to any size of the window\n",
+    "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
+    "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
+    "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
+    "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n",
+    "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n",
+    "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n",
     "\n\n",
 };
 
@@ -39,6 +47,15 @@ const char* const kHelp[] = {
 
 [[noreturn]] void refuse(const char* what, const char* name) {
   platform::write_stderr((std::string(what) + ": " + name + "\n").c_str());
+  platform::exit_program(1);
+}
+
+// "--scale N": the window opens at N times 640 x 400.
+void choosescale(const char* value) {
+  if (platform::set_window_scale(value)) return;
+  platform::write_stderr(("--scale takes a whole number from 1 to " +
+                          std::to_string(platform::kMaxWindowScale) + ", not \"" + value + "\"\n")
+                             .c_str());
   platform::exit_program(1);
 }
 
@@ -94,6 +111,10 @@ void getargs(int argc, char** argv) {
       showhelp();
     } else if (std::strcmp(argument, "--version") == 0) {
       showversion();
+    } else if (std::strcmp(argument, "--scale") == 0) {
+      choosescale(n + 1 < argc ? argv[++n] : "");
+    } else if (std::strcmp(argument, "--fit") == 0) {
+      platform::set_window_fit();
     } else if (std::strcmp(argument, "/r") == 0) {
       platform::set_mode3();
       platform::exit_program(0);

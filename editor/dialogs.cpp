@@ -89,7 +89,7 @@ int killfont() {
 }
 
 int hurtfont() {
-  return confirm("[ WARNING ]", "This action will change the font", "signifigantly.");
+  return confirm("[ WARNING ]", "This action will change the font", "significantly.");
 }
 
 void msgdialog(const char* title, const char* line1, const char* line2, int background) {

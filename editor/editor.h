@@ -87,6 +87,30 @@ inline void tools(Tool which) { tools(static_cast<int>(which)); }
 // Tool 15: shows the saved font in the adapter, or says why it cannot.
 void seeset();
 
+// ---- Undo and redo (undo.cpp) ----
+// A step of the history is what one source changed during one press of a button (or one
+// key press of space or backspace): the grid, or one tool. NEW and a height change are steps
+// of their own, ended at once.
+inline constexpr int kGridSource = 0;   // the tools are sources 1..18, by their number
+inline constexpr int kMenuSource = 19;  // NEW and the height radios
+// The font as it is now starts a new history and is what was last saved or loaded.
+void newhistory();
+// `source` is about to change the font: the changes of another source become a step first.
+void changing(int source);
+// What has changed since the last step becomes one (no step when nothing has).
+void endchange();
+// End of a pass of the main loop: the step of a press ends once its buttons are up, or with
+// the pass of a key press.
+void endofpass(bool keypress);
+// Undo and redo one step; the font shows as it now is, changed telling whether it differs
+// from what was last saved or loaded. Nothing when there is no step.
+void undo();
+void redo();
+// The font as it is now has just been saved.
+void marksaved();
+// The saved file can no longer be trusted: the font counts as changed until the next save.
+void forgetsaved();
+
 // ---- Picker, command line, help ----
 // Lets the user choose a font file; retname receives "NAME.vgx", stays as it was, or "".
 void findfile(char* retname);

@@ -9,6 +9,7 @@ namespace editor {
 void save() {
   if (font::writefont(font::state.filename)) {
     font::state.changed = 0;
+    marksaved();
     return;
   }
   msgdialog("[ SAVING ERROR ]", font::state.filename, "is an invalid filename!", tui::colour::kRed);

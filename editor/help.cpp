@@ -2,6 +2,7 @@
 //
 // The text is read whole at every call into one block of 60-character records, one a line;
 // a read takes at most 80 characters, so a longer line goes on as further lines.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kRecord = 60;
 constexpr int kShown = 30;
+constexpr int kWheelLines = 3;  // lines a step of the mouse wheel scrolls
 const char* const kHelpFile = "mirtavon.txt";
 const char* const kNotFound = "mirtavon.txt not found";
 
@@ -144,6 +146,19 @@ long scrolled(Action action, long lines, long off) {
   return off;
 }
 
+// The first line shown after the keys and the wheel of the pass: Page Up and Page Down as the
+// page arrows, Home and End to the top and the bottom (each only as an extended key, so the
+// plain letters of the same codes do nothing), the wheel by kWheelLines lines a step.
+long keyscrolled(long lines, long off) {
+  const long last = lines > kShown ? lines - kShown : 0;
+  if (pressed(key::kPageDown, true)) off = scrolled(Action::pagedown, lines, off);
+  if (pressed(key::kPageUp, true)) off = scrolled(Action::pageup, lines, off);
+  if (pressed(key::kHome, true)) off = 0;
+  if (pressed(key::kEnd, true)) off = last;
+  if (io.wheel != 0) off = std::clamp(off + static_cast<long>(io.wheel) * kWheelLines, 0L, last);
+  return off;
+}
+
 // The scroll arrows, then BACK: true when BACK is hit.
 bool testcontrols(long lines, long& off) {
   for (const Entry& e : kControls) {
@@ -163,6 +178,7 @@ void help() {
   for (;;) {
     mousestat();
     pollkeys();
+    off = keyscrolled(lines, off);
     drawwindow(holder, lines, off);
     if (testcontrols(lines, off)) break;
     box(9, 11, 73, 42, 1, -1, kWhite, kBlue, screen3);

@@ -45,6 +45,7 @@ int gridcolumn() { return io.xc - grid(1, 0).x1 + 1; }
 int gridrow() { return io.yc - grid(1, 0).y1 + 1; }
 
 void setpixels(uint8_t value) {
+  changing(kGridSource);
   for (int c = 0; c <= 255; ++c)
     if (font::target(c)) state.table[c][gridcolumn()][gridrow()] = value;
   state.changed = 1;
@@ -72,17 +73,29 @@ void menuload() {
     std::strcpy(scratch1, state.filename);
     findfile(state.filename);
     bool chosen = state.filename[0] != 0 && std::strcmp(state.filename, scratch1) != 0;
-    if (!chosen || !load()) std::strcpy(state.filename, scratch1);
+    if (!chosen || !load()) {
+      std::strcpy(state.filename, scratch1);
+    } else {
+      newhistory();
+    }
   }
 }
 
 void menunew() {
-  if (state.changed != 1 || killfont()) font::newfont();
+  if (state.changed != 1 || killfont()) {
+    changing(kMenuSource);
+    font::newfont();
+    endchange();
+  }
 }
 
 template <int height>
 void menuheight() {
-  if (hurtfont()) font::setfontsize(height);
+  if (hurtfont()) {
+    changing(kMenuSource);
+    font::setfontsize(height);
+    endchange();
+  }
 }
 
 void menuquit() {
@@ -129,6 +142,22 @@ void editgrid() {
     togglemapcharacter();
     platform::pause_ms(200);
   }
+}
+
+// Keys of the editing screen beyond the pointer's: true when the font may have changed under
+// the layout already drawn.
+bool keyactions() {
+  if (pressed(key::kCtrlZ, false)) {
+    undo();
+    return true;
+  }
+  if (pressed(key::kCtrlY, false)) {
+    redo();
+    return true;
+  }
+  if (pressed(key::kCtrlS, false)) menusave();
+  if (pressed(key::kF1, true)) help();
+  return false;
 }
 
 void menus() {
@@ -231,12 +260,19 @@ void frame() {
   pollkeys();
   if (io.keyhit == key::kPageDown) ++state.letter;
   if (io.keyhit == key::kPageUp) --state.letter;
+  const bool keypress = io.keyhit == key::kSpace || io.keyhit == key::kBackspace;
+  if (keyactions()) {
+    // The frame shows the font as undo or redo left it, the current glyph in the grid.
+    std::memcpy(screen1, screen2, kPageBytes);
+    drawlayout();
+  }
 
   editgrid();
 
   drawpositions();
   showcars();
   menus();
+  endofpass(keypress);
 
   print(io.xc, 1, 1, kWhite, kBlue, 0, screen1);
   print(io.yc, 4, 1, kWhite, kBlue, 0, screen1);
@@ -267,6 +303,7 @@ void startup(int argc, char** argv) {
   font::putbios();
   std::memset(state.selection, 0, sizeof state.selection);
   if (font::untitled()) font::cleartable();
+  newhistory();
   setcursorsize(0x7FFF);
   platform::on_terminate(rescueonsignal);
 }

@@ -74,6 +74,22 @@ const Entry kControls[] = {
     {button(48, 25, "<OPEN>"), Action::open, 0},
 };
 
+// The seven rows of the list, inside its box.
+constexpr Control kList = {36, 22, 43, 28, nullptr, 1, 0, Hit::rectangle};
+
+// The list scrolled by the wheel of the pass, one entry a step, and by a click on an entry,
+// which brings that entry to the top row; a click acts once, however long the button is held.
+int listscrolled(int offfil, int numfile, bool& helddown) {
+  offfil = std::clamp(offfil + io.wheel, 0, numfile - 1);
+  const bool down = io.lb == 1 && io.rb == 0;
+  if (down && !helddown && inside(kList)) {
+    const int m = io.yc - kList.y1 + 1;
+    if (offfil + m <= numfile) offfil += m - 1;
+  }
+  helddown = down;
+  return offfil;
+}
+
 void drawpicker(const std::vector<std::string>& files, int offfil) {
   box(22, 19, 58, 31, 0, 2, kWhite, kLightBlue, screen3);
   box(35, 21, 45, 29, 0, 1, kWhite, kLightBlue, screen3);
@@ -95,6 +111,7 @@ void findfile(char* retname) {
   }
   const int numfile = static_cast<int>(files.size());
   int offfil = 0;
+  bool helddown = true;  // a button already down when the picker opens is no click in it
   for (;;) {
     std::memcpy(screen3, screen1, kPageBytes);
     mousestat();
@@ -102,6 +119,7 @@ void findfile(char* retname) {
     if (io.keyhit == key::kEsc) escquit();
     keymoves();
     drawpicker(files, offfil);
+    offfil = listscrolled(offfil, numfile, helddown);
 
     for (const Entry& e : kControls) {
       if (!hit(e.control)) continue;

@@ -46,6 +46,7 @@ void seeset() {
     backtoeditor();
     msgdialog("[ SEE SET ]", font::state.filename, "could not be read!", tui::colour::kRed);
     font::state.changed = 1;
+    forgetsaved();
     return;
   }
   showset();

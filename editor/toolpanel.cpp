@@ -178,6 +178,7 @@ void toolpanel() {
   for (Tool which : kHitOrder) {
     const Button& b = button(which);
     if (hit(b.control)) {
+      changing(static_cast<int>(which));
       tools(which);
       platform::pause_ms(100);
     }

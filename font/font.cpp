@@ -84,6 +84,28 @@ bool target(int character) { return state.selection[character] != 0 || character
 
 bool untitled() { return std::strcmp(state.filename, kUntitled) == 0; }
 
+Snapshot snapshot() {
+  Snapshot s;
+  s.height = state.fontsize;
+  for (int c = 0; c <= 255; ++c)
+    for (int y = 1; y <= 16; ++y) {
+      uint8_t bits = 0;
+      for (int x = 1; x <= 8; ++x)
+        if (state.table[c][x][y]) bits |= static_cast<uint8_t>(0x80 >> (x - 1));
+      s.rows[c * kGlyphRows + y - 1] = bits;
+    }
+  return s;
+}
+
+void restore(const Snapshot& s) {
+  state.fontsize = s.height;
+  for (int c = 0; c <= 255; ++c)
+    for (int y = 1; y <= 16; ++y) {
+      uint8_t bits = s.rows[c * kGlyphRows + y - 1];
+      for (int x = 1; x <= 8; ++x) state.table[c][x][y] = (bits >> (8 - x)) & 1;
+    }
+}
+
 const uint8_t* biosfont(int height) {
   if (height == 16) return state.biosfont16;
   if (height == 14) return state.biosfont14;

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "font/history.h"
+
 namespace font {
 
 inline constexpr int kFilenameChars = 64;  // the longest name the status line shows whole
@@ -59,6 +61,10 @@ bool target(int character);
 bool untitled();
 // The ROM copy for a height (16, 14 or 8).
 const uint8_t* biosfont(int height);
+// The glyphs and the height as the undo history keeps them.
+Snapshot snapshot();
+// Puts a snapshot's glyphs and height into the font; nothing else changes.
+void restore(const Snapshot& s);
 
 // ---- Glyph operations (glyphs.cpp) ----
 // They work on rows 1..fontsize and columns 1..8 and leave `changed` to the caller.

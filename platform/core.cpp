@@ -43,6 +43,9 @@ int range_y_min = 0, range_y_max = kScreenHeightPx - 1;
 uint16_t speed_x = 8, speed_y = 16, speed_threshold = 64;
 MouseState last_read;
 
+// ---- the window ----
+WindowChoice chosen_window;
+
 // ---- memory ----
 long allocations = 0;
 long fail_allocation = 0;
@@ -265,6 +268,7 @@ void mouse_reset() {
   range_y_max = kScreenHeightPx - 1;
   the_input.x = kScreenWidthPx / 2;
   the_input.y = kScreenHeightPx / 2;
+  the_input.wheel = 0;
   display().on_pointer_set(the_input.x, the_input.y);
   ++the_input.events;
 }
@@ -279,6 +283,7 @@ MouseState mouse_read() {
   if (state.buttons != last_read.buttons || state.x != last_read.x || state.y != last_read.y)
     ++the_input.events;
   last_read = state;
+  display().on_mouse_read();
   return state;
 }
 
@@ -287,6 +292,13 @@ void mouse_set_position(int16_t x, int16_t y) {
   the_input.y = std::clamp(clip_y(y), range_y_min, range_y_max);
   ++the_input.events;
   display().on_pointer_set(the_input.x, the_input.y);
+}
+
+int mouse_wheel() {
+  int steps = the_input.wheel;
+  the_input.wheel = 0;
+  if (steps != 0) ++the_input.events;
+  return steps;
 }
 
 void mouse_show() {}
@@ -378,6 +390,11 @@ void start() {
     std::exit(1);
   }
   if (const char* fail = std::getenv("MIRTAVON_FAIL_ALLOC")) fail_allocation = std::atol(fail);
+  if (const char* scale = std::getenv("MIRTAVON_SCALE"); scale && *scale && !set_window_scale(scale)) {
+    std::fprintf(stderr, "mirtavon: MIRTAVON_SCALE=\"%s\" is not a whole number from 1 to %d\n", scale,
+                 kMaxWindowScale);
+    std::exit(1);
+  }
   install_signal_handlers();
   // A headless script is read now, so that a bad line stops the program before anything runs.
   if (kind == Kind::headless) display_object();
@@ -411,6 +428,23 @@ void exit_program(int code) {
   std::fflush(stderr);
   std::exit(code);
 }
+
+// ---- The window ----
+bool set_window_scale(const char* text) {
+  int scale = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    scale = scale * 10 + (*p - '0');
+    if (scale > kMaxWindowScale) return false;
+  }
+  if (scale < 1) return false;
+  chosen_window.scale = scale;
+  return true;
+}
+
+void set_window_fit() { chosen_window.fit = true; }
+
+const WindowChoice& window_choice() { return chosen_window; }
 
 bool take_quit_request() {
   if (!the_input.quit_requested) return false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/input.h"
@@ -30,6 +31,8 @@ class Display {
   virtual void on_pause(int ms) = 0;
   // The program waits for a key and none is queued; return once input has come (or time has passed).
   virtual void on_wait_key() = 0;
+  // The program has just read the mouse (after the poll that mouse_read() begins with).
+  virtual void on_mouse_read() {}
   // The program moved the mouse pointer to pixel (x, y).
   virtual void on_pointer_set(int x, int y) { (void)x; (void)y; }
   // Milliseconds since start on the display's clock.
@@ -40,6 +43,13 @@ class Display {
   // called also while the display is not open, for paths that end before anything is shown.
   virtual void on_mode_set() {}
 };
+
+// How the SDL2 window is to be sized (platform.h, "The window").
+struct WindowChoice {
+  std::optional<int> scale;  // whole times 640 x 400 at start; none: the largest that fits
+  bool fit = false;          // a smooth fit at any size rather than whole scales
+};
+const WindowChoice& window_choice();
 
 std::unique_ptr<Display> make_headless_display(const char* script_path);  // headless/
 std::unique_ptr<Display> make_sdl_display();                              // sdl/

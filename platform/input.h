@@ -43,6 +43,7 @@ struct Input {
   int x = 0;  // 0..639
   int y = 0;  // 0..399
   uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  int wheel = 0;         // wheel steps not yet read: positive toward the user, negative away
   KeyQueue keys;
   bool quit_requested = false;  // the user asked to close the window
   uint64_t events = 0;          // counts input that arrived, keys read and pointer moves by the program

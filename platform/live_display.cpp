@@ -28,7 +28,8 @@ void LiveDisplay::on_poll() {
 
 void LiveDisplay::on_present() {
   if (!showing()) return;
-  holding_ = false;
+  if (holding_ && (seen_ || ++held_presents_ > 1)) holding_ = false;
+  first_read_pending_ = true;
   take_input();
   refresh();
   if (pacer_.settled_at_present(adapter())) sleep_until_input(std::nullopt);
@@ -36,7 +37,7 @@ void LiveDisplay::on_present() {
 
 void LiveDisplay::on_pause(int ms) {
   uint64_t deadline = now_ms() + static_cast<uint64_t>(ms);
-  holding_ = false;
+  if (seen_) holding_ = false;
   take_input();
   refresh();
   for (uint64_t now = now_ms(); now < deadline && !end_requested(); now = now_ms())
@@ -65,6 +66,12 @@ std::optional<int> LiveDisplay::ms_to_phase_change(bool blinking, bool cursor) {
   uint64_t ms = blinking ? ms_to_blink_phase_change(now) : ms_to_cursor_phase_change(now);
   if (cursor) ms = std::min(ms, ms_to_cursor_phase_change(now));
   return static_cast<int>(ms);
+}
+
+void LiveDisplay::on_mouse_read() {
+  if (!first_read_pending_) return;
+  first_read_pending_ = false;
+  if (holding_) seen_ = true;
 }
 
 void LiveDisplay::sleep_until_input(std::optional<int> longest_ms) {

@@ -9,8 +9,12 @@
 // key is queued or an end is asked for.
 //
 // A quick click brings its press and its release in one batch of host input. After a change
-// of the buttons (`hold()`), no more input is handed over until the program presents, pauses
-// or waits for a key (its frame has seen the change), or has polled kHoldPolls times.
+// of the buttons (`hold()`), no more input is handed over until a frame has seen it: the first
+// read of the mouse after a present returned it, and the program presents or pauses after
+// that. A change taken later in a frame (in a poll for keys, a pause, a second read of the
+// mouse) is still held through that frame's present and seen by the next frame's first read.
+// The hold also ends when the program waits for a key, presents a second time without its
+// first read having seen the change, or has polled kHoldPolls times.
 #pragma once
 
 #include <chrono>
@@ -29,6 +33,7 @@ class LiveDisplay : public Display {
   void on_pause(int ms) final;
   // The program reads no mouse while it waits for a key, so no button change is held here.
   void on_wait_key() final;
+  void on_mouse_read() final;
   uint64_t now_ms() final;
 
  protected:
@@ -58,6 +63,8 @@ class LiveDisplay : public Display {
   void hold() {
     holding_ = true;
     held_polls_ = 0;
+    held_presents_ = 0;
+    seen_ = false;
   }
   bool holding() const { return holding_; }
 
@@ -70,6 +77,9 @@ class LiveDisplay : public Display {
   Pacer pacer_;
   bool holding_ = false;
   int held_polls_ = 0;
+  int held_presents_ = 0;           // presents since the hold began
+  bool seen_ = false;               // a frame's first read of the mouse returned the change
+  bool first_read_pending_ = true;  // no read of the mouse since the last present
 };
 
 }  // namespace platform

@@ -75,6 +75,9 @@ void mouse_set_range_x(uint16_t min, uint16_t max);  // AX=7
 void mouse_set_range_y(uint16_t min, uint16_t max);  // AX=8
 void mouse_set_speed(uint16_t sx, uint16_t sy, uint16_t threshold);     // AX=1Ah
 void mouse_get_speed(uint16_t& sx, uint16_t& sy, uint16_t& threshold);  // AX=1Bh
+// The wheel, which has no INT 33h call: the steps it turned since the last call, positive
+// toward the user (scrolling down), negative away. It does not poll the display itself.
+int mouse_wheel();
 
 // ---- Keyboard (DOS INT 21h and the BIOS buffer) ----
 bool key_waiting();                                  // AH=0Bh: a key is waiting; it is not taken
@@ -93,6 +96,16 @@ void present();
 // A block of `bytes`, or nullptr when memory is short. MIRTAVON_FAIL_ALLOC=N makes the Nth fail.
 void* allocate(std::size_t bytes);
 void release(void* block);
+
+// ---- The window ----
+// The SDL2 window opens at a chosen scale, whole times 640 x 400 (the command line's, else
+// MIRTAVON_SCALE's), else at the largest whole scale that fits the display. Resized, it shows
+// the screen at the largest whole scale that fits, or smoothly fitted where none does or a fit
+// is asked for. The other displays ignore both. Call before the display opens.
+inline constexpr int kMaxWindowScale = 16;
+// Takes a scale written as a whole number from 1 to kMaxWindowScale; false for anything else.
+bool set_window_scale(const char* text);
+void set_window_fit();
 
 // ---- Process ----
 // Chooses the display from MIRTAVON_DISPLAY and reads a headless script; call first of all.

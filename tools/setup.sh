@@ -3,10 +3,11 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libncurses-dev
+packages=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev libncurses-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${MIRTAVON_WITH_TEST_TOOLS:-0}" = 1 ]; then
-  packages+=(xvfb xauth xdotool tmux procps imagemagick python3-xlib)
+  packages+=(xvfb xauth xdotool x11-utils openbox tmux procps imagemagick python3-xlib python3-pil
+             desktop-file-utils man-db groff-base dpkg-dev fakeroot lintian)
 fi
 
 missing=()

@@ -49,7 +49,7 @@ void input(int localx, int localy, int col1, int col2, int length, char* ptr, ui
   platform::set_cursor_position(localx, localy);
 
   do {
-    holdit = static_cast<int8_t>(platform::read_key());
+    holdit = static_cast<int8_t>(getkey());
     // As a signed byte, codes 127..255 are negative and fall outside 32..126 with the controls.
     bool printable = holdit >= 32 && holdit <= 126;
     if (holdit != key::kEnter && holdit != key::kBackspace && std::strlen(custinp) < static_cast<unsigned>(length) && printable) {

@@ -143,12 +143,33 @@ void drawlabel(const Control& c, int forcol, int backcol, uint8_t* page) {
 
 void clrkb() { platform::flush_keys(); }
 
+namespace {
+
+// The code read, with the note whether it is the scan code after an extended key's 0.
+void took(uint8_t code) {
+  io.extended = io.lead;
+  io.lead = !io.extended && code == 0;
+}
+
+}  // namespace
+
 void readkey() {
   io.keyhit = 0;
+  io.extended = false;
+  io.wheel = platform::mouse_wheel();
   if (platform::key_waiting()) {
     io.keyhit = platform::read_key();
+    took(io.keyhit);
     clrkb();
   }
+}
+
+bool pressed(uint8_t code, bool scan) { return io.keyhit == code && io.extended == scan; }
+
+uint8_t getkey() {
+  uint8_t code = platform::read_key();
+  took(code);
+  return code;
 }
 
 void keymoves() {

@@ -23,6 +23,9 @@ struct PointerState {
   uint16_t xc = 1, yc = 1;          // pointer column 1..80 and row 1..50
   uint16_t lb = 0, rb = 0, mb = 0;  // buttons down: 1, else 0
   uint8_t keyhit = 0;               // key code read in the current pass, 0 if none
+  bool extended = false;            // keyhit is the scan code of an extended key (0 came before it)
+  bool lead = false;                // the last code read was the 0 that begins an extended key
+  int wheel = 0;                    // wheel steps of the current pass, positive toward the user
 };
 // The pointer and key state of the moment, refreshed by mousestat and the key step.
 extern PointerState io;
@@ -106,9 +109,14 @@ inline bool inside(const Control& c);
 // ---- Keyboard ----
 void clrkb();
 // The key codes the program reacts to: the second byte of an extended key, or the ASCII code.
+// The loops of the editing screen, the dialogs and the picker compare the byte alone; where a
+// key below is marked extended, only the scan code after a 0 (io.extended) means that key.
 namespace key {
 inline constexpr uint8_t kBackspace = 8;
 inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kCtrlS = 19;
+inline constexpr uint8_t kCtrlY = 25;
+inline constexpr uint8_t kCtrlZ = 26;
 inline constexpr uint8_t kEsc = 27;
 inline constexpr uint8_t kSpace = 32;
 inline constexpr uint8_t kUp = 72;     // also 'H'
@@ -117,13 +125,24 @@ inline constexpr uint8_t kLeft = 75;   // also 'K'
 inline constexpr uint8_t kRight = 77;  // also 'M'
 inline constexpr uint8_t kDown = 80;   // also 'P'
 inline constexpr uint8_t kPageDown = 81;
+inline constexpr uint8_t kF1 = 59;    // extended; a plain ';'
+inline constexpr uint8_t kHome = 71;  // extended; a plain 'G'
+inline constexpr uint8_t kEnd = 79;   // extended; a plain 'O'
 }  // namespace key
 
 // Reads at most one key into keyhit; arrows (and P, H, K, M) move the pointer, space and
 // backspace press the left and right button for the rest of the pass.
 void pollkeys();
-// The first half of pollkeys: keyhit is the next key if one is waiting, and the buffer is emptied.
+// The first half of pollkeys: keyhit is the next key if one is waiting (with extended telling
+// whether it is the scan code of an extended key), and the buffer is emptied; wheel takes the
+// steps the mouse wheel turned since the last pass.
 void readkey();
+// A code that keyhit may be: the ASCII code `code`, or, when `scan` is true, the scan code
+// `code` of an extended key.
+bool pressed(uint8_t code, bool scan);
+// Waits for a key and reads one code, as the line input does; the note of a 0 that begins an
+// extended key is kept as readkey keeps it.
+uint8_t getkey();
 // The second half: the pointer moves and button presses of keyhit.
 void keymoves();
 

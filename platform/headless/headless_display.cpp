@@ -136,6 +136,7 @@ class HeadlessDisplay : public Display {
         break;
       case Op::press: in.buttons |= c.a; break;
       case Op::release: in.buttons &= ~c.a; break;
+      case Op::wheel: in.wheel += c.a; break;
       case Op::key: in.keys.push(c.key); break;
       case Op::type:
         for (char ch : c.text) in.keys.push_char(static_cast<uint8_t>(ch));

@@ -59,6 +59,7 @@ class LineReader {
     if (op == "move" || op == "pixel") return position(op == "move" ? Op::move : Op::pixel);
     if (op == "press" || op == "release") return button(op == "press" ? Op::press : Op::release);
     if (op == "click") return click();
+    if (op == "wheel") return wheel();
     if (op == "key") return key();
     if (op == "type") return type();
     if (op == "frames") return count(Op::frames, "a number of pages");
@@ -126,6 +127,23 @@ class LineReader {
     add(Op::frames).a = 1;
     add(Op::release).a = *bit;
     add(Op::frames).a = 1;
+    return "";
+  }
+
+  // wheel up|down [N]: N steps (1 if not given) away from the user or toward them.
+  std::string wheel() {
+    std::string why = arguments(1, 2, "up or down");
+    if (!why.empty()) return why;
+    if (words_[1] != "up" && words_[1] != "down")
+      return "unknown wheel direction \"" + words_[1] + "\" (up or down)";
+    int steps = 1;
+    if (words_.size() == 3) {
+      auto value = number(words_[2]);
+      if (!value || *value < 1 || *value > 1000)
+        return "\"" + words_[2] + "\" is not a number of steps 1..1000";
+      steps = *value;
+    }
+    add(Op::wheel).a = words_[1] == "up" ? -steps : steps;
     return "";
   }
 

@@ -14,12 +14,13 @@
 
 namespace platform::headless {
 
-enum class Op { move, pixel, press, release, key, type, frames, wait, dump, screen, png };
+enum class Op { move, pixel, press, release, wheel, key, type, frames, wait, dump, screen, png };
 
 struct Command {
   Op op = Op::move;
   int line = 0;      // 1-based line of the script
-  int a = 0;         // move: column; pixel: x; press, release: button bits; frames: pages; wait: ms
+  int a = 0;         // move: column; pixel: x; press, release: button bits; wheel: steps,
+                     // positive down; frames: pages; wait: ms
   int b = 0;         // move: row; pixel: y
   Key key;           // key
   std::string text;  // type: the characters; dump, screen, png: the file name

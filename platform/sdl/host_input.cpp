@@ -63,6 +63,11 @@ std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod) {
   return std::nullopt;
 }
 
+bool toggles_fullscreen(SDL_Keycode sym, Uint16 mod) {
+  if (sym == SDLK_F11) return true;
+  return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT);
+}
+
 std::string codes_for_text(const char* utf8, Uint16 mod) {
   std::string codes;
   if (ctrl_only(mod)) return codes;
@@ -73,15 +78,76 @@ std::string codes_for_text(const char* utf8, Uint16 mod) {
   return codes;
 }
 
-int Placement::pixel_x(int window_x) const { return clip_x((window_x - offset_x) / scale); }
-int Placement::pixel_y(int window_y) const { return clip_y((window_y - offset_y) / scale); }
+int wheel_steps(Sint32 y, Uint32 direction) { return direction == SDL_MOUSEWHEEL_FLIPPED ? y : -y; }
 
-Placement place_screen(int window_width, int window_height) {
+namespace {
+
+// a / b rounded down, also for a negative a (b > 0).
+long long floor_div(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Along one axis: the screen pixel under the centre of a window unit. The centre, at
+// (window_pos + 1/2) x drawable_px / window_units in the drawable, is taken into the picture
+// and rounded down once, in whole numbers.
+int pixel_at(int window_pos, int window_units, int drawable_px, int offset, int picture_px, int screen_px) {
+  if (window_units <= 0 || picture_px <= 0) return 0;
+  long long twice_in_drawable = (2LL * window_pos + 1) * drawable_px - 2LL * offset * window_units;
+  return static_cast<int>(floor_div(twice_in_drawable * screen_px, 2LL * window_units * picture_px));
+}
+
+// Along one axis: the window unit under the centre of a screen pixel, which is at
+// offset + (pixel + 1/2) x picture_px / screen_px in the drawable.
+int window_at(int pixel, int window_units, int drawable_px, int offset, int picture_px, int screen_px) {
+  if (drawable_px <= 0) return 0;
+  long long twice_in_drawable = (2LL * pixel + 1) * picture_px + 2LL * offset * screen_px;
+  return static_cast<int>(floor_div(twice_in_drawable * window_units, 2LL * screen_px * drawable_px));
+}
+
+}  // namespace
+
+int Placement::pixel_x(int window_x) const {
+  return clip_x(pixel_at(window_x, window.width, drawable.width, offset_x, width_px, kScreenWidthPx));
+}
+int Placement::pixel_y(int window_y) const {
+  return clip_y(pixel_at(window_y, window.height, drawable.height, offset_y, height_px, kScreenHeightPx));
+}
+int Placement::window_x(int pixel_x) const {
+  return window_at(pixel_x, window.width, drawable.width, offset_x, width_px, kScreenWidthPx);
+}
+int Placement::window_y(int pixel_y) const {
+  return window_at(pixel_y, window.height, drawable.height, offset_y, height_px, kScreenHeightPx);
+}
+
+Placement place_screen(Size window, Size drawable, bool fit) {
   Placement p;
-  p.scale = std::max(1, std::min(window_width / kScreenWidthPx, window_height / kScreenHeightPx));
-  p.offset_x = (window_width - kScreenWidthPx * p.scale) / 2;
-  p.offset_y = (window_height - kScreenHeightPx * p.scale) / 2;
+  p.window = window;
+  p.drawable = drawable;
+  int whole = std::min(drawable.width / kScreenWidthPx, drawable.height / kScreenHeightPx);
+  if (whole >= 1 && !fit) {
+    p.scale = whole;
+    p.width_px = kScreenWidthPx * whole;
+    p.height_px = kScreenHeightPx * whole;
+  } else {
+    // The screen's aspect kept: the side that is the shorter in that aspect decides.
+    if (1LL * drawable.width * kScreenHeightPx <= 1LL * drawable.height * kScreenWidthPx) {
+      p.width_px = drawable.width;
+      p.height_px = drawable.width * kScreenHeightPx / kScreenWidthPx;
+    } else {
+      p.height_px = drawable.height;
+      p.width_px = drawable.height * kScreenWidthPx / kScreenHeightPx;
+    }
+    p.width_px = std::max(1, p.width_px);
+    p.height_px = std::max(1, p.height_px);
+    bool exact =
+        p.width_px % kScreenWidthPx == 0 && p.height_px == p.width_px / kScreenWidthPx * kScreenHeightPx;
+    p.scale = exact ? p.width_px / kScreenWidthPx : 0;
+  }
+  p.offset_x = (drawable.width - p.width_px) / 2;
+  p.offset_y = (drawable.height - p.height_px) / 2;
   return p;
+}
+
+int fitting_scale(Size area) {
+  return std::max(1, std::min(area.width / kScreenWidthPx, area.height / kScreenHeightPx));
 }
 
 }  // namespace platform::sdl

@@ -20,26 +20,51 @@ namespace platform::sdl {
 // The key a press gives, or nothing when the press types text (or means nothing here).
 std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod);
 
+// Alt+Enter and F11 switch the window to fullscreen and back, as DOS emulators do; they are
+// the window's own keys and never reach the program.
+bool toggles_fullscreen(SDL_Keycode sym, Uint16 mod);
+
 // The codes of typed text: each character 32..126 is one code; other characters are dropped.
 // Text typed with Ctrl held (and no Alt) is dropped too: the press gave its key.
 std::string codes_for_text(const char* utf8, Uint16 mod);
 
-// Where the screen sits in a window: the largest whole scale (at least 1) at which it fits,
-// centred, so that its pixels stay square and sharp at any window size.
+// The steps of a wheel event as the program counts them, positive toward the user: SDL's y
+// counts away from the user unless the system flips the direction.
+int wheel_steps(Sint32 y, Uint32 direction);
+
+// A width and a height, in window units or in drawable pixels as the name says.
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+// Where the 640 x 400 screen sits in a window. The picture is drawn in the window's drawable,
+// whose pixels a high-DPI window has more of than window units; the mouse reports window
+// units. At a whole scale the picture is centred with its pixels square and sharp; fitted,
+// it is smoothly scaled to the largest size of its aspect that fits, centred.
 struct Placement {
-  int scale = 1;
-  int offset_x = 0;  // window position of the screen's top left pixel (negative when the
-  int offset_y = 0;  // window is smaller than the screen)
+  int scale = 1;                  // whole drawable pixels a screen pixel; 0 when fitted
+  int offset_x = 0;               // drawable position of the picture's top left pixel
+  int offset_y = 0;
+  int width_px = kScreenWidthPx;  // the picture in drawable pixels
+  int height_px = kScreenHeightPx;
+  Size window{kScreenWidthPx, kScreenHeightPx};    // the window in units
+  Size drawable{kScreenWidthPx, kScreenHeightPx};  // the window in drawable pixels
 
   // The screen pixel at a window position, clipped into the screen.
   int pixel_x(int window_x) const;
   int pixel_y(int window_y) const;
   // The window position of the centre of a screen pixel.
-  int window_x(int pixel_x) const { return offset_x + pixel_x * scale + scale / 2; }
-  int window_y(int pixel_y) const { return offset_y + pixel_y * scale + scale / 2; }
+  int window_x(int pixel_x) const;
+  int window_y(int pixel_y) const;
 };
 
-Placement place_screen(int window_width, int window_height);
+// The largest whole scale whose picture fits the drawable, centred; fitted when not even 1x
+// fits or when `fit` asks for it (a fit that comes out at a whole scale is drawn as one).
+Placement place_screen(Size window, Size drawable, bool fit);
+
+// The largest whole scale at which a window of the screen's size fits `area`, at least 1.
+int fitting_scale(Size area);
 
 // The window system under SDL, as far as the waits need it: the X11 connection, or nothing
 // (another window system, where SDL's own calls are used).

@@ -1,13 +1,20 @@
-// The SDL2 window: the adapter integer-scaled in a resizable window, host mouse and keys fed
-// into the drivers, and the pacing that keeps an idle program asleep.
+// The SDL2 window: the adapter in a resizable, high-DPI window, host mouse and keys fed into
+// the drivers, and the pacing that keeps an idle program asleep.
+//
+// The window opens at the largest whole scale that fits the usable area of its display (or at
+// the scale chosen), and shows the screen at the largest whole scale that fits its drawable,
+// centred; smoothly fitted, the aspect kept, where not even 1x fits or a fit is asked for.
+// The drawable is the window surface, in the screen's own pixels on a high-DPI display, so the
+// picture is as sharp as the screen. Alt+Enter and F11 switch to fullscreen and back.
 //
 // Only the cells that show something else than at the last refresh are drawn (the Renderer
 // finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
 // the window surface and sent to the window system as a few small rectangles, so that a
-// moving pointer or a blinking cursor costs a few cells and not a window. Every call from the program first
-// takes the waiting host events and refreshes. When the Pacer says the program has settled, the call sleeps
-// until input comes, the next blink or cursor phase of something shown is due or an end is asked for by a
-// signal, and with nothing on screen to change, with no timeout.
+// moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
+// picture is drawn whole. Every call from the program first takes the waiting host events
+// and refreshes. When the Pacer says the program has settled, the call sleeps until input
+// comes, the next blink or cursor phase of something shown is due or an end is asked for by
+// a signal; with nothing on screen to change, with no timeout.
 #include <SDL.h>
 
 #include <algorithm>
@@ -26,8 +33,6 @@
 namespace platform {
 
 namespace {
-
-constexpr int kScale = 2;
 
 // An environment variable set for as long as the object lives, then given back as it was.
 class ScopedEnv {
@@ -89,10 +94,13 @@ class SdlDisplay : public LiveDisplay {
     if (!choose_window_system(why)) return false;
     if (!init_video()) return fail(why);
     initialised_ = true;
-    window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               kScreenWidthPx * kScale, kScreenHeightPx * kScale, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidthPx,
+                               kScreenHeightPx,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return fail(why);
-    // SDL only reads the pixels of a blit's source.
+    size_to_display();
+    SDL_ShowWindow(window_);
+    // SDL only reads the pixels of a blit's source. The window surface is taken at the first frame.
     frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(renderer_.pixels()), kScreenWidthPx,
                                                 kScreenHeightPx, 32, kScreenWidthPx * sizeof(uint32_t),
                                                 SDL_PIXELFORMAT_RGB888);
@@ -153,6 +161,39 @@ class SdlDisplay : public LiveDisplay {
     return SDL_Init(SDL_INIT_VIDEO) == 0;
   }
 
+  // Sizes the hidden window to its scale: the one chosen, else the largest whole scale whose
+  // window fits the usable area of the display it opens on (less the frame, where the window
+  // system tells it before the window is shown); and centres it there.
+  void size_to_display() {
+    SDL_Rect usable{0, 0, kScreenWidthPx, kScreenHeightPx};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    bool known = display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    sdl::Size room{usable.w - left - right, usable.h - top - bottom};
+    int scale = window_choice().scale.value_or(known ? sdl::fitting_scale(room) : 1);
+    int width = kScreenWidthPx * scale, height = kScreenHeightPx * scale;
+    SDL_SetWindowSize(window_, width, height);
+    if (known)
+      SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (room.width - width) / 2),
+                            usable.y + top + std::max(0, (room.height - height) / 2));
+  }
+
+  // Fullscreen at the desktop's own resolution, and back to the window's size and place before
+  // it (which a window system without a window manager does not give back by itself).
+  void toggle_fullscreen() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    resized_ = true;
+  }
+
   bool fail(std::string& why) {
     why = SDL_GetError();
     close();
@@ -208,8 +249,16 @@ class SdlDisplay : public LiveDisplay {
         }
         break;
       }
+      case SDL_MOUSEWHEEL:
+        if (int steps = sdl::wheel_steps(event.wheel.y, event.wheel.direction)) {
+          in.wheel += steps;
+          ++in.events;
+        }
+        break;
       case SDL_KEYDOWN:
-        if (auto key = sdl::key_for_press(event.key.keysym.sym, event.key.keysym.mod)) {
+        if (sdl::toggles_fullscreen(event.key.keysym.sym, event.key.keysym.mod)) {
+          if (!event.key.repeat) toggle_fullscreen();
+        } else if (auto key = sdl::key_for_press(event.key.keysym.sym, event.key.keysym.mod)) {
           in.keys.push(*key);
           ++in.events;
         }
@@ -240,10 +289,14 @@ class SdlDisplay : public LiveDisplay {
     ++in.events;
   }
 
-  sdl::Placement placement() const {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    return sdl::place_screen(width, height);
+  // Where the screen sits in the window now. The drawable is the window surface, whose size
+  // follows the window's (in the screen's pixels on a high-DPI display).
+  sdl::Placement placement() {
+    sdl::Size window;
+    SDL_GetWindowSize(window_, &window.width, &window.height);
+    sdl::Size drawable = window;
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) drawable = {surface->w, surface->h};
+    return sdl::place_screen(window, drawable, window_choice().fit);
   }
 
   // Until the blink or cursor phase next changes, while something shown depends on one.
@@ -262,12 +315,12 @@ class SdlDisplay : public LiveDisplay {
     if (changed.empty() && !resized_ && !exposed_) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    if (resized_ || !painted_) {
+    // A smoothly fitted picture has no whole pixels to update a rectangle of: it is drawn whole.
+    if (resized_ || !painted_ || (!changed.empty() && placed_.scale == 0)) {
       placed_ = placement();
-      SDL_Rect whole{placed_.offset_x, placed_.offset_y, kScreenWidthPx * placed_.scale,
-                     kScreenHeightPx * placed_.scale};
-      clear_around(surface, whole);
-      SDL_BlitScaled(frame_, nullptr, surface, &whole);
+      surface = SDL_GetWindowSurface(window_);
+      if (!surface) return;
+      draw_whole(surface);
       SDL_UpdateWindowSurface(window_);
     } else if (!changed.empty()) {
       const int scale = placed_.scale;
@@ -292,6 +345,16 @@ class SdlDisplay : public LiveDisplay {
     resized_ = exposed_ = false;
     painted_ = true;
     if (!traced_) trace_first_frame();
+  }
+
+  // The frame at its placement; of the rest of the window surface only what the picture does
+  // not cover is cleared to black. The smooth fit is a linear stretch where the window surface
+  // has the frame's format, else the nearest pixel.
+  void draw_whole(SDL_Surface* surface) {
+    SDL_Rect onto{placed_.offset_x, placed_.offset_y, placed_.width_px, placed_.height_px};
+    clear_around(surface, onto);
+    if (placed_.scale > 0 || SDL_SoftStretchLinear(frame_, nullptr, surface, &onto) != 0)
+      SDL_BlitScaled(frame_, nullptr, surface, &onto);
   }
 
   // Clears the parts of the window surface outside `screen` (black bars beside or below it).
@@ -330,6 +393,7 @@ class SdlDisplay : public LiveDisplay {
   std::vector<SDL_Rect> sent_;    // the window rectangles of the last refresh
   sdl::Placement placed_;         // where the whole frame was last drawn
   bool painted_ = false;          // the window has had a whole frame
+  SDL_Rect windowed_{};           // the window's place and size before fullscreen
   bool resized_ = false;
   bool exposed_ = false;
   bool traced_ = false;

@@ -189,11 +189,15 @@ void InputParser::finish_sequence(std::vector<TermEvent>& out) {
 void InputParser::mouse_report(const std::vector<int>& params, bool release, std::vector<TermEvent>& out) {
   if (params.size() < 3) return;
   int code = params[0];
-  if (code & (64 | 128)) return;  // the wheel and the extra buttons
+  if (code & 128) return;  // the extra buttons
   int button = code & 3;
+  bool wheel = code & 64;
+  if (wheel && (release || button > 1)) return;  // no release of the wheel; sideways means nothing
   bool motion = code & 32;
   uint16_t bit = button == 0 ? 1 : button == 1 ? 4 : button == 2 ? 2 : 0;
-  if (release) {
+  if (wheel) {
+    // A step of the wheel leaves the buttons as they are.
+  } else if (release) {
     buttons_ &= static_cast<uint16_t>(~bit);
   } else if (motion && button == 3) {
     buttons_ = 0;  // a move with no button held
@@ -205,6 +209,7 @@ void InputParser::mouse_report(const std::vector<int>& params, bool release, std
   event.col = params[1];
   event.row = params[2];
   event.buttons = buttons_;
+  if (wheel) event.wheel = button == 0 ? -1 : 1;
   out.push_back(event);
 }
 

@@ -3,7 +3,8 @@
 // Keys arrive as single bytes (printable characters, Ctrl+letter, Enter, Backspace) or as
 // escape sequences (the arrows, Page Up and Down, Home, End, Insert, Delete, F1..F10, in
 // the forms that xterm, tmux, rxvt and the Linux console send). The mouse arrives as SGR
-// reports, ESC [ < b ; col ; row M (press or motion) or m (release). A lone Esc cannot be
+// reports, ESC [ < b ; col ; row M (press or motion) or m (release); b 64 and 65 are a step
+// of the wheel away from the user and toward them. A lone Esc cannot be
 // told from the start of a sequence until no more bytes follow, so it becomes the Esc key
 // only once kEscTimeoutMs have passed without another byte; Esc followed at once by another
 // key is that key typed with Alt held.
@@ -26,6 +27,7 @@ struct TermEvent {
   Key key;               // Kind::key
   int col = 0, row = 0;  // Kind::mouse: the 1-based terminal cell the pointer is on
   uint16_t buttons = 0;  // Kind::mouse: held after this report, bit 0 left, 1 right, 2 middle
+  int wheel = 0;         // Kind::mouse: wheel steps of this report, positive toward the user
 };
 
 class InputParser {

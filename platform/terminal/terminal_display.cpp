@@ -386,6 +386,10 @@ class TerminalDisplay : public LiveDisplay {
       in.buttons = event.buttons;
       ++in.events;
     }
+    if (event.wheel != 0) {
+      in.wheel += event.wheel;
+      ++in.events;
+    }
   }
 
   terminal::ConsoleFont console_font_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The SDL2 window on a virtual X server: it opens at twice the screen's size, a click on the
 # edit grid draws a pixel that the window then shows, SIGTERM ends the program, typed keys
-# reach the save-as prompt, and closing the window of an unchanged font ends it with status 0.
+# reach the save-as prompt, Ctrl+Z takes a pixel back, the wheel scrolls the help text, and
+# closing the window of an unchanged font ends it with status 0.
 # Usage: sdl_window.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
@@ -108,6 +109,30 @@ done
 [ -f 'Ab3_~.x.vgx' ] || fail "no font saved under the typed name: $(ls)"
 kill -TERM "$pid"
 wait_for_end "after SIGTERM"
+
+# Ctrl+Z takes the pixel back; the wheel scrolls the help text. Lines 1..3 of the text are
+# blank and line 4 a full block, so the first cell of the window's first row turns white
+# once the text has scrolled by three lines, which is one step of the wheel.
+{ printf '\n\n\n\333\n'; for _ in $(seq 40); do printf '\n'; done; } >mirtavon.txt
+start
+wait_for_cell 11 5 '#0000AA'
+xdotool mousemove --window "$window" 168 72 click 1
+wait_for_cell 34 2 '#AA0000'
+xdotool mousemove --window "$window" 1000 700
+wait_for_cell 11 5 '#FFFFFF'
+xdotool key --clearmodifiers ctrl+z
+wait_for_cell 11 5 '#0000AA'                    # the pixel undone
+wait_for_cell 34 2 '#0000AA'                    # and the font as it was: the status line blue again
+xdotool mousemove --window "$window" 920 728 click 1  # HELP, cell (58, 46)
+xdotool mousemove --window "$window" 1000 700
+wait_for_cell 10 12 '#0000AA'                   # line 1, blank
+xdotool click 5                                  # the wheel, one step toward the user
+wait_for_cell 10 12 '#FFFFFF'                   # line 4 on the first row
+xdotool click 4                                  # and back
+wait_for_cell 10 12 '#0000AA'
+kill -TERM "$pid"
+wait_for_end "after SIGTERM"
+rm mirtavon.txt
 
 # Closing the window of an unchanged font ends the program at once.
 start

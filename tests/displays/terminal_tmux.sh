@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The terminal display in tmux panes: in an 80 x 50 pane the editing screen shows, an SGR mouse
-# click and the keys draw pixels in the grid, QUIT asks before it discards the changes, and
+# click and the keys draw pixels in the grid, Ctrl+Z takes one back, the SGR wheel scrolls
+# the help text, QUIT asks before it discards the changes, and
 # PROCEED, SIGTERM, SIGHUP and a crash all give the terminal back as it was (the shell's lines
 # on screen again, mouse reporting off, the cursor shown, the same terminal settings); a
 # smaller pane asks to be enlarged until it is; Esc alone is a key.
@@ -71,6 +72,15 @@ wait_for_cell() {
   fail "cell ($1, $2) shows \"$(cell "$1" "$2")\", not \"$3\""
 }
 
+# Waits up to 10 s for row `row` to hold `text`.
+wait_for_row() {
+  for _ in $(seq 50); do
+    row "$1" | grep -qF -- "$2" && return 0
+    sleep 0.2
+  done
+  fail "row $1 never held \"$2\": \"$(row "$1")\""
+}
+
 # The pointer onto cell (col, row), the left button down there, and up again unless "hold".
 click() {
   send $'\e'"[<35;$1;$2M"
@@ -124,6 +134,20 @@ wait_for_cell 11 6 "█"
 # A quick click: press and release in one write still reach the program as a click.
 send $'\e[<35;13;5M\e[<0;13;5M\e[<0;13;5m'
 wait_for_cell 13 5 "█"
+
+# Ctrl+Z is a key, not the terminal's suspend: it takes the quick click's pixel back.
+send $'\x1a'
+wait_for_cell 13 5 " "
+# The wheel scrolls the help text: one step toward the user is three lines.
+for n in $(seq 40); do echo "help line $n"; done >"$work/edit/mirtavon.txt"
+click 58 46  # HELP
+wait_for_row 12 "help line 1 "
+send $'\e[<65;40;20M'
+wait_for_row 12 "help line 4 "
+send $'\e[<64;40;20M'
+wait_for_row 12 "help line 1 "
+click 4 50  # BACK
+wait_for "CURRENT FONT: [untitled]"
 
 click 70 46  # QUIT
 wait_for "[ CHANGES MADE ]"

@@ -14,11 +14,19 @@
 namespace {
 
 const std::string kHelp =
-    "\n\n\n"
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n"
     "/l:filename    :  Run MIRTAVON and open filename\n"
     "/t:filename    :  Test the font out\n"
     "/r             :  Reset font to normal\n"
+    "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n"
+    "--fit          :  Fit the screen smoothly to any size of the window\n"
+    "\n"
+    "MIRTAVON  :  ENVIRONMENT VARIABLES\n\n"
+    "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n"
+    "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n"
+    "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n"
+    "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n"
+    "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n"
     "\n\n";
 
 // A 16-row font whose only lit pixel is column 1 of row 1 of glyph `code`.
@@ -83,6 +91,14 @@ TEST(CommandLine, OptionsThatEndTheProgram) {
       // Tests are exact and case-sensitive; a containment test finds its option anywhere.
       {{"/R", "/T:bad", "/L:bad", "/?"}, 0, kHelp, ""},
       {{"x/t:"}, 1, "File not found\n", ""},  // the name is ":" and ".vgx"
+      // The window's size: --scale takes the next argument, a whole number from 1 to 16.
+      {{"--scale", "2", "--fit", "/?"}, 0, kHelp, ""},
+      {{"--scale", "/?"}, 1, "", "--scale takes a whole number from 1 to 16, not \"/?\"\n"},
+      {{"--scale", "0"}, 1, "", "--scale takes a whole number from 1 to 16, not \"0\"\n"},
+      {{"--scale", "17"}, 1, "", "--scale takes a whole number from 1 to 16, not \"17\"\n"},
+      {{"--scale", "2x"}, 1, "", "--scale takes a whole number from 1 to 16, not \"2x\"\n"},
+      {{"--scale", "-1"}, 1, "", "--scale takes a whole number from 1 to 16, not \"-1\"\n"},
+      {{"/l:font", "--scale"}, 1, "", "--scale takes a whole number from 1 to 16, not \"\"\n"},
   };
   for (const Ending& c : cases) {
     std::string shown;
@@ -113,6 +129,21 @@ TEST(CommandLine, EndingOptionsNeedNoDisplay) {
   auto editor = e2e::run({.args = {"/l:font"}, .files = kFiles, .env = nox});
   EXPECT_EQ(editor.status, 1);
   EXPECT_NE(editor.err.find("cannot open the display"), std::string::npos) << editor.err;
+}
+
+// MIRTAVON_SCALE is checked at start, before the command line, like MIRTAVON_DISPLAY.
+TEST(CommandLine, ScaleFromTheEnvironment) {
+  for (const char* bad : {"0", "17", "two"}) {
+    SCOPED_TRACE(bad);
+    auto run = e2e::run({.args = {"/?"}, .env = {{"MIRTAVON_SCALE", bad}}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "mirtavon: MIRTAVON_SCALE=\"" + std::string(bad) + "\" is not a whole number from 1 to 16\n");
+  }
+  auto good = e2e::run({.args = {"/?"}, .env = {{"MIRTAVON_SCALE", "16"}}});
+  EXPECT_EQ(good.status, 0);
+  EXPECT_EQ(good.out, kHelp);
 }
 
 TEST(CommandLine, TestingAFontWithoutMemoryForItsBlockSaysSo) {

@@ -145,7 +145,7 @@ TEST(Dialogs, HeightRadiosWarnAndChangeTheHeightOnlyAfterProceed) {
   expectframe(warning, kWhiteOnLightBlue);
   expecttext(warning, 34, 22, "[ WARNING ]", kWhiteOnLightBlue);
   expecttext(warning, 24, 24, "This action will change the font", kWhiteOnLightBlue);
-  expecttext(warning, 33, 25, "signifigantly.", kWhiteOnLightBlue);
+  expecttext(warning, 33, 25, "significantly.", kWhiteOnLightBlue);
   expecttext(warning, 26, 27, proceedabort(), kWhiteOnLightBlue);
 
   e2e::Dump aborted = run.dump("aborted.bin");
@@ -200,6 +200,32 @@ TEST(Dialogs, SaveAsPromptTakesEightCharactersAndSavesUnderThem) {
   ASSERT_TRUE(run.has("ABCDEFGH.vgx"));
   EXPECT_EQ(run.file("ABCDEFGH.vgx"), expected);
   EXPECT_EQ(status(run.dump("saved.bin")), "ABCDEFGH.vgx");
+}
+
+TEST(Dialogs, CtrlSSavesAsSaveDoesAskingForANameWhileTheFontHasNone) {
+  auto run = e2e::run({.script =
+                           "frames 1\n"
+                           "click 11 5\n"
+                           "key ctrl-s\n"
+                           "frames 2\n"
+                           "dump prompt.bin\n"
+                           "type abc\n"
+                           "key enter\n"
+                           "frames 2\n"
+                           "click 12 5\n"
+                           "key ctrl-s\n"  // a name now: saved at once
+                           "frames 2\n"
+                           "dump saved.bin\n"
+                           "click 13 5\n"
+                           "dump changed.bin\n"});
+  expecttext(run.dump("prompt.bin"), 34, 22, "[ SAVE AS ]", kWhiteOnLightBlue);
+  ASSERT_TRUE(run.has("abc.vgx")) << run.err;
+  std::string expected(4096, '\0');
+  expected[0] = static_cast<char>(0xC0);
+  EXPECT_EQ(run.file("abc.vgx"), expected);
+  EXPECT_EQ(status(run.dump("saved.bin")), "abc.vgx");
+  EXPECT_EQ(run.dump("saved.bin").attribute(40, 2), kWhiteOnBlue);
+  EXPECT_EQ(run.dump("changed.bin").attribute(40, 2), kWhiteOnRed);
 }
 
 TEST(Dialogs, AnEmptyNameChangesNothing) {

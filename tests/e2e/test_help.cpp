@@ -108,6 +108,49 @@ TEST(Help, HundredLinesScrollWithinTheFile) {
   }
 }
 
+TEST(Help, PageKeysHomeEndAndTheWheelScroll) {
+  const std::string kPgDn = "key pgdn\nframes 3\n";
+  struct Case {
+    const char* name;
+    std::string keys;
+    int top;  // the line on row 12
+  };
+  const Case cases[] = {
+      {"Page Down", kPgDn, 31},
+      {"Page Down three times stops at the end", kPgDn + kPgDn + kPgDn, 71},
+      {"Page Up after two Page Downs", kPgDn + kPgDn + "key pgup\nframes 3\n", 31},
+      {"Page Up at the top", "key pgup\nframes 3\n", 1},
+      {"End", "key end\nframes 3\n", 71},
+      {"Home after End", "key end\nframes 3\nkey home\nframes 3\n", 1},
+      // The codes of those keys' second bytes, typed as plain characters, do nothing here.
+      {"Q and O", "key Q\nframes 2\nkey O\nframes 2\n", 1},
+      {"I and G after End", "key end\nframes 3\nkey I\nframes 2\nkey G\nframes 2\n", 71},
+      {"the wheel toward the user", "wheel down 2\nframes 2\n", 7},
+      {"the wheel down and back up", "wheel down 5\nframes 2\nwheel up 2\nframes 2\n", 10},
+      {"the wheel stops at the end", "wheel down 40\nframes 2\n", 71},
+      {"the wheel stops at the top", "wheel down\nframes 2\nwheel up 9\nframes 2\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = e2e::run({.script = kHelp + kPark + c.keys + kPark + "dump d.bin\n",
+                         .files = {{"mirtavon.txt", numberedlines(100)}}});
+    e2e::Dump dump = run.dump("d.bin");
+    ASSERT_EQ(dump.rows(), 50) << run.err;
+    EXPECT_EQ(window(dump), showing(c.top, 100));
+  }
+}
+
+TEST(Help, F1OpensTheViewerAndASemicolonDoesNot) {
+  auto run = e2e::run({.script = "frames 2\nkey ;\nframes 3\ndump semicolon.bin\nkey f1\nframes 3\n" + kPark +
+                                 "dump f1.bin\n" + kBack + kPark + "dump back.bin\n",
+                       .files = {{"mirtavon.txt", numberedlines(10)}}});
+  ASSERT_EQ(run.dump("back.bin").rows(), 50) << run.err;
+  EXPECT_FALSE(viewershown(run.dump("semicolon.bin")));
+  EXPECT_TRUE(viewershown(run.dump("f1.bin")));
+  EXPECT_EQ(window(run.dump("f1.bin")), showing(1, 10));
+  EXPECT_FALSE(viewershown(run.dump("back.bin")));
+}
+
 TEST(Help, LongLinesAreCutAndContinuedAndTheLastLineShows) {
   const std::string text = std::string(60, 'A') + std::string(15, 'B') + "\n" +  // 75 characters
                            std::string(60, 'C') + std::string(20, 'D') + std::string(20, 'E') + "\n" +  // 100
@@ -120,6 +163,21 @@ TEST(Help, LongLinesAreCutAndContinuedAndTheLastLineShows) {
   expected.resize(30, std::string(60, ' '));
   EXPECT_EQ(window(dump), expected);
   EXPECT_EQ(dump.character(70, 12), ' ');  // nothing beyond the 60th column
+}
+
+TEST(Help, TheInstalledTextNamesEveryKeyAndMouseAction) {
+  std::ifstream installed(std::filesystem::path(MIRTAVON_BINARY).parent_path() / "mirtavon.txt");
+  std::string text((std::istreambuf_iterator<char>(installed)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  for (const char* name : {"Arrow keys", "Space", "Backspace", "Page Down", "Page Up", "Home", "End", "Ctrl+Z",
+                           "Ctrl+Y", "Ctrl+S", "F1", "Esc", "Enter", "Left button", "Right button", "wheel",
+                           "a click on a name"})
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+  for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    EXPECT_LE(end - start, 60u) << "cut in the window: " << text.substr(start, end - start);
+  }
 }
 
 TEST(Help, MissingFileShowsTheCopyInstalledWithTheProgram) {

@@ -119,6 +119,28 @@ TEST(Picker, ArrowsScrollOneEntryAClickWithinTheList) {
   EXPECT_EQ(opened.character(11, 13), kFull);  // pixel (1, 9) of F08
 }
 
+TEST(Picker, TheWheelScrollsAndAClickBringsAnEntryToTheTop) {
+  std::map<std::string, std::string> files;
+  for (int n = 0; n < 10; ++n) files["F0" + std::to_string(n) + ".vgx"] = fontwithpixel(1 + n % 8, 1 + n);
+  const std::string held = "move 38 23\npress left\nframes 4\nrelease left\nframes 2\n";
+  auto run = e2e::run(
+      {.script = kStart + kLoad + "wheel down 3\nframes 2\ndump three.bin\nwheel up\nframes 2\ndump two.bin\n" +
+                 "wheel down 20\nframes 2\ndump end.bin\n" + click(38, 25) + kPark + "dump empty.bin\n" +
+                 "wheel up 20\nframes 2\n" + click(38, 24) + kPark + "dump clicked.bin\n" + click(38, 22) + kPark +
+                 "dump top.bin\n" + held + kPark + "dump held.bin\n" + kOpen + kPark + "dump opened.bin\n",
+       .files = files});
+  e2e::Dump three = run.dump("three.bin");
+  ASSERT_EQ(three.rows(), 50) << run.err;
+  expectlist(three, {"F03", "F04", "F05", "F06", "F07", "F08", "F09"});
+  expectlist(run.dump("two.bin"), {"F02", "F03", "F04", "F05", "F06", "F07", "F08"});
+  expectlist(run.dump("end.bin"), {"F09"});
+  expectlist(run.dump("empty.bin"), {"F09"});  // a click on a row without an entry
+  expectlist(run.dump("clicked.bin"), {"F02", "F03", "F04", "F05", "F06", "F07", "F08"});
+  expectlist(run.dump("top.bin"), {"F02", "F03", "F04", "F05", "F06", "F07", "F08"});
+  expectlist(run.dump("held.bin"), {"F03", "F04", "F05", "F06", "F07", "F08", "F09"});  // once per press
+  expectstatus(run.dump("opened.bin"), "F03.vgx", kWhiteOnBlue);
+}
+
 TEST(Picker, OnlyTheFirst99OfManyFilesCanBeChosen) {
   std::map<std::string, std::string> files;
   for (int n = 0; n < 120; ++n) {

@@ -185,7 +185,7 @@ TEST_F(DialogTest, HurtfontTexts) {
   confirm(editor::hurtfont, {pointer(38, 27, kLeft)});
   EXPECT_EQ(Cells{page3}.picture(30, 22, 48, 22), "════[ WARNING ]════\n");
   EXPECT_EQ(Cells{page3}.text(24, 55, 24), "This action will change the font");
-  EXPECT_EQ(Cells{page3}.text(32, 48, 25), " signifigantly.  ");
+  EXPECT_EQ(Cells{page3}.text(32, 48, 25), " significantly.  ");
 }
 
 TEST_F(DialogTest, MessageReturnsOnOkayWithoutAPauseOfItsOwn) {

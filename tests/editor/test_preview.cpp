@@ -188,4 +188,19 @@ TEST_F(Preview, AFileThatCannotBeReadAnyMoreSendsTheUserBackToSave) {
   }
 }
 
+TEST_F(Preview, AfterAFileThatCannotBeReadUndoNeverCallsTheFontSaved) {
+  savedfont("font.vgx");
+  editor::newhistory();  // as loaded
+  fs::remove("font.vgx");
+  testing_support::set_mouse_cell(40, 27, 1);
+  editor::seeset();
+  ASSERT_EQ(font::state.changed, 1);
+  editor::changing(editor::kGridSource);
+  font::state.table[3][1][1] = 1;
+  editor::endchange();
+  editor::undo();
+  EXPECT_EQ(font::state.table[3][1][1], 0);
+  EXPECT_EQ(font::state.changed, 1) << "the font as read is on disk no more";
+}
+
 }  // namespace

@@ -100,6 +100,37 @@ TEST_F(Font, LetterWrapsAround) {
   EXPECT_EQ(state.letter, 255);
 }
 
+TEST_F(Font, SnapshotPacksTheRowsLeftmostPixelHighAndRestoreGivesBackOnlyGlyphsAndHeight) {
+  state.table[65][1][1] = 1;
+  state.table[65][8][16] = 1;
+  state.table[255][4][2] = 1;
+  state.fontsize = 14;
+  Snapshot s = snapshot();
+  EXPECT_EQ(s.height, 14);
+  EXPECT_EQ(s.rows[65 * 16 + 0], 0x80);
+  EXPECT_EQ(s.rows[65 * 16 + 15], 0x01);
+  EXPECT_EQ(s.rows[255 * 16 + 1], 0x10);
+  int set = 0;
+  for (uint8_t row : s.rows) set += row != 0;
+  EXPECT_EQ(set, 3);
+
+  font::reset();
+  state.letter = 7;
+  state.changed = 1;
+  state.selection[3] = 1;
+  state.buffer[2][2] = 1;
+  restore(s);
+  EXPECT_EQ(snapshot(), s);
+  EXPECT_EQ(state.table[65][1][1], 1);
+  EXPECT_EQ(state.table[65][8][16], 1);
+  EXPECT_EQ(state.table[255][4][2], 1);
+  EXPECT_EQ(state.fontsize, 14);
+  EXPECT_EQ(state.letter, 7);
+  EXPECT_EQ(state.changed, 1);
+  EXPECT_EQ(state.selection[3], 1);
+  EXPECT_EQ(state.buffer[2][2], 1);
+}
+
 TEST_F(Font, PutbiosCopiesTheRomFontsInTheirLayout) {
   std::vector<uint8_t> b16(kBios16Bytes), b14(kBios14Bytes), b8(kBios8Bytes);
   state.biosfont16 = b16.data();

@@ -29,6 +29,7 @@ std::string describe(const Command& c) {
     case Op::pixel: out << "pixel " << c.a << ' ' << c.b; break;
     case Op::press: out << "press " << c.a; break;
     case Op::release: out << "release " << c.a; break;
+    case Op::wheel: out << "wheel " << c.a; break;
     case Op::key: out << "key " << int(c.key.ascii) << '/' << int(c.key.scan); break;
     case Op::type: out << "type [" << c.text << ']'; break;
     case Op::frames: out << "frames " << c.a; break;
@@ -61,6 +62,8 @@ const GoodLine kGoodLines[] = {
     {"release middle", "release 4"},
     {"click 11 5", "move 11 5; press 1; frames 1; release 1; frames 1"},
     {"click 11 5 right", "move 11 5; press 2; frames 1; release 2; frames 1"},
+    {"wheel up", "wheel -1"},
+    {"wheel down 3", "wheel 3"},
     {"key a", "key 97/0"},
     {"key #", "key 35/0"},
     {"key ~", "key 126/0"},
@@ -125,6 +128,11 @@ const BadLine kBadLines[] = {
     {"click 1", "click needs a column and a row"},
     {"click 1 2 top", "unknown button \"top\" (left, right or middle)"},
     {"click 1 2 left 3", "too many arguments for click"},
+    {"wheel", "wheel needs up or down"},
+    {"wheel left", "unknown wheel direction \"left\" (up or down)"},
+    {"wheel up 0", "\"0\" is not a number of steps 1..1000"},
+    {"wheel down many", "\"many\" is not a number of steps 1..1000"},
+    {"wheel up 1 2", "too many arguments for wheel"},
     {"key", "key needs a key"},
     {"key a b", "too many arguments for key"},
     {"key ab", "unknown key \"ab\""},
@@ -279,6 +287,18 @@ TEST_F(ScriptRun, InputCommandsTakeEffectAtOnceAndCountAsEvents) {
     EXPECT_EQ(in.events, e.events);
     d->on_present();
   }
+}
+
+TEST_F(ScriptRun, WheelStepsAddUpUntilTheDriverReadsThem) {
+  auto d = display("wheel down 2\nwheel up\nframes 1\nwheel up 3\nwait 1000000\n");
+  d->on_poll();
+  uint64_t events = platform::input().events;
+  EXPECT_EQ(platform::mouse_wheel(), 1);
+  EXPECT_EQ(platform::input().events, events + 1);
+  EXPECT_EQ(platform::mouse_wheel(), 0);
+  EXPECT_EQ(platform::input().events, events + 1);
+  d->on_present();
+  EXPECT_EQ(platform::mouse_wheel(), -3);
 }
 
 TEST_F(ScriptRun, ClickHoldsTheButtonForOnePage) {

@@ -8,9 +8,12 @@ namespace {
 
 using platform::Key;
 using platform::sdl::codes_for_text;
+using platform::sdl::fitting_scale;
 using platform::sdl::key_for_press;
 using platform::sdl::place_screen;
 using platform::sdl::Placement;
+using platform::sdl::Size;
+using platform::sdl::toggles_fullscreen;
 
 struct PressCase {
   const char* name;
@@ -98,31 +101,82 @@ TEST(SdlKeys, TextGivesPrintableAsciiOnly) {
   }
 }
 
-struct PlacementCase {
-  int width, height;
-  int scale, offset_x, offset_y;
-};
+TEST(SdlPointer, WheelStepsCountTowardTheUser) {
+  using platform::sdl::wheel_steps;
+  EXPECT_EQ(wheel_steps(1, SDL_MOUSEWHEEL_NORMAL), -1);  // turned away from the user: up
+  EXPECT_EQ(wheel_steps(-3, SDL_MOUSEWHEEL_NORMAL), 3);
+  EXPECT_EQ(wheel_steps(1, SDL_MOUSEWHEEL_FLIPPED), 1);
+  EXPECT_EQ(wheel_steps(0, SDL_MOUSEWHEEL_NORMAL), 0);
+}
 
-TEST(SdlPointer, ScreenTakesTheLargestWholeScaleCentred) {
-  const PlacementCase cases[] = {
-      {1280, 800, 2, 0, 0},       // the window as it opens
-      {1300, 850, 2, 10, 25},     // a little larger: same scale, centred
-      {1920, 1080, 2, 320, 140},  // the height decides
-      {1920, 1200, 3, 0, 0},
-      {600, 300, 1, -20, -50},  // smaller than the screen: scale 1, cut at the edges
-      {0, 0, 1, -320, -200},    // minimised
+TEST(SdlKeys, AltEnterAndF11AreTheWindowsOwn) {
+  struct Case {
+    const char* name;
+    SDL_Keycode sym;
+    Uint16 mod;
+    bool toggles;
+  };
+  const Case cases[] = {
+      {"alt enter", SDLK_RETURN, KMOD_LALT, true},
+      {"right alt enter", SDLK_RETURN, KMOD_RALT, true},
+      {"alt keypad enter", SDLK_KP_ENTER, KMOD_LALT, true},
+      {"f11", SDLK_F11, KMOD_NONE, true},
+      {"shift f11", SDLK_F11, KMOD_LSHIFT, true},
+      {"enter", SDLK_RETURN, KMOD_NONE, false},
+      {"ctrl enter", SDLK_RETURN, KMOD_LCTRL, false},
+      {"alt a", SDLK_a, KMOD_LALT, false},
+      {"f10", SDLK_F10, KMOD_NONE, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-    Placement p = place_screen(c.width, c.height);
-    EXPECT_EQ(p.scale, c.scale);
-    EXPECT_EQ(p.offset_x, c.offset_x);
-    EXPECT_EQ(p.offset_y, c.offset_y);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(toggles_fullscreen(c.sym, c.mod), c.toggles);
   }
 }
 
+struct PlacementCase {
+  const char* name;
+  Size window, drawable;
+  bool fit;
+  int scale, offset_x, offset_y, width_px, height_px;
+};
+
+TEST(SdlPointer, ScreenTakesTheLargestWholeScaleCentredElseASmoothFit) {
+  const PlacementCase cases[] = {
+      {"as it opens at 2x", {1280, 800}, {1280, 800}, false, 2, 0, 0, 1280, 800},
+      {"a little larger: same scale, centred", {1300, 850}, {1300, 850}, false, 2, 10, 25, 1280, 800},
+      {"the height decides", {1920, 1080}, {1920, 1080}, false, 2, 320, 140, 1280, 800},
+      {"not a whole multiple: 1x in borders", {1000, 700}, {1000, 700}, false, 1, 180, 150, 640, 400},
+      {"3x", {1920, 1200}, {1920, 1200}, false, 3, 0, 0, 1920, 1200},
+      {"high-DPI: whole scales of the drawable", {1280, 800}, {2560, 1600}, false, 4, 0, 0, 2560, 1600},
+      {"high-DPI, larger", {700, 450}, {1400, 900}, false, 2, 60, 50, 1280, 800},
+      {"not even 1x: fitted, the height decides", {600, 300}, {600, 300}, false, 0, 60, 0, 480, 300},
+      {"not even 1x: fitted, the width decides", {500, 400}, {500, 400}, false, 0, 0, 44, 500, 312},
+      {"a fit asked for", {1000, 700}, {1000, 700}, true, 0, 0, 37, 1000, 625},
+      {"a fit asked for, high-DPI", {1000, 700}, {2000, 1400}, true, 0, 0, 75, 2000, 1250},
+      {"a fit that comes out whole", {1280, 900}, {1280, 900}, true, 2, 0, 50, 1280, 800},
+      {"minimised", {0, 0}, {0, 0}, false, 0, 0, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Placement p = place_screen(c.window, c.drawable, c.fit);
+    EXPECT_EQ(p.scale, c.scale);
+    EXPECT_EQ(p.offset_x, c.offset_x);
+    EXPECT_EQ(p.offset_y, c.offset_y);
+    EXPECT_EQ(p.width_px, c.width_px);
+    EXPECT_EQ(p.height_px, c.height_px);
+  }
+}
+
+TEST(SdlPointer, WindowOpensAtTheLargestWholeScaleThatFits) {
+  EXPECT_EQ(fitting_scale({1400, 900}), 2);
+  EXPECT_EQ(fitting_scale({1366, 768}), 1);  // 2x, 1280 x 800, is taller than the screen
+  EXPECT_EQ(fitting_scale({1920, 1040}), 2);
+  EXPECT_EQ(fitting_scale({3840, 2160}), 5);
+  EXPECT_EQ(fitting_scale({800, 300}), 1);  // never below 1x
+}
+
 TEST(SdlPointer, WindowPositionsMapIntoTheScreenAndClip) {
-  Placement p = place_screen(1300, 850);  // scale 2, screen at (10, 25)
+  Placement p = place_screen({1300, 850}, {1300, 850}, false);  // scale 2, screen at (10, 25)
   EXPECT_EQ(p.pixel_x(10), 0);
   EXPECT_EQ(p.pixel_x(11), 0);
   EXPECT_EQ(p.pixel_x(12), 1);
@@ -133,21 +187,48 @@ TEST(SdlPointer, WindowPositionsMapIntoTheScreenAndClip) {
   EXPECT_EQ(p.pixel_x(1290), 639);  // right of the screen
   EXPECT_EQ(p.pixel_y(825), 399);
   EXPECT_EQ(p.pixel_y(5000), 399);
+
+  // High-DPI: window units at half the drawable's pixels; the screen at 2x of the drawable
+  // from drawable (60, 50), which is window (30, 25), one window unit a screen pixel.
+  Placement dpi = place_screen({700, 450}, {1400, 900}, false);
+  EXPECT_EQ(dpi.pixel_x(29), 0);
+  EXPECT_EQ(dpi.pixel_x(30), 0);
+  EXPECT_EQ(dpi.pixel_x(31), 1);
+  EXPECT_EQ(dpi.pixel_x(30 + 87), 87);
+  EXPECT_EQ(dpi.pixel_x(30 + 88), 88);
+  EXPECT_EQ(dpi.pixel_y(25 + 39), 39);
+  EXPECT_EQ(dpi.pixel_y(25 + 40), 40);
+
+  // Fitted, 1000 x 625 from (0, 37): 25 window units to 16 screen pixels.
+  Placement fitted = place_screen({1000, 700}, {1000, 700}, true);
+  EXPECT_EQ(fitted.pixel_x(0), 0);
+  EXPECT_EQ(fitted.pixel_x(999), 639);
+  EXPECT_EQ(fitted.pixel_x(136), 87);   // 136.5 x 0.64 = 87.4
+  EXPECT_EQ(fitted.pixel_x(137), 88);   // 137.5 x 0.64 = 88.0
+  EXPECT_EQ(fitted.pixel_y(37 + 61), 39);  // 61.5 x 0.64 = 39.4
+  EXPECT_EQ(fitted.pixel_y(37 + 62), 40);  // 62.5 x 0.64 = 40.0
+  EXPECT_EQ(fitted.pixel_y(36), 0);
 }
 
 TEST(SdlPointer, PixelsSetByTheProgramComeBackFromTheWindow) {
   // The host cursor is warped to the window position of a pixel; the move that the warp
-  // causes must report that same pixel, or the pointer would drift.
-  for (auto size : {std::pair{1280, 800}, std::pair{1300, 850}, std::pair{1920, 1200}, std::pair{600, 300}}) {
-    Placement p = place_screen(size.first, size.second);
-    for (int x : {0, 1, 7, 84, 638, 639}) {
-      SCOPED_TRACE(testing::Message() << size.first << "x" << size.second << " x " << x);
-      EXPECT_EQ(p.pixel_x(p.window_x(x)), x);
-    }
-    for (int y : {0, 1, 36, 399}) {
-      SCOPED_TRACE(testing::Message() << size.first << "x" << size.second << " y " << y);
-      EXPECT_EQ(p.pixel_y(p.window_y(y)), y);
-    }
+  // causes must report that same pixel, or the pointer would drift. This holds wherever a
+  // screen pixel is at least one window unit.
+  const struct {
+    Size window, drawable;
+    bool fit;
+  } placements[] = {
+      {{1280, 800}, {1280, 800}, false},  {{1300, 850}, {1300, 850}, false},
+      {{1920, 1200}, {1920, 1200}, false}, {{700, 450}, {1400, 900}, false},
+      {{1000, 700}, {1000, 700}, true},   {{1000, 700}, {2000, 1400}, true},
+      {{1366, 768}, {1366, 768}, true},
+  };
+  for (const auto& at : placements) {
+    Placement p = place_screen(at.window, at.drawable, at.fit);
+    SCOPED_TRACE(testing::Message() << at.window.width << "x" << at.window.height << " in "
+                                    << at.drawable.width << "x" << at.drawable.height);
+    for (int x = 0; x < platform::kScreenWidthPx; ++x) ASSERT_EQ(p.pixel_x(p.window_x(x)), x);
+    for (int y = 0; y < platform::kScreenHeightPx; ++y) ASSERT_EQ(p.pixel_y(p.window_y(y)), y);
   }
 }
 

@@ -126,10 +126,12 @@ TEST(TerminalInput, MouseReports) {
     const char* name;
     const char* bytes;
     int col, row, buttons;
+    int wheel = 0;
   };
   const Step steps[] = {
       {"move with no button", "\x1b[<35;40;30M", 40, 30, 0},
       {"left press", "\x1b[<0;11;5M", 11, 5, 1},
+      {"wheel down with left held", "\x1b[<65;11;5M", 11, 5, 1, 1},
       {"drag with left held", "\x1b[<32;12;5M", 12, 5, 1},
       {"right press as well", "\x1b[<2;12;5M", 12, 5, 3},
       {"left release", "\x1b[<0;12;6m", 12, 6, 2},
@@ -139,6 +141,8 @@ TEST(TerminalInput, MouseReports) {
       {"left press with ctrl held", "\x1b[<16;80;50M", 80, 50, 1},
       {"left release with shift held", "\x1b[<4;80;50m", 80, 50, 0},
       {"beyond column 223", "\x1b[<35;300;120M", 300, 120, 0},
+      {"wheel up", "\x1b[<64;20;10M", 20, 10, 0, -1},
+      {"wheel down with ctrl held", "\x1b[<81;20;11M", 20, 11, 0, 1},
   };
   InputParser parser;
   for (const auto& step : steps) {
@@ -150,13 +154,14 @@ TEST(TerminalInput, MouseReports) {
     EXPECT_EQ(events[0].col, step.col);
     EXPECT_EQ(events[0].row, step.row);
     EXPECT_EQ(events[0].buttons, step.buttons);
+    EXPECT_EQ(events[0].wheel, step.wheel);
   }
 }
 
-TEST(TerminalInput, WheelAndBrokenMouseReportsGiveNothing) {
+TEST(TerminalInput, SidewaysWheelExtraButtonsAndBrokenReportsGiveNothing) {
   InputParser parser;
   std::vector<TermEvent> events;
-  parser.feed("\x1b[<64;5;5M\x1b[<65;5;5M\x1b[<0;5M\x1b[<0;5;5x", 0, events);
+  parser.feed("\x1b[<66;5;5M\x1b[<67;5;5M\x1b[<64;5;5m\x1b[<128;5;5M\x1b[<0;5M\x1b[<0;5;5x", 0, events);
   EXPECT_TRUE(events.empty());
 }
 

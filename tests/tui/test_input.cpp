@@ -171,6 +171,18 @@ TEST_F(InputTest, KeysTypedBeforeTheFieldOpenedAreDropped) {
   EXPECT_EQ(type(text("ok\r")), "ok");
 }
 
+TEST_F(InputTest, AScanCodeReadByTheFieldIsNoExtendedKeyAfterIt) {
+  // The key step read the 0 of F1; the field takes the scan code that is still owed.
+  platform::input().keys.push_extended(59);
+  tui::pollkeys();
+  ASSERT_EQ(tui::io.keyhit, 0);
+  EXPECT_EQ(type({ch(kEnter)}), ";");
+  platform::input().keys.push_char(';');
+  tui::pollkeys();
+  EXPECT_EQ(tui::io.keyhit, ';');
+  EXPECT_FALSE(tui::io.extended);
+}
+
 TEST(Strin, FindsTheTextAnywhere) {
   struct Case {
     const char* string1;

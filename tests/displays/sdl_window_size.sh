@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The SDL2 window's size and scale on two virtual screens, 1400 x 900 and 1366 x 768. It opens
+# at the largest whole scale that fits the screen (2x, then 1x); --scale and MIRTAVON_SCALE
+# choose the scale, the command line first; a resized window shows the largest whole scale
+# that fits, centred, and a smooth fit where not even 1x fits or --fit asks for it; Alt+Enter
+# and F11 switch to fullscreen and back without reaching the program. In each of these, clicks
+# on either side of the corner between two cells of the edit grid set the pixels of those two
+# cells and no other, so the mouse lands on the cell it is over at every scale and offset.
+# Fullscreen is asked of the window manager, so that part runs under openbox; the rest runs
+# with no window manager, so that no frame or placement of one changes the sizes.
+# Usage: sdl_window_size.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
+set -u
+binary=$(realpath "$1")
+
+for tool in xvfb-run xdotool import openbox; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+if [ -z "${MIRTAVON_SCREEN:-}" ]; then
+  for screen in 1400x900 1366x768; do
+    MIRTAVON_SCREEN=$screen xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" "$binary" || exit 1
+  done
+  echo "sdl window size: all checks passed"
+  exit 0
+fi
+screen_w=${MIRTAVON_SCREEN%x*}
+screen_h=${MIRTAVON_SCREEN#*x}
+
+work=$(mktemp -d)
+pid=""
+wm=""
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL on a ${MIRTAVON_SCREEN} screen, $case: $*"
+  echo "--- stderr of the program:"
+  cat stderr.txt 2>/dev/null
+  exit 1
+}
+
+# Starts the program with the given arguments (and the environment of `env`) and sets
+# `window` to its window.
+start() {
+  env MIRTAVON_DISPLAY=sdl $env "$binary" "$@" >stdout.txt 2>stderr.txt &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^MIRTAVON$' | head -1)
+  [ -n "$window" ] || fail "no window named MIRTAVON appeared"
+}
+
+stop() {
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}
+
+# Waits up to 5 s for the window to be WIDTH x HEIGHT.
+wait_for_size() {
+  for _ in $(seq 50); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "the window is ${WIDTH}x$HEIGHT, not $1x$2"
+}
+
+# Where the picture should sit in a window of `w` x `h`: `scale` whole window pixels a screen
+# pixel (0 when smoothly fitted), picture `pic_w` x `pic_h` at (`off_x`, `off_y`).
+expect_placement() {
+  local w=$1 h=$2 fit=$3
+  scale=$((w / 640 < h / 400 ? w / 640 : h / 400))
+  if [ "$scale" -ge 1 ] && [ "$fit" = no ]; then
+    pic_w=$((640 * scale)) pic_h=$((400 * scale))
+  elif [ $((w * 400)) -le $((h * 640)) ]; then
+    pic_w=$w pic_h=$((w * 400 / 640)) scale=0
+  else
+    pic_w=$((h * 640 / 400)) pic_h=$h scale=0
+  fi
+  off_x=$(((w - pic_w) / 2)) off_y=$(((h - pic_h) / 2))
+}
+
+# The window position of screen pixel (x, y): its first window pixel at a whole scale, else
+# its centre.
+window_x() { if [ "$scale" -gt 0 ]; then echo $((off_x + $1 * scale)); else echo $((off_x + (2 * $1 + 1) * pic_w / 1280)); fi; }
+window_y() { if [ "$scale" -gt 0 ]; then echo $((off_y + $1 * scale)); else echo $((off_y + (2 * $1 + 1) * pic_h / 800)); fi; }
+
+# The colours of text cell (col, row) in the window, one "#RRGGBB" a line: every window pixel
+# of it at a whole scale, the middle one when smoothly fitted.
+cell_colours() {
+  local x0 y0 x1 y1
+  x0=$(window_x $((($1 - 1) * 8))) y0=$(window_y $((($2 - 1) * 8)))
+  if [ "$scale" -gt 0 ]; then
+    x1=$(window_x $(($1 * 8))) y1=$(window_y $(($2 * 8)))
+    import -window "$window" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" -depth 8 txt:- 2>/dev/null
+  else
+    import -window "$window" -crop "1x1+$(window_x $(($1 * 8 - 4)))+$(window_y $(($2 * 8 - 4)))" -depth 8 txt:- 2>/dev/null
+  fi | grep -o '#[0-9A-F]\{6\}'
+}
+
+# Waits up to 10 s for every pixel sampled of cell (col, row) to be the colour given.
+wait_for_cell() {
+  for _ in $(seq 50); do
+    [ -z "$(cell_colours "$1" "$2" | grep -v "^$3\$")" ] && [ -n "$(cell_colours "$1" "$2")" ] && return 0
+    sleep 0.2
+  done
+  fail "cell ($1, $2) is not $3: $(cell_colours "$1" "$2" | sort | uniq -c | tr '\n' ' ')"
+}
+
+# Clicks the last window pixel of screen pixel (87, 39), the bottom right of grid cell (11, 5),
+# and the first of (88, 40), the top left of cell (12, 6) (their centres when fitted); then
+# those two cells show set pixels and their neighbours (12, 5) and (11, 6) do not.
+check_clicks() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  expect_placement "$WIDTH" "$HEIGHT" "$1"
+  wait_for_cell 11 5 '#0000AA'
+  local last_x last_y
+  if [ "$scale" -gt 0 ]; then
+    last_x=$(($(window_x 88) - 1)) last_y=$(($(window_y 40) - 1))
+  else
+    last_x=$(window_x 87) last_y=$(window_y 39)
+  fi
+  xdotool mousemove --window "$window" "$last_x" "$last_y" click 1
+  xdotool mousemove --window "$window" "$(window_x 88)" "$(window_y 40)" click 1
+  xdotool mousemove --window "$window" $((WIDTH - 1)) $((HEIGHT - 1))  # off the grid
+  wait_for_cell 11 5 '#FFFFFF'
+  wait_for_cell 12 6 '#FFFFFF'
+  wait_for_cell 12 5 '#0000AA'
+  wait_for_cell 11 6 '#0000AA'
+}
+
+fits=$((screen_w / 640 < screen_h / 400 ? screen_w / 640 : screen_h / 400))
+
+case="at start"; env=""
+start
+wait_for_size $((640 * fits)) $((400 * fits))
+check_clicks no
+stop
+
+for setting in "--scale 2|:1280x800" "--scale 1|:640x400" "|MIRTAVON_SCALE=2:1280x800" \
+               "--scale 1|MIRTAVON_SCALE=2:640x400"; do
+  args=${setting%%|*} rest=${setting#*|}
+  env=${rest%%:*} size=${rest#*:}
+  case="$args $env"
+  start $args
+  wait_for_size "${size%x*}" "${size#*x}"
+  check_clicks no
+  stop
+done
+
+env=""
+for size in 1000x700 1350x850 500x300; do
+  case="resized to $size"
+  start
+  xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+  wait_for_size "${size%x*}" "${size#*x}"
+  check_clicks no
+  stop
+done
+
+case="--fit, resized to 1000x700"
+start --fit
+xdotool windowsize "$window" 1000 700
+wait_for_size 1000 700
+check_clicks yes
+stop
+
+# Fullscreen in the save-as prompt: neither key ends the prompt, so the name typed after them
+# is the one saved.
+openbox --config-file /dev/null >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+for key in alt+Return F11; do
+  case="fullscreen by $key"
+  start
+  wait_for_size $((640 * fits)) $((400 * fits))
+  expect_placement $((640 * fits)) $((400 * fits)) no
+  wait_for_cell 11 5 '#0000AA'  # the first frame
+  xdotool mousemove --window "$window" "$(window_x 260)" "$(window_y 364)" click 1  # SAVE AS (33, 46)
+  wait_for_cell 40 25 '#00AA00'  # the prompt's name field
+  xdotool key "$key"
+  wait_for_size "$screen_w" "$screen_h"
+  xdotool type abc
+  xdotool key Return
+  for _ in $(seq 50); do [ -f abc.vgx ] && break; sleep 0.1; done
+  [ -f abc.vgx ] || fail "the save-as prompt did not save abc.vgx: $key reached the program"
+  check_clicks no
+  xdotool key "$key"
+  wait_for_size $((640 * fits)) $((400 * fits))
+  rm -f abc.vgx
+  stop
+done

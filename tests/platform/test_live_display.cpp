@@ -1,0 +1,93 @@
+// The hold after a click in the live displays: a press and its release that arrive together
+// are both seen by the program, each by the first read of the mouse of a frame, wherever in
+// the frame the press arrives, and the press by one frame only.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/live_display.h"
+#include "platform/platform.h"
+
+namespace {
+
+// A live display whose host input is a queue of button states, taken as a window's events are.
+class QueuedDisplay : public platform::LiveDisplay {
+ public:
+  bool open(std::string&) override { return true; }
+  void close() override {}
+
+  std::deque<uint16_t> buttons;  // the host's button states to come, in order
+
+ protected:
+  void take_input() override {
+    while (!holding() && !buttons.empty()) {
+      platform::input().buttons = buttons.front();
+      ++platform::input().events;
+      buttons.pop_front();
+      hold();
+    }
+  }
+  void refresh() override {}
+  void wait_for_input(std::optional<int>) override {}
+  std::optional<int> ms_to_next_change() override { return std::nullopt; }
+};
+
+class LiveHold : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto display = std::make_unique<QueuedDisplay>();
+    host_ = display.get();
+    platform::install_display(std::move(display));
+    platform::input() = platform::Input{};
+  }
+  // A quick click: its press and release arrive together.
+  void click() { host_->buttons = {1, 0}; }
+  uint16_t read_buttons() { return platform::mouse_read().buttons; }
+
+  QueuedDisplay* host_ = nullptr;
+};
+
+// Where in a frame the click arrives: the frame reads the mouse first, then polls for keys,
+// reads the mouse again (as the height radios do), pauses (as a hit test does) and presents.
+enum class Arrives { before_the_frame, in_the_key_poll, in_the_second_read, in_the_pause };
+
+TEST_F(LiveHold, EachFramesFirstReadSeesThePressOnceAndThenTheRelease) {
+  for (Arrives when : {Arrives::before_the_frame, Arrives::in_the_key_poll, Arrives::in_the_second_read,
+                       Arrives::in_the_pause}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    SetUp();
+    platform::present();
+    std::vector<uint16_t> first_reads;
+    for (int frame = 0; frame < 4; ++frame) {
+      if (frame == 0 && when == Arrives::before_the_frame) click();
+      first_reads.push_back(read_buttons());
+      if (frame == 0 && when == Arrives::in_the_key_poll) click();
+      platform::key_waiting();
+      if (frame == 0 && when == Arrives::in_the_second_read) click();
+      read_buttons();
+      if (frame == 0 && when == Arrives::in_the_pause) click();
+      platform::pause_ms(1);
+      platform::present();
+    }
+    std::vector<uint16_t> expected = when == Arrives::before_the_frame ? std::vector<uint16_t>{1, 0, 0, 0}
+                                                                        : std::vector<uint16_t>{0, 1, 0, 0};
+    EXPECT_EQ(first_reads, expected);
+  }
+}
+
+TEST_F(LiveHold, ALoopThatNeverReadsTheMouseIsNotHeldUp) {
+  // Two presents without a read of the mouse end the hold.
+  click();
+  platform::key_waiting();
+  platform::present();
+  EXPECT_EQ(platform::input().buttons, 1);
+  platform::present();
+  EXPECT_EQ(platform::input().buttons, 0);
+}
+
+}  // namespace
