@@ -260,6 +260,35 @@ void Renderer::collect_rects(int rows, int cell_height) {
   rects_.assign(1, all);
 }
 
+// Each target row of a screen row is the screen row with every pixel repeated `scale` times;
+// the first is built pixel by pixel and the others are copies of it.
+void scale_into(const uint32_t* screen, const PixelRect& box, int scale, PixelTarget target, int offset_x,
+                int offset_y) {
+  // The target pixels the box covers, clipped into the target.
+  const int left = std::max(offset_x + box.x_px * scale, 0);
+  const int right = std::min(offset_x + (box.x_px + box.width_px) * scale, target.width_px);
+  const int top = std::max(offset_y + box.y_px * scale, 0);
+  const int bottom = std::min(offset_y + (box.y_px + box.height_px) * scale, target.height_px);
+  if (left >= right || top >= bottom) return;
+  const size_t row_bytes = static_cast<size_t>(right - left) * sizeof(uint32_t);
+  for (int y = top; y < bottom;) {
+    const int screen_y = (y - offset_y) / scale;
+    const uint32_t* from = screen + screen_y * kScreenWidthPx;
+    uint32_t* first = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch_px;
+    if (scale == 2 && (left - offset_x) % 2 == 0 && (right - left) % 2 == 0) {
+      const uint32_t* pixel = from + (left - offset_x) / 2;
+      for (int x = left; x < right; x += 2, ++pixel) first[x] = first[x + 1] = *pixel;
+    } else {
+      for (int x = left; x < right; ++x) first[x] = from[(x - offset_x) / scale];
+    }
+    // The further target rows of this screen row.
+    const int last = std::min(offset_y + (screen_y + 1) * scale, bottom);
+    for (++y; y < last; ++y)
+      std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch_px + left, first + left,
+                  row_bytes);
+  }
+}
+
 bool write_png(const char* path, const uint32_t* pixels, int width, int height) {
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   for (size_t n = 0; n < static_cast<size_t>(width) * height; ++n) {

@@ -82,6 +82,19 @@ class Renderer {
   bool row_dirty_[kTextBytes / 2 / kColumns]{};
 };
 
+// A 32-bit image to draw into: `pitch_px` pixels from one row to the next.
+struct PixelTarget {
+  uint32_t* pixels = nullptr;
+  int width_px = 0, height_px = 0;
+  int pitch_px = 0;
+};
+
+// Copies `box` of the 640 x 400 `screen` into `target`, each screen pixel a square of
+// `scale` x `scale` target pixels, the screen's top left pixel at (offset_x, offset_y) of the
+// target; what falls outside the target is left out.
+void scale_into(const uint32_t* screen, const PixelRect& box, int scale, PixelTarget target, int offset_x,
+                int offset_y);
+
 // Writes pixels (0x00RRGGBB) as an RGB PNG file. False when the file cannot be written.
 bool write_png(const char* path, const uint32_t* pixels, int width, int height);
 

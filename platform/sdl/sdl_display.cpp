@@ -327,12 +327,11 @@ class SdlDisplay : public LiveDisplay {
       const SDL_Rect window{0, 0, surface->w, surface->h};
       sent_.clear();
       for (const PixelRect& box : changed) {
-        SDL_Rect from{box.x_px, box.y_px, box.width_px, box.height_px};
         SDL_Rect onto{placed_.offset_x + box.x_px * scale, placed_.offset_y + box.y_px * scale,
                       box.width_px * scale, box.height_px * scale};
         SDL_Rect shown;
         if (!SDL_IntersectRect(&onto, &window, &shown)) continue;
-        SDL_BlitScaled(frame_, &from, surface, &onto);
+        blit_scaled(surface, box);
         sent_.push_back(shown);
       }
       if (exposed_)
@@ -353,8 +352,26 @@ class SdlDisplay : public LiveDisplay {
   void draw_whole(SDL_Surface* surface) {
     SDL_Rect onto{placed_.offset_x, placed_.offset_y, placed_.width_px, placed_.height_px};
     clear_around(surface, onto);
-    if (placed_.scale > 0 || SDL_SoftStretchLinear(frame_, nullptr, surface, &onto) != 0)
+    if (placed_.scale > 0)
+      blit_scaled(surface, PixelRect{0, 0, kScreenWidthPx, kScreenHeightPx});
+    else if (SDL_SoftStretchLinear(frame_, nullptr, surface, &onto) != 0)
       SDL_BlitScaled(frame_, nullptr, surface, &onto);
+  }
+
+  // `box` of the frame into the window surface at the whole scale of the placement: copied by
+  // scale_into() where the surface has the frame's format, else by SDL's nearest-pixel blit.
+  void blit_scaled(SDL_Surface* surface, const PixelRect& box) {
+    const int scale = placed_.scale;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
+      PixelTarget target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                         surface->pitch / static_cast<int>(sizeof(uint32_t))};
+      scale_into(renderer_.pixels(), box, scale, target, placed_.offset_x, placed_.offset_y);
+      return;
+    }
+    SDL_Rect from{box.x_px, box.y_px, box.width_px, box.height_px};
+    SDL_Rect onto{placed_.offset_x + box.x_px * scale, placed_.offset_y + box.y_px * scale,
+                  box.width_px * scale, box.height_px * scale};
+    SDL_BlitScaled(frame_, &from, surface, &onto);
   }
 
   // Clears the parts of the window surface outside `screen` (black bars beside or below it).

@@ -444,6 +444,43 @@ TEST(IncrementalRenderer, GivesTheChangedCellsAsFewSmallRectangles) {
   EXPECT_EQ(renderer.update(*screen.adapter, kOn), (std::vector<PixelRect>{{0, 0, 640, 400}}));
 }
 
+// Every target pixel inside the scaled box, and only those, takes the screen pixel it lies
+// on, at each scale, with the screen partly outside the target too.
+TEST(ScaleInto, CopiesEachScreenPixelAsASquareOfTheTarget) {
+  struct Case {
+    int scale, offset_x, offset_y, width_px, height_px;
+    platform::PixelRect box;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 640, 400, {0, 0, 640, 400}},      {2, 0, 0, 1280, 800, {0, 0, 640, 400}},
+      {2, 10, 6, 1300, 820, {8, 16, 24, 8}},      {2, 11, 7, 1300, 820, {8, 16, 24, 8}},
+      {3, -5, -7, 600, 500, {0, 0, 640, 400}},    {2, -3, 0, 700, 300, {632, 392, 8, 8}},
+      {4, 100, 50, 640, 480, {40, 24, 200, 160}}, {2, 0, 0, 1280, 800, {632, 392, 8, 8}},
+  };
+  std::vector<uint32_t> screen(640 * 400);
+  std::mt19937 random(12);
+  for (auto& pixel : screen) pixel = static_cast<uint32_t>(random()) & 0xFFFFFF;
+  constexpr uint32_t kUntouched = 0xDEADBEEF;
+  for (const Case& c : cases) {
+    const int pitch_px = c.width_px + 3;
+    std::vector<uint32_t> target(static_cast<size_t>(pitch_px) * c.height_px, kUntouched);
+    platform::scale_into(screen.data(), c.box, c.scale, {target.data(), c.width_px, c.height_px, pitch_px},
+                         c.offset_x, c.offset_y);
+    size_t wrong = 0;
+    for (int y = 0; y < c.height_px; ++y) {
+      for (int x = 0; x < pitch_px; ++x) {
+        int sx = x - c.offset_x, sy = y - c.offset_y;
+        bool inside = x < c.width_px && sx >= c.box.x_px * c.scale && sy >= c.box.y_px * c.scale &&
+                      sx < (c.box.x_px + c.box.width_px) * c.scale &&
+                      sy < (c.box.y_px + c.box.height_px) * c.scale;
+        uint32_t want = inside ? screen[(sy / c.scale) * 640 + sx / c.scale] : kUntouched;
+        wrong += target[static_cast<size_t>(y) * pitch_px + x] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << "scale " << c.scale << " at " << c.offset_x << ", " << c.offset_y;
+  }
+}
+
 class Png : public ::testing::Test {
  protected:
   std::filesystem::path dir =
