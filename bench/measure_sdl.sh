@@ -12,7 +12,7 @@
 #
 # Usage: bench/measure_sdl.sh [MIRTAVON_BINARY]   (default build/mirtavon)
 # MIRTAVON_RUNS (5; 0 for MIRTAVON alone), MIRTAVON_IDLE_SECONDS (10), MIRTAVON_INPUT_SECONDS (5)
-# change the counts.
+# change the counts; MIRTAVON_ALONE=0 leaves out the part for MIRTAVON alone.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 binary=$(realpath "${1:-build/mirtavon}")
@@ -151,6 +151,7 @@ start() {
   window=$(xdotool search --sync --name '^MIRTAVON$' | head -1)
 }
 
+if [ "${MIRTAVON_ALONE:-1}" = 1 ]; then
 echo "MIRTAVON alone (idle ${idle_s} s each):"
 # The first frame and the memory at each scale, a second after the first frame.
 for scale in 1 2; do
@@ -176,6 +177,7 @@ echo "peak memory after the idle runs: $(peak_mib "$pid") MiB"
 kill -TERM "$pid"
 wait "$pid" || true
 pid=""
+fi
 
 # ---- Side by side ----
 [ "$runs" -gt 0 ] || exit 0
