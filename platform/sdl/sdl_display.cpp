@@ -211,10 +211,10 @@ class SdlDisplay : public LiveDisplay {
   }
 
   // Takes the waiting events, up to and including a change of the buttons: the rest waits
-  // until the program has had a frame to see that change (see LiveDisplay).
-  // SDL is pumped only when events wait, and the window system is asked for them at most once
-  // a millisecond: the program polls many times a frame, and each question costs a system call
-  // (a pump several) even when nothing came. A sleep always asks first.
+  // until the program has had a frame to see that change (see LiveDisplay). SDL is pumped only
+  // when events wait, and the window system is asked for them at most once a millisecond: the
+  // program polls many times a frame, and each question costs a system call (a pump several)
+  // even when nothing came. After a sleep it is asked at once.
   void take_input() override {
     if (holding()) return;
     auto now = std::chrono::steady_clock::now();
