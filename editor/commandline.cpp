@@ -6,10 +6,12 @@
 // the program show no window.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
+#include "font/formats.h"
 #include "font/setfont.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
@@ -26,6 +28,8 @@ const char* const kHelp[] = {
     "/r             :  Reset font to normal\n",
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
     "--fit          :  Fit the screen smoothly to any size of the window\n",
+    "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n",
+    "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n",
     "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
     "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
@@ -50,78 +54,154 @@ const char* const kHelp[] = {
   platform::exit_program(1);
 }
 
-// "--scale N": the window opens at N times 640 x 400.
-void choosescale(const char* value) {
-  if (platform::set_window_scale(value)) return;
-  platform::write_stderr(("--scale takes a whole number from 1 to " +
-                          std::to_string(platform::kMaxWindowScale) + ", not \"" + value + "\"\n")
-                             .c_str());
-  platform::exit_program(1);
-}
-
-// Takes the name of a "/t:" or "/l:" argument into filename: everything from the argument's
-// fourth character on, with ".vgx" appended when it holds no ".". The option alone ends the
-// program; a name that filename cannot hold whole is refused, never cut short.
-void takename(const char* argument) {
-  if (std::strlen(argument) == 3) platform::exit_program(1);
-  std::string name = argument + 3;
-  if (name.find('.') == std::string::npos) name += ".vgx";
-  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) refuse("File name too long", name.c_str());
-  std::strcpy(font::state.filename, name.c_str());
-}
-
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
-[[noreturn]] void testfont(const char* argument) {
-  takename(argument);
-  switch (font::setfont(font::state.filename)) {
-    case font::SetResult::loaded: platform::exit_program(0);
+[[noreturn]] void testfont() {
+  std::string reason;
+  switch (font::setfont(font::state.filename, &reason, importheight)) {
+    case font::SetResult::loaded:
+      platform::exit_program(0);
     case font::SetResult::missing:
       platform::write_stdout("File not found\n");
       platform::exit_program(1);
-    case font::SetResult::notfont: refuse("Not a font file", font::state.filename);
+    case font::SetResult::notfont:
+      refuse("Not a font file", font::state.filename);
+    case font::SetResult::unreadable:
+      refuse("Cannot open", (std::string(font::state.filename) + ": " + reason).c_str());
     case font::SetResult::nomemory:
-      platform::write_stdout("Hey what?  There doesn't appear to be enough memory!\n");
+      platform::write_stdout((std::string(kNoMemoryMessage) + "\n").c_str());
       platform::exit_program(1);
   }
   platform::exit_program(1);
 }
 
 // "/l:": the font file is read into the glyph table. A name that does not exist yet starts an
-// empty font under that name, unchanged, which SAVE then creates.
-void openfont(const char* argument) {
-  takename(argument);
-  switch (font::readfont(font::state.filename)) {
-    case font::ReadResult::read: break;
+// empty font under that name, unchanged, which SAVE then creates in the format the name asks
+// for.
+void openfont() {
+  std::string why;
+  int missing = 0;
+  switch (font::readfont(font::state.filename, &why, importheight, &missing)) {
+    case font::ReadResult::read:
+      if (missing > 0) {
+        const std::string note = std::string(font::state.filename) + ": " + std::to_string(missing) +
+                                 " codes without a glyph in the font, left empty\n";
+        platform::write_stdout(note.c_str());
+      }
+      break;
     case font::ReadResult::missing:
       font::cleartable();
       font::state.fontsize = 16;
       font::state.changed = 0;
+      font::saveasnamed(font::state.filename);
       break;
-    case font::ReadResult::notfont: refuse("Not a font file", font::state.filename);
+    case font::ReadResult::notfont:
+      if (why == font::kNoFormat) refuse("Not a font file", font::state.filename);
+      refuse("Cannot open", (std::string(font::state.filename) + ": " + why).c_str());
   }
+}
+
+// "--scale N": the window opens at N times 640 x 400.
+void choosescale(const std::string& value) {
+  if (platform::set_window_scale(value.c_str())) return;
+  platform::write_stderr(("--scale takes a whole number from 1 to " +
+                          std::to_string(platform::kMaxWindowScale) + ", not \"" + value + "\"\n")
+                             .c_str());
+  platform::exit_program(1);
+}
+
+// "--height 8|14|16", anywhere among the arguments, before any font is read: the height fonts
+// read through FreeType are made for.
+void takeheight(int argc, char** argv) {
+  for (int n = 1; n < argc; ++n) {
+    if (std::strcmp(argv[n], "--height") != 0) continue;
+    if (n + 1 >= argc) refuse("mirtavon", "--height: needs a value");
+    const std::string value = argv[n + 1];
+    if (value != "8" && value != "14" && value != "16")
+      refuse("mirtavon", ("--height " + value + ": not a height (8, 14 or 16)").c_str());
+    importheight = std::stoi(value);
+  }
+}
+
+// An option without its file name.
+[[noreturn]] void noname(const char* option) {
+  platform::write_stderr((std::string(option) + " needs a file name\n").c_str());
+  platform::exit_program(1);
+}
+
+bool ends(ArgStep::Action action) {
+  return action != ArgStep::Action::open && action != ArgStep::Action::scale && action != ArgStep::Action::fit;
+}
+
+// The step of a "/t:" or "/l:" argument: its name is everything from the argument's fourth
+// character on, with ".vgx" appended when it holds no ".". The option alone ends the program;
+// a name that filename cannot hold whole is refused, never cut short.
+ArgStep namestep(ArgStep::Action action, const char* argument) {
+  if (std::strlen(argument) == 3) return {ArgStep::Action::bare, argument};
+  std::string name = argument + 3;
+  if (name.find('.') == std::string::npos) name += ".vgx";
+  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {ArgStep::Action::toolong, name};
+  return {action, name};
 }
 
 }  // namespace
 
-void getargs(int argc, char** argv) {
-  for (int n = 1; n < argc; ++n) {
+std::vector<ArgStep> readargs(int argc, const char* const* argv) {
+  std::vector<ArgStep> steps;
+  for (int n = 1; n < argc && (steps.empty() || !ends(steps.back().action)); ++n) {
     const char* argument = argv[n];
+    if (std::strcmp(argument, "--height") == 0) {
+      ++n;  // its value is taken by takeheight
+      continue;
+    }
     if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
         std::strcmp(argument, "--help") == 0) {
-      showhelp();
+      steps.push_back({ArgStep::Action::help, ""});
     } else if (std::strcmp(argument, "--version") == 0) {
-      showversion();
+      steps.push_back({ArgStep::Action::version, ""});
     } else if (std::strcmp(argument, "--scale") == 0) {
-      choosescale(n + 1 < argc ? argv[++n] : "");
+      steps.push_back({ArgStep::Action::scale, n + 1 < argc ? argv[++n] : ""});
     } else if (std::strcmp(argument, "--fit") == 0) {
-      platform::set_window_fit();
+      steps.push_back({ArgStep::Action::fit, ""});
     } else if (std::strcmp(argument, "/r") == 0) {
-      platform::set_mode3();
-      platform::exit_program(0);
+      steps.push_back({ArgStep::Action::reset, ""});
     } else if (tui::strin(argument, "/t:")) {
-      testfont(argument);
+      steps.push_back(namestep(ArgStep::Action::test, argument));
     } else if (tui::strin(argument, "/l:")) {
-      openfont(argument);
+      steps.push_back(namestep(ArgStep::Action::open, argument));
+    }
+  }
+  return steps;
+}
+
+void getargs(int argc, char** argv) {
+  if (wantsconvert(argc, argv)) convert(argc, argv);
+  takeheight(argc, argv);
+  for (const ArgStep& step : readargs(argc, argv)) {
+    if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
+      std::strcpy(font::state.filename, step.name.c_str());
+    switch (step.action) {
+      case ArgStep::Action::help:
+        showhelp();
+      case ArgStep::Action::version:
+        showversion();
+      case ArgStep::Action::reset:
+        platform::set_mode3();
+        platform::exit_program(0);
+      case ArgStep::Action::test:
+        testfont();
+      case ArgStep::Action::open:
+        openfont();
+        break;
+      case ArgStep::Action::scale:
+        choosescale(step.name);
+        break;
+      case ArgStep::Action::fit:
+        platform::set_window_fit();
+        break;
+      case ArgStep::Action::bare:
+        noname(step.name.c_str());
+      case ArgStep::Action::toolong:
+        refuse("File name too long", step.name.c_str());
     }
   }
 }

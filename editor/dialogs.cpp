@@ -12,6 +12,7 @@
 
 #include "editor/editor.h"
 #include "font/font.h"
+#include "font/fontfile.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
 
@@ -116,6 +117,7 @@ int saveasprompt() {
   input(33, 25, kWhite, kGreen, 8, newname, 0);
   if (newname[0] == 0) return 0;
   std::snprintf(font::state.filename, sizeof font::state.filename, "%s.vgx", newname);
+  font::saveasraw();  // a ".vgx" name is a raw font file, whatever the font was opened from
   return 1;
 }
 

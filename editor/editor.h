@@ -13,8 +13,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace editor {
+
+// What the program says when a block of memory cannot be had.
+inline constexpr char kNoMemoryMessage[] = "Hey what?  There doesn't appear to be enough memory!";
 
 extern uint8_t* screen1;  // compose
 extern uint8_t* screen2;  // background: character 176 on 70h everywhere
@@ -29,11 +33,12 @@ void frame();
 // Releases everything, restores text mode 3 and ends with exit code 0.
 [[noreturn]] void quit();
 // quit for the paths that end without a question (Esc in a message or the picker): a font
-// with unsaved changes is first written to its rescue file.
+// with unsaved changes is first written to its rescue file; status 1 when that fails.
 [[noreturn]] void escquit();
 // Writes a font with unsaved changes beside its file as NAME-rescue.vgx (never over a file)
-// and says so on standard error. Nothing when there are no unsaved changes.
-void rescue();
+// and says so on standard error. Nothing when there are no unsaved changes. False when the
+// changes could not be written. Every end of the program but quit() calls it first.
+bool rescue();
 // The rescue file's name for a font file name ("untitled-rescue.vgx" for an untitled font).
 std::string rescuename(const char* name);
 
@@ -51,10 +56,14 @@ void msgdialog(const char* title, const char* line1, const char* line2, int back
 int saveasprompt();
 
 // ---- Font files ----
+// The glyph height fonts of other programs (read through FreeType) are made for: 8, 14 or 16,
+// given by "--height" on the command line, 16 unless given.
+extern int importheight;
 // Writes the font under filename; on failure shows the saving error. changed 0 on success.
 void save();
 // Reads the font file named by filename into the table (LOAD): 1 when read; 0 when it is no
-// font file, after the loading error was shown, with the font as it was.
+// font file, after the loading error was shown, with the font as it was. A font read through
+// FreeType that lacks glyphs says how many in a message.
 int load();
 
 // ---- Tool panel ----
@@ -112,10 +121,30 @@ void marksaved();
 void forgetsaved();
 
 // ---- Picker, command line, help ----
+// The names a list of font files (files.txt) offers, one a line, whole: names on this system
+// may be long and hold blanks, and OPEN must open the file listed. A name too long for
+// filename is left out, and so is every name past the 99th.
+std::vector<std::string> listednames(const std::vector<uint8_t>& list);
 // Lets the user choose a font file; retname receives "NAME.vgx", stays as it was, or "".
 void findfile(char* retname);
+// What one argument of the command line asks for. help, version, reset, test, bare and
+// toolong end the program; open reads its font, scale and fit choose the window's size, and
+// the next argument is examined.
+struct ArgStep {
+  enum class Action { help, version, reset, test, open, scale, fit, bare, toolong };
+  Action action = Action::help;
+  std::string name;  // test, open, toolong: the font file's name, ".vgx" added without a ".";
+                     // bare: the option itself; scale: the argument after "--scale"
+};
+// The steps of the command line in order, up to the first that ends the program; arguments
+// that ask for nothing are left out. Nothing is done here.
+std::vector<ArgStep> readargs(int argc, const char* const* argv);
 // Handles the command line; returns only if the editor is to start.
 void getargs(int argc, char** argv);
+// True when the arguments hold "--convert".
+bool wantsconvert(int argc, char** argv);
+// "--convert IN OUT [--to FORMAT] [--scale N]": converts a font file and ends the program.
+[[noreturn]] void convert(int argc, char** argv);
 // The scrolling help viewer.
 void help();
 

@@ -1,23 +1,62 @@
 // SAVE and LOAD: the font file under filename, and the messages when it cannot be had.
+#include <string>
+
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
+#include "font/formats.h"
+#include "platform/files.h"
 #include "tui/tui.h"
 
 namespace editor {
 
+namespace {
+
+constexpr std::size_t kMostReasonChars = 60;  // what the message box holds inside its frame
+
+// A reason as the message box holds it: cut inside its frame.
+std::string fitted(std::string reason) {
+  if (reason.size() > kMostReasonChars) reason = reason.substr(0, kMostReasonChars - 3) + "...";
+  return reason;
+}
+
+// What the saving error says under the name: "is an invalid filename!" for a name that cannot
+// be made, else what happened: the format's reason, or the system's words.
+std::string savingproblem(const font::SaveResult& result) {
+  if (!result.refusal.empty()) return fitted(result.refusal);
+  if (result.file.badname()) return "is an invalid filename!";
+  if (result.file.error == 0) return "Not a regular file";  // a pipe or a device, never replaced
+  return fitted(result.file.reason());
+}
+
+}  // namespace
+
+int importheight = 16;
+
 void save() {
-  if (font::writefont(font::state.filename)) {
+  const font::SaveResult result = font::writefont(font::state.filename);
+  if (result.ok()) {
     font::state.changed = 0;
     marksaved();
     return;
   }
-  msgdialog("[ SAVING ERROR ]", font::state.filename, "is an invalid filename!", tui::colour::kRed);
+  msgdialog("[ SAVING ERROR ]", font::state.filename, savingproblem(result).c_str(), tui::colour::kRed);
 }
 
 int load() {
-  if (font::readfont(font::state.filename) == font::ReadResult::read) return 1;
-  msgdialog("[ LOADING ERROR ]", font::state.filename, "is not a font file!", tui::colour::kRed);
+  std::string why;
+  int missing = 0;
+  if (font::readfont(font::state.filename, &why, importheight, &missing) == font::ReadResult::read) {
+    if (missing > 0) {
+      const std::string lacking = "has no glyph for " + std::to_string(missing) + " codes: left empty";
+      msgdialog("[ FONT READ ]", font::state.filename, lacking.c_str(), tui::colour::kBlue);
+    }
+    return 1;
+  }
+  // A file of no known format "is not a font file!"; for any other the reason says why.
+  const bool known = why != font::kNoFormat && !why.empty();
+  msgdialog("[ LOADING ERROR ]", font::state.filename, known ? fitted(why).c_str() : "is not a font file!",
+            tui::colour::kRed);
   return 0;
 }
 

@@ -1,8 +1,10 @@
 // The help viewer: the help text in a scrolling window of 30 lines over the background page.
 //
-// The text is read whole at every call into one block of 60-character records, one a line;
-// a read takes at most 80 characters, so a longer line goes on as further lines.
+// The text is read at every call, up to its first kMostHelpBytes, into one block, with the
+// offset of each line; a read of a line takes at most 80 characters, so a longer line goes on
+// as further lines, and a line shows its first 60.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
 
@@ -20,78 +23,88 @@ using namespace tui;
 
 namespace {
 
-constexpr int kRecord = 60;
+constexpr int kRecord = 60;  // the characters of a line shown
+constexpr int kRead = 80;    // the most a read of a line takes; a longer line goes on as more lines
 constexpr int kShown = 30;
 constexpr int kWheelLines = 3;  // lines a step of the mouse wheel scrolls
+// The most of the help file that is read: far more than the manual, little enough that its
+// lines (one offset each) cost a few megabytes even when the text is nothing but line ends.
+constexpr std::size_t kMostHelpBytes = 256 * 1024;
 const char* const kHelpFile = "mirtavon.txt";
 const char* const kNotFound = "mirtavon.txt not found";
 
-// The help text of the current directory, else the copy installed with the program.
-std::optional<std::vector<uint8_t>> openhelp() {
-  platform::FileBytes here = platform::read_file(kHelpFile);
+// The start of the help text of the current directory, else of the copy installed with the
+// program, else the note that there is none.
+std::vector<uint8_t> helpbytes() {
+  platform::FileBytes here = platform::read_file_start(kHelpFile, kMostHelpBytes);
   if (here.status.ok()) return std::move(here.bytes);
   std::string installed = platform::installed_file(kHelpFile);
-  if (installed.empty()) return std::nullopt;
-  platform::FileBytes there = platform::read_file(installed);
-  if (!there.status.ok()) return std::nullopt;
-  return std::move(there.bytes);
+  if (!installed.empty()) {
+    platform::FileBytes there = platform::read_file_start(installed, kMostHelpBytes);
+    if (there.status.ok()) return std::move(there.bytes);
+  }
+  return std::vector<uint8_t>(kNotFound, kNotFound + std::strlen(kNotFound));
 }
 
-// The help text, read in pieces as a line-reading call would take them.
+// The help text in one block, with the offset of each line it shows: the reads of at most
+// kRead characters, up to and with a line end, that a line-reading call would take. Line n
+// is bytes[starts[n]] up to starts[n + 1] (or the end).
 struct HelpText {
-  const std::vector<uint8_t>& bytes;
-  size_t at = 0;
+  uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  uint32_t* starts = nullptr;
+  long lines = 0;
 
-  // The next read of at most 80 characters, up to and with a line end, into holdit; false at
-  // the end of the text.
-  bool readline(char* holdit) {
-    if (at >= bytes.size()) return false;
-    int n = 0;
-    while (n < 80 && at < bytes.size()) {
-      const char ch = static_cast<char>(bytes[at++]);
-      holdit[n++] = ch;
-      if (ch == '\n') break;
+  // The characters line n shows: up to kRecord of them, to its line end or a zero byte.
+  std::size_t shown(long n) const {
+    const std::size_t from = starts[n];
+    const std::size_t to = n + 1 < lines ? starts[n + 1] : size;
+    std::size_t length = 0;
+    while (from + length < to && length < kRecord) {
+      const uint8_t ch = bytes[from + length];
+      if (ch == '\n' || ch == '\r' || ch == 0) break;
+      ++length;
     }
-    holdit[n] = 0;
-    return true;
+    return length;
   }
 };
 
-// One record: the line's first 60 characters, blanks from its line end (or its end) on.
-void putrecord(char* record, const char* holdit) {
-  size_t end = std::strcspn(holdit, "\n\r");
-  for (int p = 0; p < kRecord; ++p) record[p] = p < static_cast<int>(end) ? holdit[p] : ' ';
-}
-
+// No memory for the text: "No mem" where the user sees it (on the screen, as DOS printed it
+// there, and on standard output), a key, and the end; unsaved changes are kept on the way out.
 [[noreturn]] void noroom() {
+  print("No mem", 0, 25, 15, 4, 0, textmemory());
+  platform::present();
   platform::write_stdout("No mem");
   platform::read_key();
   platform::exit_program(0);
 }
 
-// Reads the help text into a new block of records; lines receives their number.
-char* readhelp(long& lines) {
-  char holdit[191];
-  std::optional<std::vector<uint8_t>> bytes = openhelp();
-  if (!bytes) {
-    lines = 1;
-    char* holder = static_cast<char*>(platform::allocate(kRecord));
-    if (holder == nullptr) noroom();
-    putrecord(holder, kNotFound);
-    return holder;
+// Calls `line` with the offset of each line of the text, in order; returns their number.
+template <typename Line>
+long eachline(const std::vector<uint8_t>& text, Line line) {
+  long lines = 0;
+  for (std::size_t at = 0; at < text.size(); ++lines) {
+    line(lines, at);
+    const std::size_t end = std::min(text.size(), at + kRead);
+    while (at < end && text[at++] != '\n') {
+    }
   }
-  lines = 0;
-  HelpText text{*bytes};
-  while (text.readline(holdit)) ++lines;
-  text.at = 0;
-  char* holder = static_cast<char*>(platform::allocate(static_cast<size_t>(lines) * kRecord));
-  if (holder == nullptr) noroom();
-  unsigned long counter = 0;
-  for (long n = 0; n < lines && text.readline(holdit); ++n) {
-    putrecord(holder + counter, holdit);
-    counter += kRecord;
-  }
-  return holder;
+  return lines;
+}
+
+// Reads the help text into its block and its lines' offsets.
+HelpText readhelp() {
+  const std::vector<uint8_t> text = helpbytes();
+  HelpText help;
+  help.size = text.size();
+  help.bytes = static_cast<uint8_t*>(platform::allocate(text.size()));
+  if (help.bytes == nullptr) noroom();
+  std::copy(text.begin(), text.end(), help.bytes);
+  help.lines = eachline(text, [](long, std::size_t) {});
+  help.starts = static_cast<uint32_t*>(platform::allocate(static_cast<std::size_t>(help.lines) * sizeof(uint32_t)));
+  if (help.starts == nullptr) noroom();
+  eachline(text, [&](long n, std::size_t at) { help.starts[n] = static_cast<uint32_t>(at); });
+  return help;
 }
 
 using namespace colour;
@@ -116,18 +129,19 @@ const Entry kControls[] = {
 };
 const Entry& control(Action action) { return kControls[static_cast<int>(action)]; }
 
-void drawwindow(const char* holder, long lines, long off) {
+void drawwindow(const HelpText& help, long off) {
   std::memcpy(screen3, screen2, kPageBytes);
   box(9, 11, 73, 42, 0, 0, kWhite, kBlue, screen3);
   box(34, 4, 45, 6, 1, 1, kWhite, kBlue, screen3);
   print("HELP FILE", -40, 5, kWhite, kBlue, 0, screen3);
   drawlabel(control(Action::back).control, kWhite, kBlue, screen3);
-  char holdit[kRecord + 1];
-  for (long n = 1; n <= kShown && off + n <= lines; ++n) {
-    std::memcpy(holdit, holder + (off + n - 1) * kRecord, kRecord);
-    holdit[kRecord] = 0;
-    for (int c = 0; c < kRecord; ++c)
-      sprint(static_cast<uint8_t>(holdit[c]), 10 + c, 11 + static_cast<int>(n), kWhite, kBlue, 0, screen3);
+  for (long n = 1; n <= kShown && off + n <= help.lines; ++n) {
+    const long line = off + n - 1;
+    const std::size_t length = help.shown(line);
+    for (int c = 0; c < kRecord; ++c) {
+      const uint8_t ch = static_cast<std::size_t>(c) < length ? help.bytes[help.starts[line] + c] : ' ';
+      sprint(ch, 10 + c, 11 + static_cast<int>(n), kWhite, kBlue, 0, screen3);
+    }
   }
 }
 
@@ -172,22 +186,22 @@ bool testcontrols(long lines, long& off) {
 }  // namespace
 
 void help() {
-  long lines = 0;
-  char* holder = readhelp(lines);
+  const HelpText text = readhelp();
   long off = 0;
   for (;;) {
     mousestat();
     pollkeys();
-    off = keyscrolled(lines, off);
-    drawwindow(holder, lines, off);
-    if (testcontrols(lines, off)) break;
+    off = keyscrolled(text.lines, off);
+    drawwindow(text, off);
+    if (testcontrols(text.lines, off)) break;
     box(9, 11, 73, 42, 1, -1, kWhite, kBlue, screen3);
     for (const Entry& e : kControls)
       if (e.action != Action::back) drawlabel(e.control, e.forcol, kBlue, screen3);
     echopointer(screen3);
     showpage(screen3);
   }
-  platform::release(holder);
+  platform::release(text.starts);
+  platform::release(text.bytes);
 }
 
 }  // namespace editor

@@ -29,7 +29,6 @@ namespace {
 // Status texts are composed here, and LOAD keeps the previous file name here.
 char scratch1[80];
 
-const char* const kNoMemory = "Hey what?  There doesn't appear to be enough memory!\n";
 
 using namespace colour;
 
@@ -56,8 +55,9 @@ void togglemapcharacter() {
   state.selection[n] = state.selection[n] == 1 ? 0 : 1;
 }
 
+// A font without a file, or from a format that cannot be written back, asks for a name first.
 void menusave() {
-  if (!font::untitled()) {
+  if (!font::untitled() && font::savesinplace()) {
     save();
   } else if (saveasprompt()) {
     save();
@@ -226,7 +226,16 @@ void releaseall() {
   font::releasebios();
 }
 
-void rescueonsignal() { rescue(); }
+// Every end of the program but QUIT (where the user chose) keeps unsaved changes first.
+bool keepchanges() { return rescue(); }
+
+// Releases everything, restores text mode 3 and ends with `code`.
+[[noreturn]] void leave(int code) {
+  releaseall();
+  setcursorsize(0x0304);
+  platform::set_mode3();
+  platform::exit_program(code);
+}
 
 }  // namespace
 
@@ -290,7 +299,7 @@ void startup(int argc, char** argv) {
   screen2 = static_cast<uint8_t*>(platform::allocate(kPageBytes));
   screen3 = static_cast<uint8_t*>(platform::allocate(kPageBytes));
   if (!roms || !screen1 || !screen2 || !screen3) {
-    platform::write_stdout(kNoMemory);
+    platform::write_stdout((std::string(kNoMemoryMessage) + "\n").c_str());
     platform::exit_program(0);
   }
 
@@ -305,7 +314,7 @@ void startup(int argc, char** argv) {
   if (font::untitled()) font::cleartable();
   newhistory();
   setcursorsize(0x7FFF);
-  platform::on_terminate(rescueonsignal);
+  platform::before_exit(keepchanges);
 }
 
 void run(int argc, char** argv) {
@@ -314,15 +323,14 @@ void run(int argc, char** argv) {
 }
 
 void quit() {
-  releaseall();
-  setcursorsize(0x0304);
-  platform::set_mode3();
-  platform::exit_program(0);
+  platform::before_exit(nullptr);  // the user chose to end: nothing is kept
+  leave(0);
 }
 
 void escquit() {
-  rescue();
-  quit();
+  const bool kept = rescue();
+  platform::before_exit(nullptr);
+  leave(kept ? 0 : 1);
 }
 
 std::string rescuename(const char* name) {
@@ -355,15 +363,16 @@ bool writerescue(const std::string& first) {
 
 }  // namespace
 
-void rescue() {
-  if (state.changed != 1) return;
+bool rescue() {
+  if (state.changed != 1) return true;
   // Beside the font's file; when that folder cannot take it (the name may be the one that just
   // failed to save), in the current folder.
   std::string beside = rescuename(state.filename);
-  if (writerescue(beside)) return;
+  if (writerescue(beside)) return true;
   std::string here = beside.substr(beside.find_last_of('/') + 1);
-  if (here != beside && writerescue(here)) return;
+  if (here != beside && writerescue(here)) return true;
   platform::write_stderr(("Unsaved changes could not be written to " + beside + "\n").c_str());
+  return false;
 }
 
 }  // namespace editor

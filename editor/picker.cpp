@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "font/editorfont.h"
 #include "font/font.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
@@ -26,34 +27,39 @@ bool offered(const std::string& name) {
   return name.size() > 4 && name.size() <= static_cast<size_t>(font::kFilenameChars);
 }
 
-// The names of files.txt, one a line, whole: names on this system may be long and hold
-// blanks, and OPEN must open the file listed.
-std::vector<std::string> readlist() {
-  std::vector<std::string> files;
-  const std::vector<uint8_t> list = platform::read_file(kListFile).bytes;
-  auto line = list.begin();
-  while (files.size() < kMostFiles && line != list.end()) {
-    auto end = std::find(line, list.end(), '\n');
-    std::string name(line, end);
-    line = end == list.end() ? end : end + 1;
-    if (!name.empty() && name.back() == '\r') name.pop_back();
-    if (offered(name)) files.push_back(name);
-  }
-  return files;
-}
+// Whether a name fits on one line of files.txt; one with a line end would read back as two.
+bool listable(const std::string& name) { return name.find('\n') == std::string::npos; }
 
-// The font files of the current folder: through files.txt, or, in a folder where it cannot
-// be written (a leftover list there may be out of date), straight from the folder.
+// Every file the editor can open by its name: .vgx and the other raw names, PSF (gzipped
+// too), PNG sheets.
+bool openable(const std::string& name) { return font::openablename(name); }
+
+// The font files of the current folder, sorted by name: through files.txt, or, where it
+// cannot be written (a leftover list there may be out of date, or the file is not the
+// program's own), straight from the folder. The names files.txt cannot hold come from the
+// folder either way.
 std::vector<std::string> listfiles() {
-  if (platform::list_font_files(kListFile)) return readlist();
+  const std::vector<std::string> names = platform::font_file_names(openable);
   std::vector<std::string> files;
-  for (const std::string& name : platform::font_file_names())
-    if (files.size() < kMostFiles && offered(name)) files.push_back(name);
+  if (platform::list_font_files(kListFile, openable)) {
+    files = listednames(platform::read_file(kListFile).bytes);
+    for (const std::string& name : names)
+      if (!listable(name) && offered(name)) files.push_back(name);
+  } else {
+    for (const std::string& name : names)
+      if (offered(name)) files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  if (files.size() > kMostFiles) files.resize(kMostFiles);
   return files;
 }
 
-// What the list shows of a file: its name without the extension, cut to the list's width.
-std::string entry(const std::string& name) { return name.substr(0, name.size() - 4).substr(0, kListWidth); }
+// What the list shows of a file, cut to the list's width: a .vgx file without its extension,
+// any other with its name whole, so that FONT.vgx and FONT.psf stand apart.
+std::string entry(const std::string& name) {
+  const bool vgx = name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0;
+  return name.substr(0, vgx ? name.size() - 4 : name.size()).substr(0, kListWidth);
+}
 
 using namespace colour;
 
@@ -102,6 +108,19 @@ void drawpicker(const std::vector<std::string>& files, int offfil) {
 }
 
 }  // namespace
+
+std::vector<std::string> listednames(const std::vector<uint8_t>& list) {
+  std::vector<std::string> files;
+  auto line = list.begin();
+  while (files.size() < kMostFiles && line != list.end()) {
+    auto end = std::find(line, list.end(), '\n');
+    std::string name(line, end);
+    line = end == list.end() ? end : end + 1;
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (offered(name)) files.push_back(name);
+  }
+  return files;
+}
 
 void findfile(char* retname) {
   const std::vector<std::string> files = listfiles();

@@ -40,13 +40,21 @@ void seeset() {
     return;
   }
   platform::set_mode3();
-  if (font::setfont(font::state.filename) != font::SetResult::loaded) {
-    // The file went away or changed behind the editor's back: only memory holds the font now,
-    // so the editor goes on and asks for it to be saved again.
+  const font::SetResult result = font::setfont(font::state.filename, nullptr, importheight);
+  if (result == font::SetResult::nomemory) {
+    // The file is as it was saved; only the block to load it through could not be had.
     backtoeditor();
-    msgdialog("[ SEE SET ]", font::state.filename, "could not be read!", tui::colour::kRed);
+    msgdialog("[ SEE SET ]", nullptr, kNoMemoryMessage, tui::colour::kRed);
+    return;
+  }
+  if (result != font::SetResult::loaded) {
+    // The file went away or changed behind the editor's back: only memory holds the font now,
+    // so it counts as changed at once (an end of the program from the message keeps it) and
+    // the editor asks for it to be saved again.
     font::state.changed = 1;
     forgetsaved();
+    backtoeditor();
+    msgdialog("[ SEE SET ]", font::state.filename, "could not be read!", tui::colour::kRed);
     return;
   }
   showset();

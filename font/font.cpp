@@ -69,6 +69,7 @@ void cleartable() {
 void newfont() {
   state.changed = 1;
   std::strcpy(state.filename, kUntitled);
+  state.opened = Font{};
   cleartable();
 }
 

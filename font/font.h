@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "font/formats.h"
 #include "font/history.h"
 
 namespace font {
@@ -28,6 +29,9 @@ struct FontState {
   int16_t fontsize = 16;        // 8, 14 or 16
   int16_t changed = 0;          // 1 while there are unsaved changes
   char filename[kFilenameChars + 1];
+  // The format of the file as it was opened, which a save writes back: format, layout,
+  // Unicode table and glyph count (its bitmaps are not kept). Raw for a new font.
+  Font opened;
   uint8_t* biosfont16 = nullptr;  // the ROM fonts, 256 glyphs of 16, 14 and 8 rows
   uint8_t* biosfont14 = nullptr;
   uint8_t* biosfont8 = nullptr;
@@ -49,7 +53,7 @@ void releasebios();
 void putbios();
 // 1 when the glyph has any set pixel in any of its 16 rows, else 0.
 int hasdata(int character);
-// Empties the font: changed 1, filename "[untitled]", every pixel 0.
+// Empties the font: changed 1, filename "[untitled]", every pixel 0, a raw font file.
 void newfont();
 // Clears the rows beyond height in every glyph, sets fontsize, marks the font changed.
 void setfontsize(int height);

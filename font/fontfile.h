@@ -1,10 +1,14 @@
-// The font file: 256 glyphs of fontsize row bytes, glyph after glyph, top row first; in each
-// byte bit 7 is column 1, the leftmost pixel. No header: the height follows from the size
-// (2048, 3584 or 4096 bytes).
+// The font file: the glyph table read from a file of any format the editor takes (formats.h)
+// and written back in the format it was opened in. The raw font file holds 256 glyphs of
+// fontsize row bytes, glyph after glyph, top row first; in each byte bit 7 is column 1, the
+// leftmost pixel. No header: the height follows from the size (2048, 3584 or 4096 bytes).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace font {
 
@@ -13,16 +17,39 @@ int heightforsize(long long bytes);
 // The file's bytes for the glyph table at fontsize.
 std::vector<uint8_t> packfont();
 
-// Writes the font under name without ever destroying the previous file: a temporary file in
-// the same folder, every write and the close checked, flushed to disk, renamed over the name.
-// False on any failure, with the old file as it was and no temporary file left.
-bool writefont(const char* name);
-// Writes the font to a new file; false, writing nothing, when name already exists.
+// How a save ended: the format refused the font (refusal says why), or the file's step that
+// failed with the system's reason, or neither.
+struct SaveResult {
+  std::string refusal;
+  platform::FileStatus file;
+
+  bool ok() const { return refusal.empty() && file.ok(); }
+};
+// Writes the font under name, in the format it was opened in (state.opened), without ever
+// destroying the previous file: an unnamed file in the same folder, every write and the close
+// checked, flushed to disk, put in the name's place. On failure the old file is as it was and
+// no temporary file is left.
+SaveResult writefont(const char* name);
+// Writes the font as a raw font file to a new file; false, writing nothing, when name already
+// exists.
 bool writenewfont(const char* name);
+// From now on the font is saved as a raw font file (a new name ending in ".vgx").
+void saveasraw();
+// A font file that does not exist yet is saved in the format its name asks for: a PSF (with
+// the code page 437 table), gzipped when the name ends in ".gz", a PNG sheet, else raw.
+void saveasnamed(const char* name);
 
 enum class ReadResult { read, missing, notfont };
-// Reads the font file into the table and takes fontsize from its size, changed 0. The font
-// state is not touched unless the result is `read`.
-ReadResult readfont(const char* name);
+// Reads the font file, of any format the editor takes, by its content: the table, fontsize
+// and the format it was opened in, changed 0. The font state is not touched unless the result
+// is `read`; for `notfont`, why (when given) receives the reason. A font of another program,
+// read through FreeType, is made `height_px` rows high (8, 14 or 16); missing (when given)
+// receives how many codes it has no glyph for (0 for every other format).
+ReadResult readfont(const char* name, std::string* why = nullptr, int height_px = 16,
+                    int* missing = nullptr);
+// True while SAVE can write the font back in the format it was opened in. A font read through
+// FreeType cannot be written in its own format: it is saved under a new name (SAVE AS), so the
+// file it came from is never written over.
+bool savesinplace();
 
 }  // namespace font

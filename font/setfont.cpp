@@ -1,13 +1,16 @@
 // Loading a font file into the adapter.
 //
-// The file's size is asked of the file system before anything is read, so a file that no font
-// file could be (a directory, a device, a size other than 2048, 3584 or 4096 bytes) never
-// reaches the adapter, and the 4096-byte block is never written beyond its end.
+// The file is read whole (at most the size any font file has) and taken by its content in any
+// format the editor opens, before the adapter is touched: a file that is no font the editor
+// takes never reaches the adapter, and the 4096-byte block is never written beyond its end.
 #include "font/setfont.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "font/fontfile.h"
+#include "font/editorfont.h"
+#include "font/formats.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -21,21 +24,29 @@ constexpr int kBlockBytes = 4096;  // the largest font file: 256 glyphs of 16 ro
 // the block can take the file first and the adapter changes only once the file has been read.
 const uint8_t kBlankRows[kBlockBytes] = {};
 
-bool fontsized(long long bytes) { return heightforsize(bytes) != 0; }
+bool withinbounds(long long bytes) { return bytes <= kMaxFileBytes; }
 
 }  // namespace
 
-SetResult setfont(const char* fname) {
-  platform::FileBytes file = platform::read_file(fname, fontsized);
-  // Only a file that is there but is no font file is "not a font"; one that cannot be opened
-  // or read whole counts as missing.
-  if (file.status.failed == platform::FileStep::check) return SetResult::notfont;
-  if (!file.status.ok()) return SetResult::missing;
+SetResult setfont(const char* fname, std::string* reason, int height_px) {
+  platform::FileBytes file = platform::read_file(fname, withinbounds);
+  if (reason) reason->clear();
+  if (file.status.missing()) return SetResult::missing;
+  // A file refused by its type or size, or one that ended early, is no font file; one that is
+  // there but cannot be opened or read says why.
+  if (!file.status.ok() && file.status.error == 0) return SetResult::notfont;
+  if (!file.status.ok()) {
+    if (reason) *reason = file.status.reason();
+    return SetResult::unreadable;
+  }
+  Reading reading = readformat(file.bytes, {height_px});
+  if (reading.verdict != Verdict::read || editorrefusal(reading.font)) return SetResult::notfont;
+  const std::vector<uint8_t> rows = editorrows(reading.font);  // 256 glyphs of 8, 14 or 16 rows
   auto* block = static_cast<uint8_t*>(platform::allocate(kBlockBytes));
   if (!block) return SetResult::nomemory;
   std::memset(block, 0, kBlockBytes);
-  std::memcpy(block, file.bytes.data(), file.bytes.size());
-  const int count = static_cast<int>(file.bytes.size());
+  std::memcpy(block, rows.data(), rows.size());
+  const int count = static_cast<int>(rows.size());
 
   platform::load_user_font(kBlankRows, 256, 0, 0, 16);
   // The byte count passed as BX: BH = count / 256 is the glyph height, BL = count % 256 the block.

@@ -52,7 +52,7 @@ long fail_allocation = 0;
 
 // ---- ending from outside ----
 volatile sig_atomic_t pending_signal = 0;
-void (*terminate_handler)() = nullptr;
+bool (*exit_handler)() = nullptr;
 
 // Turns readable once an end is asked for, so that a display asleep in poll() wakes for it.
 int end_pipe[2] = {-1, -1};
@@ -71,6 +71,13 @@ void crash(int signo) {
   raise(signo);
 }
 
+// Every signal that would end the process and can be caught, apart from the faults of the
+// program itself: each ends the program as an end asked for from outside, so that the font
+// is rescued first. A write to a closed pipe or past the file size limit then fails as an
+// error instead, and the program ends at its next call into the platform.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
 // The crash handler runs on a stack of its own, so that it can give the terminal back even
 // when the program's stack has overflowed.
 alignas(16) char crash_stack[64 * 1024];
@@ -84,12 +91,12 @@ void install_signal_handlers() {
   struct sigaction quiet {};
   quiet.sa_handler = note_signal;
   sigemptyset(&quiet.sa_mask);
-  for (int signo : {SIGTERM, SIGHUP, SIGINT}) sigaction(signo, &quiet, nullptr);
+  for (int signo : kEndingSignals) sigaction(signo, &quiet, nullptr);
   struct sigaction fatal {};
   fatal.sa_handler = crash;
   sigemptyset(&fatal.sa_mask);
   fatal.sa_flags = SA_RESETHAND | SA_ONSTACK;
-  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) sigaction(signo, &fatal, nullptr);
+  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signo, &fatal, nullptr);
 }
 
 // An end asked for from outside is carried out at the next call into the platform.
@@ -97,7 +104,6 @@ void check_signal() {
   if (!pending_signal) return;
   int signo = pending_signal;
   pending_signal = 0;
-  if (terminate_handler) terminate_handler();
   exit_program(128 + signo);
 }
 
@@ -421,6 +427,10 @@ void write_stderr(const char* text) {
 }
 
 void exit_program(int code) {
+  if (bool (*handler)() = exit_handler) {
+    exit_handler = nullptr;  // once, even if it ends the program itself
+    if (!handler() && code == 0) code = 1;
+  }
   if (chosen && opened) chosen->close();
   std::fputs(held_stdout.c_str(), stdout);
   std::fputs(held_stderr.c_str(), stderr);
@@ -452,7 +462,7 @@ bool take_quit_request() {
   return true;
 }
 
-void on_terminate(void (*handler)()) { terminate_handler = handler; }
+void before_exit(bool (*handler)()) { exit_handler = handler; }
 
 bool end_requested() { return pending_signal != 0; }
 int end_request_fd() { return end_pipe[0]; }

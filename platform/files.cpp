@@ -6,12 +6,17 @@
 // read asks the file system for the size and reads the bytes into a buffer of its own.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -25,9 +30,10 @@ namespace {
 
 using os::calls;
 
-constexpr int kMaxLinks = 40;           // links followed before a name counts as a loop
-constexpr int kTempTries = 100;         // fresh names tried before giving up
-constexpr size_t kTempStemChars = 200;  // keeps the temporary name within a name's limit
+constexpr int kMaxLinks = 40;            // links followed before a name counts as a loop
+constexpr int kTempTries = 100;          // fresh names tried before giving up
+constexpr size_t kTempStemChars = 200;   // keeps the temporary name within a name's limit
+constexpr off_t kLongestList = 4 << 20;  // a files.txt longer than this is none of ours
 
 FileStatus failed(FileStep step, int error) { return FileStatus{step, error}; }
 // The step failed with the reason the system just gave.
@@ -74,20 +80,83 @@ std::optional<Target> resolve(const std::string& name) {
   return std::nullopt;
 }
 
-// Creates a new file of a name no file has, beside target; its name goes to temp. The mode
-// asked for is 0666, so a new file gets the mode the umask makes of it. -1 on failure.
-int createtemp(const std::string& target, std::string& temp) {
+// ".BASE.", the start of every temporary file's name of a save of base.
+std::string tempstem(const std::string& base) {
+  std::string stem(1, '.');
+  stem.append(base, 0, kTempStemChars);
+  stem += '.';
+  return stem;
+}
+
+// The name of a temporary file of a save of base: ".BASE.PID.XXXXXX". The process id tells
+// a later save whether the file is left over from a save that was killed.
+std::string tempname(const std::string& base) {
   static std::minstd_rand next(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
   static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  const std::string stem = folderof(target) + "." + baseof(target).substr(0, kTempStemChars) + ".";
-  for (int tries = 0; tries < kTempTries; ++tries) {
-    temp = stem;
-    for (int n = 0; n < 6; ++n) temp += kDigits[next() % (sizeof kDigits - 1)];
-    int fd = calls.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+  std::string temp = tempstem(base);
+  temp += std::to_string(getpid());
+  temp += '.';
+  for (int n = 0; n < 6; ++n) temp += kDigits[next() % (sizeof kDigits - 1)];
+  return temp;
 }
+
+// The process whose save of base left the temporary file `name`; 0 when name is none.
+pid_t tempowner(const std::string& name, const std::string& base) {
+  const std::string stem = tempstem(base);
+  if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) return 0;
+  const std::string rest = name.substr(stem.size());  // PID.XXXXXX
+  const size_t dot = rest.find('.');
+  if (dot == 0 || dot == std::string::npos || dot > 9 || rest.size() != dot + 7) return 0;
+  pid_t pid = 0;
+  for (size_t n = 0; n < dot; ++n) {
+    if (rest[n] < '0' || rest[n] > '9') return 0;
+    pid = pid * 10 + (rest[n] - '0');
+  }
+  for (size_t n = dot + 1; n < rest.size(); ++n)
+    if (!std::islower(static_cast<unsigned char>(rest[n])) &&
+        !std::isdigit(static_cast<unsigned char>(rest[n])))
+      return 0;
+  return pid;
+}
+
+// Removes the temporary files that earlier saves of base left behind when they were killed:
+// those whose process is gone.
+void removestale(int folder, const std::string& folderpath, const std::string& base) {
+  DIR* listing = calls.opendir(folderpath.empty() ? "." : folderpath.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> stale;
+  while (const struct dirent* entry = calls.readdir(listing)) {
+    const pid_t owner = tempowner(entry->d_name, base);
+    if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
+      stale.push_back(entry->d_name);
+  }
+  (void)calls.closedir(listing);
+  for (const std::string& name : stale) {
+    struct stat info;
+    if (calls.fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+      (void)calls.unlinkat(folder, name.c_str(), 0);
+  }
+}
+
+// The folder of a safe write, opened once: every later step names its files from it, so a
+// folder moved or replaced meanwhile cannot send the file anywhere else.
+class Folder {
+ public:
+  explicit Folder(const std::string& path)
+      : path_(path),
+        fd_(calls.open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {}
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder() {
+    if (fd_ >= 0) (void)calls.close(fd_);
+  }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_;
+};
 
 // Gives the new file the old one's owner where the system lets us, and its permissions.
 bool keepattributes(int fd, const struct stat& old) {
@@ -129,27 +198,131 @@ FileStatus readall(int fd, std::vector<uint8_t>& bytes) {
   return {};
 }
 
-// Makes the rename itself durable. The file is written by then, so a failure here changes nothing.
-void syncfolder(const std::string& target) {
-  std::string folder = folderof(target);
-  int fd = calls.open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  (void)calls.fsync(fd);
-  (void)calls.close(fd);
-}
-
 bool isregular(const std::string& path) {
   struct stat info;
   return calls.stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Gives the new file fd the old one's attributes, writes all of bytes and flushes them to disk.
+FileStatus fill(int fd, const Target& target, const std::vector<uint8_t>& bytes) {
+  if (target.exists && !keepattributes(fd, target.info)) return failed(FileStep::write);
+  FileStatus status = writeall(fd, bytes);
+  if (status.ok() && calls.fsync(fd) != 0) status = failed(FileStep::sync);
+  return status;
+}
+
+// Writes bytes to a new file in the folder and gives it a temporary name there, in temp.
+//
+// The file is made unnamed (O_TMPFILE) and named only once it is whole, right before it takes
+// the target's place: a save killed while it writes leaves nothing. Where the file system
+// cannot make or name such a file, it is written under its temporary name from the start.
+// Either way the temporary files that killed saves of the same target left are removed first.
+FileStatus writetemp(const Folder& folder, const std::string& base, const Target& target,
+                     const std::vector<uint8_t>& bytes, std::string& temp) {
+  removestale(folder.fd(), folder.path(), base);
+  int fd = calls.openat(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    FileStatus status = fill(fd, target, bytes);
+    bool named = false;
+    if (status.ok()) {
+      temp = tempname(base);
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      named = calls.linkat(AT_FDCWD, self.c_str(), folder.fd(), temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    if (calls.close(fd) != 0 && status.ok()) status = failed(FileStep::close);
+    if (!status.ok()) {
+      if (named) (void)calls.unlinkat(folder.fd(), temp.c_str(), 0);
+      return status;
+    }
+    if (named) return status;
+  }
+  for (int tries = 0; tries < kTempTries; ++tries) {
+    temp = tempname(base);
+    fd = calls.openat(folder.fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  if (fd < 0) return failed(FileStep::open);
+  FileStatus status = fill(fd, target, bytes);
+  if (calls.close(fd) != 0 && status.ok()) status = failed(FileStep::close);
+  if (!status.ok()) (void)calls.unlinkat(folder.fd(), temp.c_str(), 0);
+  return status;
+}
+
+bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Puts the whole file temp in the place of base, which is checked again right here through
+// the folder: only no file, or a regular file, is ever replaced. Where the file system swaps
+// two names in one step, the replaced file is checked once more after the swap and swapped
+// back unless it is a regular file, so that whatever changes meanwhile, nothing else is
+// replaced. temp is gone afterwards, unless swapping back failed (it then holds what stood
+// under base, and stays).
+FileStatus replace(int folder, const std::string& temp, const std::string& base) {
+  auto drop = [&](FileStatus status) {
+    (void)calls.unlinkat(folder, temp.c_str(), 0);
+    return status;
+  };
+  struct stat now;
+  if (calls.fstatat(folder, base.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return drop(failed(FileStep::check));
+    if (calls.renameat2(folder, temp.c_str(), folder, base.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (!unsupported(errno)) return drop(failed(FileStep::rename));
+  } else {
+    if (S_ISDIR(now.st_mode)) return drop(failed(FileStep::check, EISDIR));
+    if (!S_ISREG(now.st_mode)) return drop(failed(FileStep::check, 0));
+    if (calls.renameat2(folder, temp.c_str(), folder, base.c_str(), RENAME_EXCHANGE) == 0) {
+      struct stat old;
+      if (calls.fstatat(folder, temp.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
+        return drop({});
+      if (calls.renameat2(folder, temp.c_str(), folder, base.c_str(), RENAME_EXCHANGE) != 0)
+        return failed(FileStep::rename);
+      return drop(failed(FileStep::check, 0));
+    }
+    if (!unsupported(errno)) return drop(failed(FileStep::rename));
+  }
+  // A file system without those swaps: the check just made stands.
+  if (calls.renameat2(folder, temp.c_str(), folder, base.c_str(), 0) != 0)
+    return drop(failed(FileStep::rename));
+  return {};
+}
+
+// Whether a name is one a listing takes: by the filter, else by ending in ".vgx".
+bool takes(NameFilter accept, const std::string& name) {
+  return accept ? accept(name) : name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0;
+}
+
+// Whether the open file fd is a regular file that holds a list of font files as
+// list_font_files writes it: names the filter takes, no folder in them, one a line.
+bool ourlisting(int fd, NameFilter accept) {
+  struct stat info;
+  if (calls.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLongestList) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  if (!readall(fd, bytes).ok()) return false;
+  const std::string text(bytes.begin(), bytes.end());
+  if (!text.empty() && text.back() != '\n') return false;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    if (!takes(accept, line)) return false;
+    if (line.find('/') != std::string::npos || line.find('\0') != std::string::npos) return false;
+    at = end + 1;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool FileStatus::missing() const { return failed == FileStep::open && error == ENOENT; }
 
+bool FileStatus::badname() const {
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || (failed == FileStep::find && error == EISDIR);
+}
+
 std::string FileStatus::reason() const { return error == 0 ? "" : std::strerror(error); }
 
-FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes)) {
+namespace {
+
+// read_file, of at most `most` bytes from the start of the file.
+FileBytes readregular(const std::string& name, bool (*accept_size)(long long bytes), std::size_t most) {
   FileBytes result;
   // Non-blocking, so that a pipe without a writer is turned away instead of waited on.
   int fd = calls.open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
@@ -163,13 +336,21 @@ FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes
   } else if (!S_ISREG(info.st_mode) || (accept_size && !accept_size(info.st_size))) {
     result.status = failed(FileStep::check, 0);
   } else {
-    result.bytes.resize(static_cast<size_t>(info.st_size));
+    result.bytes.resize(std::min(static_cast<std::size_t>(info.st_size), most));
     result.status = readall(fd, result.bytes);
     if (!result.status.ok()) result.bytes.clear();
   }
   (void)calls.close(fd);
   return result;
 }
+
+}  // namespace
+
+FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes)) {
+  return readregular(name, accept_size, SIZE_MAX);
+}
+
+FileBytes read_file_start(const std::string& name, std::size_t most) { return readregular(name, nullptr, most); }
 
 FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::optional<Target> target = resolve(name);
@@ -184,22 +365,14 @@ FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>
     if (calls.access(target->path.c_str(), W_OK) != 0) return failed(FileStep::check);
   }
 
+  Folder folder(folderof(target->path));
+  if (folder.fd() < 0) return failed(FileStep::open);
+  const std::string base = baseof(target->path);
   std::string temp;
-  int fd = createtemp(target->path, temp);
-  if (fd < 0) return failed(FileStep::open);
-  FileStatus status;
-  if (target->exists && !keepattributes(fd, target->info)) status = failed(FileStep::write);
-  if (status.ok()) {
-    status = finish(fd, bytes);
-  } else {
-    (void)calls.close(fd);
-  }
-  if (status.ok() && calls.rename(temp.c_str(), target->path.c_str()) != 0) status = failed(FileStep::rename);
-  if (!status.ok()) {
-    (void)calls.unlink(temp.c_str());
-    return status;
-  }
-  syncfolder(target->path);
+  FileStatus status = writetemp(folder, base, *target, bytes, temp);
+  if (!status.ok()) return status;
+  status = replace(folder.fd(), temp, base);
+  if (status.ok()) (void)calls.fsync(folder.fd());  // makes the rename durable; the file is saved by now
   return status;
 }
 
@@ -224,27 +397,41 @@ bool file_exists(const std::string& name) {
   return calls.stat(name.c_str(), &info) == 0;
 }
 
-std::vector<std::string> font_file_names() {
+std::vector<std::string> font_file_names(NameFilter accept) {
   std::vector<std::string> names;
   DIR* folder = calls.opendir(".");
   if (folder == nullptr) return names;
   while (const struct dirent* entry = calls.readdir(folder)) {
     std::string name = entry->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vgx") == 0 && isregular(name))
-      names.push_back(name);
+    if (takes(accept, name) && isregular(name)) names.push_back(name);
   }
   (void)calls.closedir(folder);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-bool list_font_files(const char* list_name) {
+bool list_font_files(const char* list_name, NameFilter accept) {
   std::vector<uint8_t> text;
-  for (const auto& name : font_file_names()) {
+  for (const auto& name : font_file_names(accept)) {
+    if (name.find('\n') != std::string::npos) continue;  // one name a line: it would split in two
     text.insert(text.end(), name.begin(), name.end());
     text.push_back('\n');
   }
-  return write_file(list_name, text).ok();
+  // A new list is made; one already there is rewritten only when it is a regular file that
+  // holds such a list, never through a link, and a pipe is opened without waiting and left.
+  int fd = calls.open(list_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno != EEXIST) return false;
+    fd = calls.open(list_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    if (!ourlisting(fd, accept) || calls.lseek(fd, 0, SEEK_SET) != 0 || calls.ftruncate(fd, 0) != 0) {
+      (void)calls.close(fd);
+      return false;
+    }
+  }
+  FileStatus status = writeall(fd, text);
+  if (calls.close(fd) != 0) return false;
+  return status.ok();
 }
 
 std::string installed_file(const char* name) {

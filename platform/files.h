@@ -5,6 +5,7 @@
 // reason (its error number and that number's text), so a caller can report why.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct FileStatus {
   bool ok() const { return failed == FileStep::none; }
   // There is no file of that name.
   bool missing() const;
+  // The name cannot be made: a folder on its way is missing or is no folder, or it is too long.
+  bool badname() const;
   // The system's text for error ("No space left on device"); empty when error is 0.
   std::string reason() const;
 };
@@ -35,6 +38,8 @@ struct FileBytes {
 // size that accept_size (when given) refuses, fails at FileStep::check with error 0 before a
 // byte is read. A file that ends early fails at FileStep::read.
 FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes) = nullptr);
+// read_file of at most `most` bytes from the start of the file: a longer file gives only those.
+FileBytes read_file_start(const std::string& name, std::size_t most);
 
 // Writes bytes under name without ever destroying the previous file: a temporary file in the
 // target's own folder, every write and the close checked, flushed to disk, renamed over the
@@ -51,11 +56,14 @@ FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes
 // Whether something (a link followed to its end) exists under name.
 bool file_exists(const std::string& name);
 
+// Which names a listing of font files takes; nullptr takes the names that end in ".vgx".
+using NameFilter = bool (*)(const std::string& name);
 // In place of "DIR *.vgx /B >files.txt": writes `list_name` with the name of every regular file
-// of the current directory that ends in ".vgx", one a line, sorted by name. False when it cannot.
-bool list_font_files(const char* list_name);
+// of the current directory that the filter takes, one a line, sorted by name. False when it
+// cannot.
+bool list_font_files(const char* list_name, NameFilter accept = nullptr);
 // The names list_font_files writes, sorted by name.
-std::vector<std::string> font_file_names();
+std::vector<std::string> font_file_names(NameFilter accept = nullptr);
 // The path of a data file installed with the program (beside the executable, or in
 // ../share/mirtavon/ from it); empty when there is none.
 std::string installed_file(const char* name);

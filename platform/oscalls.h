@@ -15,6 +15,7 @@ namespace platform::os {
 
 struct Calls {
   int (*open)(const char* path, int flags, mode_t mode);
+  int (*openat)(int folder, const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* bytes, std::size_t count);
   ssize_t (*write)(int fd, const void* bytes, std::size_t count);
   int (*fsync)(int fd);
@@ -22,12 +23,17 @@ struct Calls {
   int (*fstat)(int fd, struct stat* info);
   int (*stat)(const char* path, struct stat* info);
   int (*lstat)(const char* path, struct stat* info);
+  int (*fstatat)(int folder, const char* path, struct stat* info, int flags);
   ssize_t (*readlink)(const char* path, char* target, std::size_t size);
   int (*access)(const char* path, int mode);
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
-  int (*rename)(const char* from, const char* to);
+  int (*ftruncate)(int fd, off_t length);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  int (*renameat2)(int from_folder, const char* from, int to_folder, const char* to, unsigned flags);
+  int (*linkat)(int from_folder, const char* from, int to_folder, const char* to, int flags);
   int (*unlink)(const char* path);
+  int (*unlinkat)(int folder, const char* path, int flags);
   DIR* (*opendir)(const char* path);
   struct dirent* (*readdir)(DIR* folder);
   int (*closedir)(DIR* folder);

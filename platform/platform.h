@@ -118,8 +118,11 @@ void write_stderr(const char* text);
 
 // The user asked to close the window: true once per request.
 bool take_quit_request();
-// Called once when the process is asked to end from outside (SIGTERM, SIGHUP, SIGINT),
-// before the display is given back and the process ends.
-void on_terminate(void (*handler)());
+// Called once before the program ends through exit_program, an end asked for from outside
+// (SIGTERM, SIGHUP, SIGINT and every other signal that would end it, but for the program's own
+// faults) included, before the display is given back: where the editor keeps unsaved changes.
+// When it returns false (they could not be kept), an end with status 0 ends with 1 instead.
+// nullptr takes it away.
+void before_exit(bool (*handler)());
 
 }  // namespace platform

@@ -3,10 +3,12 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev libncurses-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev zlib1g-dev
+          libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev)
 if [ "${MIRTAVON_WITH_TEST_TOOLS:-0}" = 1 ]; then
-  packages+=(xvfb xauth xdotool x11-utils openbox tmux procps imagemagick python3-xlib python3-pil
+  packages+=(xvfb xauth xdotool x11-utils openbox tmux procps imagemagick python3-xlib clang libclang-rt-14-dev
+             kbd console-data console-setup-linux bdf2psf xfonts-utils python3-pil
+             fonts-terminus-otb xfonts-terminus fonts-unifont xfonts-unifont fonts-dejavu-core
              desktop-file-utils man-db groff-base dpkg-dev fakeroot lintian)
 fi
 

@@ -2,8 +2,9 @@
 //
 // The script runs as a coroutine of the program. At every call that hands control to the
 // display (a poll, a presented page, a pause, a wait for a key) its commands run one after
-// another until one blocks: `frames N` until N more pages have been presented, `wait MS`
-// until the clock has passed MS more milliseconds. Input commands change platform::input()
+// another until one blocks: `frames N` until N more pages have been presented (or the
+// program waits for a key, or polls in a loop that presents nothing), `wait MS` until the
+// clock has passed MS more milliseconds. Input commands change platform::input()
 // at once, so the program sees them at its next poll. A call that finds the script used up
 // ends the run with "script ended" and status 3.
 //
@@ -76,6 +77,8 @@ class HeadlessDisplay : public Display {
   // A loop that presents or pauses polls a few times a pass and gets its time from those; only
   // a loop that does neither (waiting for a click without drawing) lets time pass by polling:
   // past kQuietPolls polls without a present or a pause, each poll counts 1 ms, those included.
+  // Such a loop will present no page until the script gives it input, so `frames` ends there,
+  // as in a wait for a key: no script can hang the program.
   void on_poll() override {
     ++polls_since_busy_;
     if (polls_since_busy_ == kQuietPolls) {
@@ -83,6 +86,7 @@ class HeadlessDisplay : public Display {
     } else if (polls_since_busy_ > kQuietPolls) {
       clock_ms_ += 1;
     }
+    if (polls_since_busy_ >= kQuietPolls && block_ == Block::frames) block_ = Block::none;
     run();
   }
 

@@ -180,7 +180,8 @@ class SdlDisplay : public LiveDisplay {
   }
 
   // Fullscreen at the desktop's own resolution, and back to the window's size and place before
-  // it (which a window system without a window manager does not give back by itself).
+  // it, set again on leaving for window managers that do not restore them. Fullscreen is the
+  // window manager's to carry out: with none (a bare X server), the window keeps its size.
   void toggle_fullscreen() {
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
       SDL_SetWindowFullscreen(window_, 0);

@@ -32,7 +32,7 @@ fail() {
 start() {
   MIRTAVON_DISPLAY=sdl "$binary" >stdout.txt 2>stderr.txt &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^MIRTAVON$' | head -1)
+  window=$(timeout 20 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
   [ -n "$window" ] || fail "no window named MIRTAVON appeared"
 }
 

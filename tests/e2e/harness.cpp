@@ -1,10 +1,16 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -51,8 +57,13 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return list;
 }
 
-// In the child: the working directory, the three standard files, then the program.
-[[noreturn]] void start_child(const fs::path& root, const fs::path& input, char** argv, char** envp) {
+// In the child: the working directory, the three standard files, then the program. A
+// program that spins instead of ending is stopped by a CPU limit far beyond any run (it gets
+// SIGXCPU, then SIGKILL), so that no fault hangs the suite.
+[[noreturn]] void start_child(const fs::path& root, const fs::path& input, char** argv, char** envp,
+                              bool as_nobody) {
+  rlimit cpu{60, 70};
+  setrlimit(RLIMIT_CPU, &cpu);
   int in = open(input.c_str(), O_RDONLY);
   int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -60,6 +71,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
+  const gid_t nobody = 65534;
+  if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(125);
   execve(argv[0], argv, envp);
   _exit(127);
 }
@@ -68,11 +81,21 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 Run::Run(fs::path root) : root_(std::move(root)) {}
 Run::Run(Run&& other) noexcept
-    : status(other.status), out(std::move(other.out)), err(std::move(other.err)), root_(std::move(other.root_)) {
+    : pid(other.pid),
+      status(other.status),
+      out(std::move(other.out)),
+      err(std::move(other.err)),
+      root_(std::move(other.root_)) {
   other.root_.clear();
 }
 Run::~Run() {
   std::error_code ignored;
+  // Folders a test took the permissions from are given them back, so that all can go.
+  if (!root_.empty())
+    for (auto it = fs::recursive_directory_iterator(root_, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+      if (it->is_directory(ignored))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   if (!root_.empty()) fs::remove_all(root_, ignored);
 }
 
@@ -95,6 +118,9 @@ Run run(const Setup& setup) {
   fs::create_directory(root / "run");
   write_file(root / "script", setup.script);
   for (const auto& [name, contents] : setup.files) write_file(root / "run" / name, contents);
+  for (const auto& [name, target] : setup.links) fs::create_symlink(target, root / "run" / name);
+  for (const auto& name : setup.fifos)
+    if (mkfifo((root / "run" / name).c_str(), 0644) != 0) throw std::runtime_error("cannot make a FIFO");
 
   std::map<std::string, std::string> env = {
       {"MIRTAVON_DISPLAY", "headless"},
@@ -107,12 +133,35 @@ Run run(const Setup& setup) {
   std::vector<char*> argv = pointers(args), envp = pointers(vars);
   fs::path input = setup.script_on_stdin ? root / "script" : fs::path("/dev/null");
 
+  for (const auto& [name, mode] : setup.modes)
+    fs::permissions(root / "run" / name, static_cast<fs::perms>(mode), fs::perm_options::replace);
+  const bool as_nobody = setup.unprivileged && geteuid() == 0;
+  if (as_nobody) {  // the program, as nobody, may enter the folder and write its dumps there
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(root / "run", fs::perms::all);
+  }
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot fork");
-  if (child == 0) start_child(root, input, argv.data(), envp.data());
+  if (child == 0) start_child(root, input, argv.data(), envp.data(), as_nobody);
   int wstatus = 0;
-  while (waitpid(child, &wstatus, 0) < 0)
-    if (errno != EINTR) throw std::runtime_error("lost the program");
+  const long limit_us = setup.kill_after_us > 0 ? setup.kill_after_us : 60'000'000L;
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    pid_t ended = waitpid(child, &wstatus, WNOHANG);
+    if (ended == child) break;
+    if (ended < 0 && errno != EINTR) throw std::runtime_error("lost the program");
+    auto waited =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    if (waited.count() >= limit_us) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &wstatus, 0) < 0)
+        if (errno != EINTR) throw std::runtime_error("lost the program");
+      break;
+    }
+    usleep(static_cast<useconds_t>(std::min<long>(200, limit_us - waited.count())));
+  }
+  result.pid = child;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.out = read_file(root / "stdout");
   result.err = read_file(root / "stderr");

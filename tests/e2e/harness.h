@@ -25,7 +25,13 @@ struct Setup {
   std::map<std::string, std::string> files{};  // name -> contents, created in the directory first
                                                // ("dir/name" makes the folder too)
   std::map<std::string, std::string> env{};    // more variables, or replacements of the defaults
+  std::map<std::string, std::string> links{};  // name -> target: symbolic links made there too
+  std::vector<std::string> fifos{};            // named pipes made there too
+  std::map<std::string, unsigned> modes{};     // name -> permission bits, set once all is made
+  bool unprivileged = false;                   // run as nobody when the tests run as root, so that
+                                               // permissions hold as for any user
   bool script_on_stdin = false;                // MIRTAVON_SCRIPT=- with the script as standard input
+  long kill_after_us = 0;                      // > 0: SIGKILL the program this long after it started
 };
 
 // A screen as the script's `dump` wrote it: rows x 160 bytes, read through the shared Cells.
@@ -52,9 +58,10 @@ class Run {
   Run& operator=(const Run&) = delete;
   ~Run();
 
-  int status = -1;   // the exit status, or 128 + the signal that ended the program
-  std::string out;   // standard output
-  std::string err;   // standard error
+  int pid = 0;      // the program's process id
+  int status = -1;  // the exit status, or 128 + the signal that ended the program
+  std::string out;  // standard output
+  std::string err;  // standard error
 
   // The program's working directory.
   std::filesystem::path dir() const { return root_ / "run"; }
@@ -71,6 +78,7 @@ class Run {
 
 // Runs MIRTAVON_BINARY with MIRTAVON_DISPLAY=headless and MIRTAVON_SCRIPT naming the script,
 // standard input empty; of the caller's environment, the MIRTAVON_ variables are left out.
+// A program still running after a minute (blocked, not spinning) is killed: status 137.
 Run run(const Setup& setup);
 
 }  // namespace e2e

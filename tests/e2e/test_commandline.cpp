@@ -20,6 +20,8 @@ const std::string kHelp =
     "/r             :  Reset font to normal\n"
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n"
     "--fit          :  Fit the screen smoothly to any size of the window\n"
+    "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n"
+    "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n"
     "\n"
     "MIRTAVON  :  ENVIRONMENT VARIABLES\n\n"
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n"
@@ -68,8 +70,8 @@ TEST(CommandLine, OptionsThatEndTheProgram) {
       {{"--help"}, 0, kHelp, ""},
       {{"--version"}, 0, "MIRTAVON " + version() + "\n", ""},
       {{"/r"}, 0, "", ""},
-      {{"/t:"}, 1, "", ""},
-      {{"/l:"}, 1, "", ""},
+      {{"/t:"}, 1, "", "/t: needs a file name\n"},
+      {{"/l:"}, 1, "", "/l: needs a file name\n"},
       {{"/t:font"}, 0, "", ""},
       {{"/t:font.vgx"}, 0, "", ""},
       {{"/t:nothing"}, 1, "File not found\n", ""},
@@ -86,7 +88,7 @@ TEST(CommandLine, OptionsThatEndTheProgram) {
       {{"/l:font", "/t:nothing"}, 1, "File not found\n", ""},
       {{"/l:bad", "/t:font"}, 1, "", "Not a font file: bad.vgx\n"},
       {{"/t:font", "/l:bad"}, 0, "", ""},
-      {{"/l:", "/?"}, 1, "", ""},
+      {{"/l:", "/?"}, 1, "", "/l: needs a file name\n"},
       {{"/r", "/?"}, 0, "", ""},
       // Tests are exact and case-sensitive; a containment test finds its option anywhere.
       {{"/R", "/T:bad", "/L:bad", "/?"}, 0, kHelp, ""},

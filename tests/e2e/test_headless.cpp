@@ -35,6 +35,22 @@ TEST(Headless, UsedUpScriptEndsTheProgram) {
   }
 }
 
+// The preview waits for a click or a key in a loop that polls and presents nothing: `frames`
+// ends there as in a wait for a key, so that the script runs on (and here runs out).
+TEST(Headless, FramesEndInALoopThatPresentsNothing) {
+  auto run = e2e::run({.args = {"/l:p.vgx"},
+                       .script = "move 45 14\n"  // SEE SET
+                                 "press left\n"
+                                 "wait 500\n"
+                                 "release left\n"
+                                 "frames 1\n"
+                                 "dump waiting.bin\n",
+                       .files = {{"p.vgx", std::string(4096, '\0')}}});
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_EQ(run.err, "script ended\n");
+  EXPECT_EQ(run.dump("waiting.bin").rows(), 25);  // still in the preview
+}
+
 TEST(Headless, DumpScreenAndPngShowTheEditingScreen) {
   auto run = e2e::run({.script = "frames 2\ndump d.bin\nscreen s.txt\npng p.png\n"});
   ASSERT_EQ(run.status, 3) << run.err;

@@ -238,3 +238,23 @@ TEST(Help, NoMemoryForTheTextEndsAfterAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the first 256 KiB of the file are read: far more than a manual, and its lines stay
+// cheap whatever the file holds.
+TEST(Help, OnlyTheStartOfAHugeFileIsRead) {
+  std::string text;
+  for (int n = 0; n < 3276; ++n) text += std::string(79, 'a') + "\n";  // 80 bytes each
+  text += "LAST" + std::string(59, ' ') + "\n";                        // ends at byte 262144
+  text += "BEYOND\n";
+  auto run = e2e::run({.script = kHelp + clicks(71, 39, 115) + kPark + "dump end.bin\n",
+                       .files = {{"mirtavon.txt", text}}});
+  EXPECT_EQ(run.status, 3) << run.err;
+  e2e::Dump end = run.dump("end.bin");
+  EXPECT_EQ(end.text(10, 13, 41), "LAST");  // the last of the 30 rows
+  EXPECT_EQ(end.text(10, 13, 40), "aaaa");
+  for (int row = 12; row <= 41; ++row) EXPECT_EQ(end.text(10, 69, row).find("BEYOND"), std::string::npos) << row;
+}
+
+}  // namespace

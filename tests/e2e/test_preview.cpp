@@ -159,3 +159,23 @@ TEST(Preview, AFileThatCannotBeReadSendsTheUserBackToSaveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Preview, NoMemoryForTheBlockSaysSoAndLeavesTheFontSaved) {
+  // Six blocks at start-up; the seventh is the preview's.
+  auto run = e2e::run({.args = {"/l:font"},
+                       .script = "frames 1\n" + click(45, 14) + "dump message.bin\n" + click(39, 27) +
+                                 "frames 2\ndump after.bin\n",
+                       .files = {{"font.vgx", std::string(4096, '\0')}},
+                       .env = {{"MIRTAVON_FAIL_ALLOC", "7"}}});
+  EXPECT_EQ(run.status, 3) << run.err;
+  e2e::Dump message = run.dump("message.bin");
+  ASSERT_EQ(message.rows(), 50);
+  EXPECT_EQ(message.text(34, 44, 22), "[ SEE SET ]");
+  EXPECT_NE(message.text(1, 80, 25).find("Hey what?  There doesn't appear to be enough memory!"), std::string::npos)
+      << message.text(1, 80, 25);
+  EXPECT_EQ(statuscolour(run.dump("after.bin"), "font.vgx"), kWhiteOnBlue);  // still saved
+}
+
+}  // namespace

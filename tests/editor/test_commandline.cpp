@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "editor/editor.h"
 #include "font/font.h"
+#include "platform/oscalls.h"
 #include "support/fake_display.h"
 
 namespace {
@@ -101,6 +104,24 @@ TEST_F(Commandline, ANameOfSixtyFourCharactersFits) {
   std::string name(60, 'n');
   getargs({"/l:" + name});
   EXPECT_EQ(std::string(font::state.filename), name + ".vgx");
+}
+
+// A font that is there but cannot be read is neither missing nor no font: both options say
+// what the system said and end with 1.
+TEST_F(Commandline, AFontWithoutReadPermissionSaysSo) {
+  writefont("locked.vgx", 16, 1);
+  for (const char* option : {"/l:", "/t:"}) {
+    SCOPED_TRACE(option);
+    EXPECT_EXIT(
+        {
+          platform::os::calls.open = [](const char*, int, mode_t) {
+            errno = EACCES;
+            return -1;
+          };
+          getargs({std::string(option) + "locked"});
+        },
+        ::testing::ExitedWithCode(1), "^Cannot open: locked.vgx: Permission denied\n$");
+  }
 }
 
 }  // namespace

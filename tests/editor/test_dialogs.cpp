@@ -3,13 +3,18 @@
 // its next pass; the line input takes its keys one at a time while it waits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <deque>
 #include <functional>
 #include <string>
 
 #include "editor/editor.h"
 #include "font/font.h"
+#include "platform/oscalls.h"
 #include "platform/platform.h"
 #include "support/cells.h"
 #include "support/fake_display.h"
@@ -229,6 +234,66 @@ TEST_F(DialogTest, SavingErrorShowsTheNameOnRedWithoutALineOneItDoesNotHave) {
   EXPECT_EQ(Cells{page3}.text(34, 44, 22), "[ SEE SET ]");
   EXPECT_EQ(Cells{page3}.text(9, 70, 24), std::string(62, ' '));
   EXPECT_EQ(Cells{page3}.text(21, 57, 25), "You must save current set to view it!");
+}
+
+// A save that fails for a reason other than its name says that reason, in the system's words,
+// under the name; a name that cannot be made is still "an invalid filename".
+TEST_F(DialogTest, TheSavingErrorSaysWhatHappened) {
+  namespace os = platform::os;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("dialogs-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* what;
+    void (*inject)();
+    const char* file;
+    const char* line2;
+  };
+  const Case cases[] = {
+      {"disk full",
+       [] {
+         os::calls.write = [](int, const void*, std::size_t) -> ssize_t {
+           errno = ENOSPC;
+           return -1;
+         };
+       },
+       "font.vgx", "No space left on device"},
+      {"read-only file system",
+       [] {
+         os::calls.openat = [](int, const char*, int, mode_t) {
+           errno = EROFS;
+           return -1;
+         };
+       },
+       "font.vgx", "Read-only file system"},
+      {"folder without write permission",
+       [] {
+         os::calls.openat = [](int, const char*, int, mode_t) {
+           errno = EACCES;
+           return -1;
+         };
+       },
+       "font.vgx", "Permission denied"},
+      {"a folder that is not there", [] {}, "none/font.vgx", "is an invalid filename!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const std::string name = (dir / c.file).string();
+    std::strcpy(font::state.filename, name.c_str());
+    font::state.changed = 1;
+    display->steps = {pointer(40, 27, kLeft)};
+    c.inject();
+    editor::save();
+    os::calls = os::real;
+    EXPECT_FALSE(display->ended);
+    EXPECT_EQ(Cells{page3}.text(32, 47, 22), "[ SAVING ERROR ]");
+    const std::string row24 = Cells{page3}.text(9, 70, 24), row25 = Cells{page3}.text(9, 70, 25);
+    EXPECT_NE(row24.find(name), std::string::npos) << row24;
+    EXPECT_NE(row25.find(std::string(" ") + c.line2 + " "), std::string::npos) << row25;
+    EXPECT_EQ(font::state.changed, 1);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DialogTest, EscInTheMessageEndsTheProgram) {

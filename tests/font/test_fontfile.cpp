@@ -142,7 +142,7 @@ TEST_F(FontFile, SavedBytesAreTheRowsWithBit7Leftmost) {
     font::reset();
     state.fontsize = static_cast<int16_t>(c.height);
     for (const auto& p : c.pixels) state.table[p.glyph][p.x][p.y] = 1;
-    ASSERT_TRUE(writefont(path("font.vgx").c_str()));
+    ASSERT_TRUE(writefont(path("font.vgx").c_str()).ok());
 
     Bytes expected(256 * static_cast<size_t>(c.height), 0);
     for (const auto& b : c.nonzero) expected[static_cast<size_t>(b.offset)] = b.byte;
@@ -161,7 +161,7 @@ TEST_F(FontFile, RoundTripAtEveryHeight) {
     state.selection[3] = 1;
     state.buffer[2][2] = 1;
     std::strcpy(state.filename, "keep.vgx");
-    ASSERT_TRUE(writefont(path("font.vgx").c_str()));
+    ASSERT_TRUE(writefont(path("font.vgx").c_str()).ok());
     EXPECT_EQ(bytesof(path("font.vgx")).size(), 256u * static_cast<unsigned>(height));
     Snapshot saved;
 
@@ -248,6 +248,14 @@ TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
     EXPECT_EQ(readfont(c.name.c_str()), c.result);
     EXPECT_TRUE(Snapshot() == before);
   }
+  os::calls.open = [](const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+  };
+  std::string why;
+  readfont(path("font.vgx").c_str(), &why);
+  os::calls = os::real;
+  EXPECT_EQ(why, "Permission denied");  // the system's words, not "not a font file"
 }
 
 // ---- Saves that fail ----
@@ -260,12 +268,9 @@ TEST_F(FontFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   const Case cases[] = {
       {"read-only folder",
        [] {
-         os::calls.open = [](const char* name, int flags, mode_t mode) {
-           if (flags & O_CREAT) {
-             errno = EACCES;
-             return -1;
-           }
-           return os::real.open(name, flags, mode);
+         os::calls.openat = [](int, const char*, int, mode_t) {  // every file made in the folder
+           errno = EACCES;
+           return -1;
          };
        }},
       {"read-only file",
@@ -307,7 +312,7 @@ TEST_F(FontFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
        }},
       {"rename fails",
        [] {
-         os::calls.rename = [](const char*, const char*) {
+         os::calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
            errno = EIO;
            return -1;
          };
@@ -320,7 +325,7 @@ TEST_F(FontFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     put(path("font.vgx"), old);
     drawpattern(16);
     c.inject();
-    EXPECT_FALSE(writefont(path("font.vgx").c_str()));
+    EXPECT_FALSE(writefont(path("font.vgx").c_str()).ok());
     os::calls = os::real;
     EXPECT_EQ(bytesof(path("font.vgx")), old);
     EXPECT_EQ(entries(dir), std::vector<std::string>{"font.vgx"});
@@ -332,7 +337,7 @@ TEST_F(FontFile, AFileWithoutWritePermissionIsNotReplacedEvenByRoot) {
   put(path("ro.vgx"), old);
   fs::permissions(path("ro.vgx"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   drawpattern(16);
-  EXPECT_FALSE(writefont(path("ro.vgx").c_str()));
+  EXPECT_FALSE(writefont(path("ro.vgx").c_str()).ok());
   EXPECT_EQ(bytesof(path("ro.vgx")), old);
   EXPECT_EQ(entries(dir), std::vector<std::string>{"ro.vgx"});
 }
@@ -353,7 +358,7 @@ TEST_F(FontFile, NamesThatCannotBeWrittenCreateNothing) {
   drawpattern(16);
   for (const auto& name : names) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(writefont(name.c_str()));
+    EXPECT_FALSE(writefont(name.c_str()).ok());
     EXPECT_EQ(entries(dir), before);
     EXPECT_TRUE(fs::is_empty(path("folder.vgx")));
   }
@@ -371,7 +376,7 @@ TEST_F(FontFile, FullFileSystemLeavesTheOldFile) {
   ASSERT_EQ(bytesof(name), old);
 
   drawpattern(8);
-  EXPECT_FALSE(writefont(name.c_str()));
+  EXPECT_FALSE(writefont(name.c_str()).ok());
   EXPECT_EQ(bytesof(name), old);
   EXPECT_EQ(entries(mounted_at), std::vector<std::string>{"font.vgx"});
 }
@@ -381,7 +386,7 @@ TEST_F(FontFile, FullFileSystemLeavesTheOldFile) {
 TEST_F(FontFile, ShortWritesStillWriteTheWholeFile) {
   drawpattern(16);
   os::calls.write = writeshort;
-  ASSERT_TRUE(writefont(path("font.vgx").c_str()));
+  ASSERT_TRUE(writefont(path("font.vgx").c_str()).ok());
   EXPECT_EQ(bytesof(path("font.vgx")), packfont());
 }
 
@@ -390,8 +395,8 @@ TEST_F(FontFile, ExistingFileKeepsItsModeAndNewFileGetsTheUmasks) {
   ASSERT_EQ(chmod(path("old.vgx").c_str(), 0604), 0);
   mode_t saved = umask(027);
   drawpattern(16);
-  bool replaced = writefont(path("old.vgx").c_str());
-  bool created = writefont(path("new.vgx").c_str());
+  bool replaced = writefont(path("old.vgx").c_str()).ok();
+  bool created = writefont(path("new.vgx").c_str()).ok();
   umask(saved);
 
   ASSERT_TRUE(replaced);
@@ -414,13 +419,13 @@ TEST_F(FontFile, LinkKeepsPointingAtItsFileWhichGetsTheFont) {
   fs::create_symlink("../fonts/future.vgx", path("links/dangling.vgx"));
   drawpattern(14);
 
-  ASSERT_TRUE(writefont(path("links/second.vgx").c_str()));
+  ASSERT_TRUE(writefont(path("links/second.vgx").c_str()).ok());
   EXPECT_EQ(fs::read_symlink(path("links/second.vgx")), "link.vgx");
   EXPECT_EQ(fs::read_symlink(path("links/link.vgx")), "../fonts/real.vgx");
   EXPECT_EQ(bytesof(path("fonts/real.vgx")), packfont());
 
   // A link to a file not made yet: the save makes it.
-  ASSERT_TRUE(writefont(path("links/dangling.vgx").c_str()));
+  ASSERT_TRUE(writefont(path("links/dangling.vgx").c_str()).ok());
   EXPECT_EQ(fs::read_symlink(path("links/dangling.vgx")), "../fonts/future.vgx");
   EXPECT_EQ(bytesof(path("fonts/future.vgx")), packfont());
 

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "font/formats.h"
 #include "font/setfont.h"
 #include "platform/oscalls.h"
 #include "platform/platform.h"
 #include "support/fake_display.h"
 
-using font::SetResult;
 using font::setfont;
+using font::SetResult;
 
 namespace {
 
@@ -71,13 +72,43 @@ TEST_F(Setfont, EachFontSizeFillsItsRowsAndBlanksTheRestOfTheCell) {
   }
 }
 
+// A PSF (here gzipped, with a table, of 14 rows) is taken by its content: its glyphs go in;
+// one the editor could not take (512 glyphs) leaves the adapter as it was.
+TEST_F(Setfont, FontsOfOtherFormatsByTheirContent) {
+  font::Font psf;
+  psf.height_px = 14;
+  for (int n = 0; n < 256 * 14; ++n) psf.bitmaps.push_back(static_cast<uint8_t>(n * 7 + 1));
+  psf.unicode = font::cp437table();
+  font::WriteOptions gzipped;
+  gzipped.gzip = true;
+  const std::vector<uint8_t> file = font::writeformat(psf, font::Format::psf1, gzipped).bytes;
+  const std::string path = (dir_ / "font.psf.gz").string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  ASSERT_EQ(setfont(path.c_str()), SetResult::loaded);
+  for (int code : {0, 65, 255}) {
+    for (int r = 0; r < 14; ++r) ASSERT_EQ(row(code, r), static_cast<uint8_t>((code * 14 + r) * 7 + 1));
+    EXPECT_EQ(row(code, 14), 0);
+  }
+
+  std::memset(platform::adapter().font[0], kOld, sizeof platform::adapter().font[0]);
+  psf.count = 512;
+  psf.bitmaps.resize(512 * 14);
+  const std::vector<uint8_t> big = font::writeformat(psf, font::Format::psf2, {}).bytes;
+  const std::string bigpath = (dir_ / "big.psf").string();
+  std::ofstream(bigpath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+  EXPECT_EQ(setfont(bigpath.c_str()), SetResult::notfont);
+  EXPECT_TRUE(untouched());
+}
+
 TEST_F(Setfont, ShowsInTextModeThreeAtOnce) {
   platform::set_mode3();
   std::string path = write("eight.vgx", 2048);
   ASSERT_EQ(setfont(path.c_str()), SetResult::loaded);
   EXPECT_EQ(platform::adapter().mode, platform::Mode::text3);
   EXPECT_EQ(row(255, 7), static_cast<uint8_t>((255 * 8 + 7) * 7 + 1));
-  EXPECT_EQ(row(255, 8), 0);   // the lower half of the 16-line cell is empty
+  EXPECT_EQ(row(255, 8), 0);  // the lower half of the 16-line cell is empty
   EXPECT_EQ(row(255, 15), 0);
 }
 
@@ -86,8 +117,8 @@ TEST_F(Setfont, AFileThatIsNoFontNeverReachesTheAdapter) {
     const char* name;
     std::size_t bytes;
   };
-  for (Case c : {Case{"empty.vgx", 0}, Case{"short.vgx", 2047}, Case{"odd.vgx", 3000},
-                 Case{"long.vgx", 4097}, Case{"double.vgx", 8192}}) {
+  for (Case c : {Case{"empty.vgx", 0}, Case{"short.vgx", 2047}, Case{"odd.vgx", 3000}, Case{"long.vgx", 4097},
+                 Case{"double.vgx", 8192}}) {
     SCOPED_TRACE(c.name);
     std::string path = write(c.name, c.bytes);
     EXPECT_EQ(setfont(path.c_str()), SetResult::notfont);
@@ -109,6 +140,8 @@ TEST_F(Setfont, AFileThatCannotBeReadWholeLeavesTheAdapterAsItWas) {
   struct Case {
     const char* what;
     void (*inject)();
+    SetResult result;
+    const char* reason;
   };
   const Case cases[] = {
       {"no permission to read",
@@ -117,22 +150,28 @@ TEST_F(Setfont, AFileThatCannotBeReadWholeLeavesTheAdapterAsItWas) {
            errno = EACCES;
            return -1;
          };
-       }},
+       },
+       SetResult::unreadable, "Permission denied"},
       {"a read error",
        [] {
          os::calls.read = [](int, void*, std::size_t) -> ssize_t {
            errno = EIO;
            return -1;
          };
-       }},
-      {"cut short while read", [] { os::calls.read = [](int, void*, std::size_t) -> ssize_t { return 0; }; }},
+       },
+       SetResult::unreadable, "Input/output error"},
+      {"cut short while read", [] { os::calls.read = [](int, void*, std::size_t) -> ssize_t { return 0; }; },
+       SetResult::notfont, ""},
   };
   std::string path = write("font.vgx", 4096);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     os::calls = os::real;
     c.inject();
-    EXPECT_EQ(setfont(path.c_str()), SetResult::missing);
+    std::string reason;
+    EXPECT_EQ(setfont(path.c_str(), &reason), c.result);
+    os::calls = os::real;
+    EXPECT_EQ(reason, c.reason);
     EXPECT_TRUE(untouched());
   }
 }

@@ -2,6 +2,8 @@
 // memory, the two text modes and the file list that stands in for DIR.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -216,6 +218,45 @@ TEST_F(FontFileList, EmptyDirectoryGivesAnEmptyListAndABadNameFails) {
   ASSERT_TRUE(platform::list_font_files("files.txt"));
   EXPECT_EQ(read("files.txt"), "");
   EXPECT_FALSE(platform::list_font_files("no/such/dir/files.txt"));
+}
+
+// ---- ending from outside ----
+
+int handler_pipe = -1;
+bool tell_parent() { return write(handler_pipe, "handled", 7) == 7; }
+
+// Every signal whose default action ends a process (and that can be caught) ends the program
+// through the terminate handler (where the editor writes its rescue file) at the next call
+// into the platform, with status 128 + the signal, never by the signal itself.
+TEST(EndFromOutside, EverySignalThatWouldEndTheProcessRunsTheHandlerFirst) {
+  for (int signo : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
+                    SIGXFSZ, SIGVTALRM, SIGPROF}) {
+    SCOPED_TRACE(strsignal(signo));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      handler_pipe = fds[1];
+      setenv("MIRTAVON_DISPLAY", "terminal", 1);  // chosen, not opened
+      platform::start();
+      testing_support::install_fake_display();
+      platform::before_exit(tell_parent);
+      raise(signo);
+      platform::pause_ms(1);
+      _exit(99);  // the signal was not acted on
+    }
+    close(fds[1]);
+    char said[16] = {};
+    ssize_t got = read(fds[0], said, sizeof said);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signo);
+    EXPECT_EQ(std::string(said, got > 0 ? got : 0), "handled");
+  }
 }
 
 }  // namespace

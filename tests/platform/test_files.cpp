@@ -2,6 +2,8 @@
 // listing of font files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,7 +120,7 @@ TEST_F(Files, AFailedSafeWriteCarriesTheSystemsReasonAndLeavesTheOldFile) {
        FileStep::sync, "Input/output error"},
       {"rename on a read-only file system",
        [] {
-         os::calls.rename = [](const char*, const char*) {
+         os::calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
            errno = EROFS;
            return -1;
          };
@@ -177,6 +179,128 @@ TEST_F(Files, TheListHoldsTheRegularFontFilesSortedAndFailsWhereItCannotBeWritte
     return nullptr;
   };
   EXPECT_TRUE(platform::font_file_names().empty());
+}
+
+// ---- what changes while a save is under way ----
+
+// Puts something that is no regular file where font.vgx was, once, at the call it is hooked to.
+void (*swap_in)() = nullptr;
+void swap_once() {
+  if (!swap_in) return;
+  auto swap = swap_in;
+  swap_in = nullptr;
+  swap();
+}
+
+TEST_F(Files, ATargetThatStopsBeingARegularFileBeforeTheRenameIsNeverReplaced) {
+  struct Change {
+    const char* what;
+    void (*make)();
+    fs::file_type type;
+  };
+  const Change changes[] = {
+      {"a named pipe", [] { ASSERT_EQ(mkfifo("font.vgx", 0644), 0); }, fs::file_type::fifo},
+      {"a link to a character device", [] { fs::create_symlink("/dev/null", "font.vgx"); },
+       fs::file_type::symlink},
+  };
+  struct Moment {
+    const char* when;
+    void (*hook)();
+  };
+  const Moment moments[] = {
+      // while the new file is flushed, before the target is checked again
+      {"before the check", [] { os::calls.fsync = [](int fd) { return swap_once(), os::real.fsync(fd); }; }},
+      // between that check and the rename itself
+      {"after the check",
+       [] {
+         os::calls.renameat2 = [](int from_folder, const char* from, int to_folder, const char* to,
+                                  unsigned flags) {
+           swap_once();
+           return os::real.renameat2(from_folder, from, to_folder, to, flags);
+         };
+       }},
+  };
+  for (const Change& change : changes)
+    for (const Moment& moment : moments) {
+      SCOPED_TRACE(std::string(change.what) + " " + moment.when);
+      os::calls = os::real;
+      std::error_code ignored;
+      fs::remove("font.vgx", ignored);
+      put("font.vgx", "old");
+      static void (*make)();
+      make = change.make;
+      swap_in = [] {
+        fs::remove("font.vgx");
+        make();
+      };
+      moment.hook();
+      FileStatus status = platform::write_file_safely("font.vgx", {'n', 'e', 'w'});
+      os::calls = os::real;
+      EXPECT_FALSE(status.ok());
+      EXPECT_EQ(swap_in, nullptr) << "the change was never made";
+      EXPECT_EQ(fs::symlink_status("font.vgx").type(), change.type);
+      EXPECT_EQ(entries(), std::vector<std::string>{"font.vgx"});  // no temporary file left
+    }
+  struct stat null {};
+  ASSERT_EQ(stat("/dev/null", &null), 0);
+  EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+// A process id that no process has: a child's, once it has ended.
+pid_t gonepid() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(Files, WhereNoUnnamedFileCanBeMadeASaveRemovesWhatKilledSavesOfItsTargetLeft) {
+  const std::string gone = std::to_string(gonepid());
+  const std::vector<std::string> kept = {".font.vgx.1.abc123",              // a process that is there
+                                         ".other.vgx." + gone + ".abc123",  // another target's
+                                         ".font.vgx.abc123",                // no process id
+                                         ".font.vgx." + gone + ".notes"};   // no temporary name
+  struct Way {
+    const char* what;
+    void (*inject)();
+  };
+  const Way ways[] = {
+      {"no O_TMPFILE",
+       [] {
+         os::calls.openat = [](int folder, const char* path, int flags, mode_t mode) {
+           if ((flags & O_TMPFILE) == O_TMPFILE) {
+             errno = EOPNOTSUPP;
+             return -1;
+           }
+           return os::real.openat(folder, path, flags, mode);
+         };
+       }},
+      {"no /proc to name it by",
+       [] {
+         os::calls.linkat = [](int, const char*, int, const char*, int) {
+           errno = ENOENT;
+           return -1;
+         };
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    os::calls = os::real;
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
+    put("font.vgx", "old");
+    put(".font.vgx." + gone + ".x1y2z3", "left by a killed save");
+    for (const std::string& name : kept) put(name, "keep");
+    way.inject();
+    FileStatus status = platform::write_file_safely("font.vgx", {'n', 'e', 'w'});
+    os::calls = os::real;
+    EXPECT_TRUE(status.ok()) << status.reason();
+    EXPECT_EQ(text("font.vgx"), "new");
+    std::vector<std::string> expected = kept;
+    expected.push_back("font.vgx");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
+  }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(LiveHold, EachFramesFirstReadSeesThePressOnceAndThenTheRelease) {
       platform::present();
     }
     std::vector<uint16_t> expected = when == Arrives::before_the_frame ? std::vector<uint16_t>{1, 0, 0, 0}
-                                                                        : std::vector<uint16_t>{0, 1, 0, 0};
+                                                                       : std::vector<uint16_t>{0, 1, 0, 0};
     EXPECT_EQ(first_reads, expected);
   }
 }

@@ -1,0 +1,62 @@
+// The C header: the glyphs as an array NAME[256][height] of unsigned char, one row byte per
+// element as in the raw font file, each glyph under a comment with its code and character.
+// It compiles as C and as C++ without a warning.
+#include <cstdio>
+#include <string>
+
+#include "font/formats.h"
+#include "font/utf8.h"
+
+namespace font {
+
+namespace {
+
+// The character a comment may show for a glyph: printable, and unable to end the comment.
+std::string shown(const std::vector<Mapping>& table, int code) {
+  if (code >= static_cast<int>(table.size()) || table[static_cast<std::size_t>(code)].chars.empty())
+    return "";
+  const char32_t c = table[static_cast<std::size_t>(code)].chars.front();
+  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xA0 || c == 0xAD || !isscalar(c)) return "";
+  std::string text;
+  pututf8(text, c);
+  return " '" + text + "'";
+}
+
+}  // namespace
+
+std::string cidentifier(std::string_view name) {
+  std::string id;
+  for (char c : name) {
+    const bool fits = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    id += fits ? c : '_';
+  }
+  if (id.empty() || (id[0] >= '0' && id[0] <= '9')) id = "_" + id;
+  return id;
+}
+
+WriteResult writec(const Font& font, std::string_view name) {
+  if (font.width_px != 8) return {{}, "a C header holds only glyphs 8 pixels wide"};
+  if (font.count > 256) return {{}, "a C header holds at most 256 glyphs"};
+  const std::string id = cidentifier(name);
+  const int height = font.height_px;
+  const std::vector<Mapping> table = tableof(font);
+  std::string out;
+  out += "/* " + id + ": 256 glyphs of 8 x " + std::to_string(height) +
+         " pixels, one byte a row, top row first, bit 7 the leftmost pixel. */\n";
+  out += "const unsigned char " + id + "[256][" + std::to_string(height) + "] = {\n";
+  char text[64];
+  for (int code = 0; code < 256; ++code) {
+    std::snprintf(text, sizeof text, "    /* %3d 0x%02X", code, static_cast<unsigned>(code));
+    out += text + shown(table, code) + " */\n    {";
+    for (int r = 0; r < height; ++r) {
+      const uint8_t row = code < font.count ? font.bitmaps[static_cast<std::size_t>(code * height + r)] : 0;
+      std::snprintf(text, sizeof text, "%s0x%02X", r == 0 ? "" : ", ", static_cast<unsigned>(row));
+      out += text;
+    }
+    out += code == 255 ? "}\n" : "},\n";
+  }
+  out += "};\n";
+  return {std::vector<uint8_t>(out.begin(), out.end()), ""};
+}
+
+}  // namespace font

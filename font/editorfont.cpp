@@ -1,0 +1,51 @@
+#include "font/editorfont.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace font {
+
+std::optional<std::string> editorrefusal(const Font& font) {
+  if (font.count > 256) return "has " + std::to_string(font.count) + " glyphs; the editor takes 256";
+  if (font.width_px != 8)
+    return "has glyphs " + std::to_string(font.width_px) + " pixels wide; the editor takes 8";
+  if (font.height_px != 8 && font.height_px != 14 && font.height_px != 16)
+    return "has glyphs " + std::to_string(font.height_px) + " pixels high; the editor takes 8, 14 or 16";
+  return std::nullopt;
+}
+
+std::vector<uint8_t> editorrows(const Font& font) {
+  std::vector<uint8_t> rows = font.bitmaps;
+  rows.resize(256 * static_cast<std::size_t>(font.height_px), 0);
+  return rows;
+}
+
+Font fontforsave(const Font& opened, const std::vector<uint8_t>& rows, int height) {
+  Font font;
+  font.width_px = 8;
+  font.height_px = height;
+  font.layout = opened.layout;
+  font.unicode = opened.unicode;
+  const std::size_t kept =
+      static_cast<std::size_t>(std::min(opened.count, 256)) * static_cast<std::size_t>(height);
+  const bool drawnpast = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end(),
+                                     [](uint8_t row) { return row != 0; });
+  font.count = drawnpast ? 256 : std::min(opened.count, 256);
+  font.bitmaps.assign(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(font.count) * height);
+  if (font.unicode) font.unicode->resize(static_cast<std::size_t>(font.count));
+  return font;
+}
+
+bool openablename(std::string_view name) {
+  std::optional<NamedFormat> named = formatforname(name);
+  if (named && named->format != Format::c) return true;
+  // The fonts of other programs that FreeType reads.
+  std::string low(name);
+  std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (std::string_view ending : {".pcf", ".pcf.gz", ".otb", ".ttf", ".otf"})
+    if (low.size() > ending.size() && low.compare(low.size() - ending.size(), ending.size(), ending) == 0)
+      return true;
+  return false;
+}
+
+}  // namespace font

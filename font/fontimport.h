@@ -1,0 +1,43 @@
+// Fonts of other programs turned into a VGA font: BDF, PCF, bitmap OpenType (.otb) and
+// TrueType/OpenType outlines, read through platform/fontface.h.
+//
+// A bitmap strike comes in exactly: the tallest strike of at most `height` rows is taken and
+// each glyph is placed by its metrics (row = ascent - bitmap_top, column = bitmap_left), so an
+// 8 x 14 or 8 x 16 strike gives its pixels bit for bit. An outline font without such a strike
+// is rendered monochrome at the largest pixel size at which every advance fits 8 pixels and
+// ascender + descender fit the height; each glyph is centred in the cell on one baseline for
+// the whole font. Glyphs are found through the font's Unicode charmap for the characters of
+// code page 437, or by code 0..255 in a font whose charmap is not Unicode.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace font {
+
+struct ImportedFont {
+  int height = 16;                                  // 8, 14 or 16
+  std::array<std::array<uint8_t, 16>, 256> rows{};  // [code][row]: bit 7 column 1; rows past height 0
+  int missing = 0;                                  // codes without a glyph in the file; left empty
+  int cut_px = 0;                                   // lit pixels outside the cell, left out
+  bool outline = false;                             // rendered from outlines, not taken from a strike
+  int ppem = 0;                                     // the strike's height or the outline's pixel size
+};
+
+enum class ImportError {
+  unreadable,  // FreeType cannot open the file as a font
+  noglyphs,    // no glyph for any character of code page 437
+  toowide,     // the strike's glyphs reach past 8 pixels
+  nostrike,    // a bitmap font with no strike of at most the height
+};
+
+// The message for an error, one line without a full stop.
+const char* describe(ImportError error);
+
+// The VGA font of `height` rows (8, 14 or 16) in a font file's bytes, or why there is none.
+std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height);
+
+}  // namespace font

@@ -1,0 +1,151 @@
+// The font formats: readers and writers between a file's bytes and a font held as plain data
+// (its glyph bitmaps, their size and, when it has one, its Unicode table). Each reader and
+// writer is a pure function of its arguments: no file, no global state, so each can be tested
+// and fuzzed alone. The editor's font state and the files on disk are the callers' business.
+//
+// Reading tries the readers of `readers()` in order. Each looks at the bytes and answers
+// "not mine", a font, or "mine but bad" with the reason; the first font wins, and when no
+// reader has one the first reason is the answer. A new reader joins by adding one line to the
+// list in readers.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace font {
+
+// freetype: a font of another program (BDF, PCF, OTB, TrueType, OpenType) read through FreeType;
+// there is no writer for it.
+enum class Format { raw, psf1, psf2, png, bdf, c, freetype };
+
+// The characters one glyph stands for: single characters, then sequences (a base character
+// with combining marks) that the glyph shows as one.
+struct Mapping {
+  std::vector<char32_t> chars;
+  std::vector<std::u32string> sequences;
+  bool operator==(const Mapping&) const = default;
+};
+
+// How a file was laid out beyond its glyphs, so that writing the font back in the format it
+// came in gives the same bytes.
+struct Layout {
+  Format format = Format::raw;
+  bool gzip = false;                       // the file was a gzip stream around the format
+  uint32_t psf_flags = 0;                  // PSF1 mode byte or PSF2 flags, as they were
+  std::vector<uint8_t> psf2_header_extra;  // PSF2 header bytes past the 32 it defines
+  std::vector<uint8_t> trailer;            // bytes after the glyphs and the table
+  int png_scale = 1;                       // screen pixels a glyph pixel takes, each way
+  bool png_light_on_dark = false;          // glyph pixels lighter than the ground
+  bool operator==(const Layout&) const = default;
+};
+
+struct Font {
+  int width_px = 8;
+  int height_px = 16;
+  int count = 256;                              // glyphs
+  std::vector<uint8_t> bitmaps;                 // glyph after glyph, height_px rows of rowbytes() bytes,
+                                                // bit 7 of a row's first byte its leftmost pixel
+  std::optional<std::vector<Mapping>> unicode;  // one entry per glyph, when the font has a table
+  Layout layout;
+
+  int rowbytes() const { return (width_px + 7) / 8; }
+  int glyphbytes() const { return rowbytes() * height_px; }
+  bool operator==(const Font&) const = default;
+};
+
+enum class Verdict { notmine, read, bad };
+
+struct Reading {
+  Verdict verdict = Verdict::notmine;
+  Font font;           // when read
+  std::string reason;  // when bad: what is wrong with the bytes
+  int missing = 0;     // when read through FreeType: codes the file has no glyph for, left empty
+};
+
+using Bytes = std::span<const uint8_t>;
+using Reader = Reading (*)(Bytes bytes);
+
+struct NamedReader {
+  const char* name;
+  Reader read;
+};
+
+// What a reader that makes pixels from another program's font needs to know.
+struct ReadOptions {
+  int height_px = 16;  // the cell fonts read through FreeType are made for: 8, 14 or 16
+};
+
+// The readers tried in order, gzip among them (it reads the stream and tries the others on
+// what is inside), FreeType after the readers that know their formats exactly.
+std::span<const NamedReader> readers();
+// The font in bytes, by their content alone; bad with a reason when no reader takes them.
+Reading readformat(Bytes bytes, const ReadOptions& options = {});
+
+Reading readpsf1(Bytes bytes);
+Reading readpsf2(Bytes bytes);
+Reading readgzip(Bytes bytes);
+Reading readpng(Bytes bytes);
+Reading readraw(Bytes bytes);  // 2048, 3584 or 4096 bytes: 256 glyphs of 8, 14 or 16 rows
+// Any font FreeType opens, made into 256 glyphs of 8 x height_px (font/fontimport.h); not
+// mine when FreeType cannot open the bytes. The reader list's entry reads at 16 rows.
+Reading readfreetype(Bytes bytes, int height_px);
+Reading readfreetype16(Bytes bytes);
+
+// The answer when no reader recognises the bytes.
+inline constexpr const char* kNoFormat = "not a font file of any known format";
+// The largest file the readers are given: far beyond any font file.
+inline constexpr long long kMaxFileBytes = 64 * 1024 * 1024;
+
+// The most bytes a gzip stream may expand to: far beyond any font, well within memory.
+inline constexpr std::size_t kMaxInflatedBytes = 16 * 1024 * 1024;
+
+struct WriteOptions {
+  bool gzip = false;  // wrap the file in a gzip stream (PSF and raw)
+  int png_scale = 1;  // PNG: screen pixels a glyph pixel takes, each way (1..16)
+  std::string name;   // the file's base name: the C array's name, the BDF family
+};
+
+struct WriteResult {
+  std::vector<uint8_t> bytes;
+  std::string reason;  // empty on success: why the font cannot be written in the format
+  bool ok() const { return reason.empty(); }
+};
+
+// The font as a file of format. A font whose layout is of that format is written as it was
+// laid out (PSF flags, header, trailer; PNG scale and colours). A font whose bitmaps or table
+// do not match its size and count is refused.
+WriteResult writeformat(const Font& font, Format format, const WriteOptions& options);
+
+WriteResult writeraw(const Font& font);
+WriteResult writepsf1(const Font& font);
+WriteResult writepsf2(const Font& font);
+WriteResult writepng(const Font& font, int scale);
+WriteResult writebdf(const Font& font, std::string_view name);
+WriteResult writec(const Font& font, std::string_view name);
+
+// The format a file name asks for by its extension (".psf", ".psfu", ".psf.gz", ".bdf", ".png",
+// ".h", ".c", and the raw names .vgx .fnt .f08 .f14 .f16 .raw .bin), with whether it is
+// gzipped; nothing for any other name.
+struct NamedFormat {
+  Format format;
+  bool gzip;
+};
+std::optional<NamedFormat> formatforname(std::string_view name);
+// A format by its short name: psf1 psf2 bdf png c raw.
+std::optional<Format> formatfortag(std::string_view tag);
+
+// The Unicode table of code page 437 for 256 glyphs: the graphic symbols for 1..31 and 127,
+// and the usual stand-ins where a glyph serves for more than one character.
+std::vector<Mapping> cp437table();
+// The font's own table, or the code page 437 one for its first 256 glyphs.
+std::vector<Mapping> tableof(const Font& font);
+
+// A name made a C identifier: every character that cannot stand in one becomes '_', and a
+// leading digit gets a '_' before it.
+std::string cidentifier(std::string_view name);
+
+}  // namespace font

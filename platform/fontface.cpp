@@ -1,0 +1,168 @@
+// A font face read through FreeType. Each face has a library instance of its own and keeps the
+// file's bytes alive for as long as FreeType reads from them. Gzip-compressed PCF files are
+// opened by FreeType itself. Bitmaps that come in shades of grey (grey strikes) are turned
+// into monochrome at half intensity, so every glyph comes out one bit a pixel.
+#include "platform/fontface.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_BITMAP_H
+
+#include <cstdlib>
+
+namespace platform {
+
+struct FontFace::State {
+  std::vector<uint8_t> bytes;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  Charmap charmap = Charmap::none;
+
+  ~State() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+namespace {
+
+// The largest bitmap a glyph may have either way; far beyond any glyph meant for a text cell,
+// it keeps a damaged font from handing out bitmaps of millions of pixels.
+constexpr unsigned kMaxBitmapPx = 1024;
+
+int roundpx(FT_Pos value_26_6) { return static_cast<int>((value_26_6 + 32) >> 6); }
+
+// Chooses the charmap codes are looked up in: Unicode when the face has one, else its first.
+Charmap choosecharmap(FT_Face face) {
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return Charmap::unicode;
+  if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) return Charmap::bycode;
+  return Charmap::none;
+}
+
+// Copies a one-bit bitmap row by row, top row first, whichever way FreeType stored it.
+void copymono(const FT_Bitmap& bitmap, GlyphBitmap& glyph) {
+  glyph.pitch = static_cast<int>((bitmap.width + 7) / 8);
+  glyph.bits.assign(static_cast<size_t>(glyph.pitch) * bitmap.rows, 0);
+  const int stride = std::abs(bitmap.pitch);
+  for (unsigned y = 0; y < bitmap.rows; ++y) {
+    const unsigned from = bitmap.pitch >= 0 ? y : bitmap.rows - 1 - y;
+    const uint8_t* row = bitmap.buffer + static_cast<size_t>(from) * stride;
+    for (int b = 0; b < glyph.pitch; ++b) glyph.bits[y * glyph.pitch + b] = row[b];
+  }
+}
+
+// Turns a bitmap of grey levels into one bit a pixel, lit from half intensity on.
+bool copygrey(FT_Library library, const FT_Bitmap& source, GlyphBitmap& glyph) {
+  FT_Bitmap grey;
+  FT_Bitmap_Init(&grey);
+  if (FT_Bitmap_Convert(library, &source, &grey, 1) != 0) {
+    FT_Bitmap_Done(library, &grey);
+    return false;
+  }
+  glyph.pitch = static_cast<int>((grey.width + 7) / 8);
+  glyph.bits.assign(static_cast<size_t>(glyph.pitch) * grey.rows, 0);
+  const unsigned levels = grey.num_grays > 1 ? grey.num_grays : 2;
+  const int stride = std::abs(grey.pitch);
+  for (unsigned y = 0; y < grey.rows; ++y) {
+    const unsigned from = grey.pitch >= 0 ? y : grey.rows - 1 - y;
+    const uint8_t* row = grey.buffer + static_cast<size_t>(from) * stride;
+    for (unsigned x = 0; x < grey.width; ++x)
+      if (2u * row[x] >= levels - 1)
+        glyph.bits[y * glyph.pitch + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  }
+  FT_Bitmap_Done(library, &grey);
+  return true;
+}
+
+}  // namespace
+
+FontFace::FontFace(std::unique_ptr<State> state) : state_(std::move(state)) {}
+FontFace::~FontFace() = default;
+
+std::unique_ptr<FontFace> FontFace::open(std::vector<uint8_t> bytes) {
+  auto state = std::make_unique<State>();
+  state->bytes = std::move(bytes);
+  if (state->bytes.empty() || FT_Init_FreeType(&state->library) != 0) return nullptr;
+  if (FT_New_Memory_Face(state->library, state->bytes.data(), static_cast<FT_Long>(state->bytes.size()), 0,
+                         &state->face) != 0) {
+    state->face = nullptr;
+    return nullptr;
+  }
+  state->charmap = choosecharmap(state->face);
+  return std::unique_ptr<FontFace>(new FontFace(std::move(state)));
+}
+
+bool FontFace::scalable() const { return FT_IS_SCALABLE(state_->face); }
+
+std::vector<Strike> FontFace::strikes() const {
+  std::vector<Strike> list;
+  const FT_Face face = state_->face;
+  for (int i = 0; i < face->num_fixed_sizes; ++i)
+    list.push_back({face->available_sizes[i].height, face->available_sizes[i].width});
+  return list;
+}
+
+Charmap FontFace::charmap() const { return state_->charmap; }
+
+int FontFace::units_per_em() const { return scalable() ? state_->face->units_per_EM : 0; }
+
+VerticalMetrics FontFace::design_metrics() const {
+  if (!scalable()) return {};
+  return {state_->face->ascender, -state_->face->descender};
+}
+
+std::optional<int> FontFace::design_advance(uint32_t code) const {
+  if (!scalable() || state_->charmap == Charmap::none) return std::nullopt;
+  const FT_UInt index = FT_Get_Char_Index(state_->face, code);
+  FT_Fixed advance = 0;
+  if (index == 0 || FT_Get_Advance(state_->face, index, FT_LOAD_NO_SCALE, &advance) != 0) return std::nullopt;
+  return static_cast<int>(advance);
+}
+
+bool FontFace::select_strike(int index) {
+  return index >= 0 && index < state_->face->num_fixed_sizes && FT_Select_Size(state_->face, index) == 0;
+}
+
+bool FontFace::set_pixel_size(int ppem) {
+  return scalable() && ppem > 0 && FT_Set_Pixel_Sizes(state_->face, 0, static_cast<FT_UInt>(ppem)) == 0;
+}
+
+VerticalMetrics FontFace::metrics() const {
+  const FT_Size size = state_->face->size;
+  if (!size) return {};
+  return {roundpx(size->metrics.ascender), -roundpx(size->metrics.descender)};
+}
+
+std::optional<GlyphBitmap> FontFace::render(uint32_t code) {
+  const FT_Face face = state_->face;
+  if (state_->charmap == Charmap::none || !face->size) return std::nullopt;
+  const FT_UInt index = FT_Get_Char_Index(face, code);
+  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+    return std::nullopt;
+  const FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP) return std::nullopt;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.width > kMaxBitmapPx || bitmap.rows > kMaxBitmapPx) return std::nullopt;
+  // A damaged font can leave a bitmap with a size but no pixels, or rows shorter than its width.
+  if (bitmap.width > 0 && bitmap.rows > 0) {
+    if (!bitmap.buffer) return std::nullopt;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO &&
+        static_cast<unsigned>(std::abs(bitmap.pitch)) < (bitmap.width + 7) / 8)
+      return std::nullopt;
+  }
+  GlyphBitmap glyph;
+  glyph.left_px = slot->bitmap_left;
+  glyph.top_px = slot->bitmap_top;
+  glyph.width_px = static_cast<int>(bitmap.width);
+  glyph.rows = static_cast<int>(bitmap.rows);
+  glyph.advance_px = roundpx(slot->advance.x);
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+    copymono(bitmap, glyph);
+  } else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA || !copygrey(state_->library, bitmap, glyph)) {
+    return std::nullopt;
+  }
+  return glyph;
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// Fonts of other programs, read through FreeType: BDF and PCF (also gzip-compressed) of X11,
+// OpenType and TrueType with bitmap strikes or outlines. A face is opened from the bytes of a
+// file; it lists its strikes, takes a strike or a pixel size, and renders the glyph of a
+// character code as a monochrome bitmap with its metrics. Nothing of FreeType shows through.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// A fixed size of a bitmap font.
+struct Strike {
+  int height_px = 0;  // its line height
+  int width_px = 0;   // its nominal (average) width
+};
+
+// How character codes find glyphs: through a Unicode charmap (preferred whenever the face has
+// one), through the face's own codes (a non-Unicode charmap), or not at all.
+enum class Charmap { unicode, bycode, none };
+
+// The face's vertical metrics, in pixels (for a strike or a pixel size) or design units.
+struct VerticalMetrics {
+  int ascender = 0;   // above the baseline
+  int descender = 0;  // below the baseline, counted positive
+};
+
+// One rendered glyph. Its pixel (x, y), 0-based from the top left, is lit when bit 7 - x % 8
+// of bits[y * pitch + x / 8] is set.
+struct GlyphBitmap {
+  int left_px = 0;  // from the pen position to the bitmap's first column
+  int top_px = 0;   // from the baseline up to the bitmap's first row
+  int width_px = 0;
+  int rows = 0;
+  int pitch = 0;       // bytes a row
+  int advance_px = 0;  // the pen's step to the next glyph, rounded to whole pixels
+  std::vector<uint8_t> bits;
+
+  bool lit(int x, int y) const { return (bits[y * pitch + x / 8] >> (7 - x % 8)) & 1; }
+};
+
+class FontFace {
+ public:
+  // The first face in bytes, or nullptr when FreeType cannot open them as a font.
+  static std::unique_ptr<FontFace> open(std::vector<uint8_t> bytes);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  bool scalable() const;  // has outlines that render at any pixel size
+  std::vector<Strike> strikes() const;
+  Charmap charmap() const;
+  int units_per_em() const;                // 0 for a face without outlines
+  VerticalMetrics design_metrics() const;  // in design units; 0 for a face without outlines
+  // The unscaled advance of a code's glyph in design units; nullopt when the code has none.
+  std::optional<int> design_advance(uint32_t code) const;
+
+  // Makes strike `index` the size in force; false when it cannot.
+  bool select_strike(int index);
+  // Makes a scalable face render at ppem pixels an em; false when it cannot.
+  bool set_pixel_size(int ppem);
+  // Ascender and descender of the size in force, in whole pixels.
+  VerticalMetrics metrics() const;
+
+  // The glyph of a code at the size in force, rendered monochrome; nullopt when the code has no
+  // glyph or the glyph cannot be rendered (among them bitmaps over 1024 pixels either way).
+  std::optional<GlyphBitmap> render(uint32_t code);
+
+ private:
+  struct State;
+  explicit FontFace(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

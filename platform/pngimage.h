@@ -1,0 +1,29 @@
+// PNG images through libpng, as plain data: a file's bytes in, 8-bit RGBA pixels out, and a
+// grey picture back to bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Picture {
+  int width_px = 0;
+  int height_px = 0;
+  bool deep = false;          // the file holds 16 bits a channel (the pixels are cut to 8)
+  std::vector<uint8_t> rgba;  // row after row, 4 bytes a pixel
+  std::string error;          // empty on success: why the bytes are no picture otherwise
+};
+
+// True when the bytes begin with the PNG signature.
+bool is_png(const uint8_t* data, std::size_t size);
+
+// Decodes a PNG. A picture of more than max_pixels pixels is refused before it is decoded.
+Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels);
+
+// An 8-bit grey PNG of width x height pixels, one byte each, row after row. Empty on failure.
+std::vector<uint8_t> encode_png_grey(const uint8_t* grey, int width_px, int height_px);
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+// The reader of gzip streams around any format, bounded in what they expand to: see formats_check.h for what
+// it must keep.
+#include "formats_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzzcheck::checkreader(font::readgzip, data, size);
+  return 0;
+}
