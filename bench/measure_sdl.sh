@@ -25,7 +25,9 @@ for tool in xvfb-run xdotool; do
 done
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib is not installed"; exit 1; }
 if [ -z "${MIRTAVON_ON_XVFB:-}" ]; then
-  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$binary"
+  # -noreset: the server does not reset (and compile its keymap anew) each time the last client
+  # has gone, between two runs, which would fall into the next start-up.
+  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" bash "$0" "$binary"
 fi
 
 work=$(mktemp -d)
