@@ -55,8 +55,6 @@ class Renderer {
   // rectangles that hold every pixel that may have changed: whole cells, few and small, in
   // no particular order, none overlapping. Empty when nothing changed.
   const std::vector<PixelRect>& update(const Adapter& adapter, uint64_t time_ms);
-  // Every cell drawn anew at the next update (the picture was lost).
-  void invalidate() { have_frame_ = false; }
   // 640 x 400 pixels, 0x00RRGGBB, row by row.
   const uint32_t* pixels() const { return pixels_.get(); }
 

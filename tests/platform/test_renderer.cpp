@@ -439,8 +439,8 @@ TEST(IncrementalRenderer, GivesTheChangedCellsAsFewSmallRectangles) {
   for (int n = 0; n <= platform::Renderer::kMostRects; ++n)
     screen.put(1 + n % 40 * 2, 2 + n / 40 * 2, 'x', 7);
   EXPECT_EQ(renderer.update(*screen.adapter, kOn), (std::vector<PixelRect>{{0, 8, 632, 24}}));
-  // A picture lost: the whole screen.
-  renderer.invalidate();
+  // A change of mode: the whole screen.
+  screen.adapter->mode = Mode::text3;
   EXPECT_EQ(renderer.update(*screen.adapter, kOn), (std::vector<PixelRect>{{0, 0, 640, 400}}));
 }
 
