@@ -118,7 +118,7 @@ w = d.create_resource_object("window", int(sys.argv[1]))
 protocols, delete = d.intern_atom("WM_PROTOCOLS"), d.intern_atom("WM_DELETE_WINDOW")
 w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols,
                                           data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=0)
-d.flush()
+d.sync()  # the server has the message before this client hangs up
 EOF
 }
 

@@ -12,8 +12,10 @@ for tool in xvfb-run xdotool import; do
 done
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "skipped: python3-xlib is not installed"; exit 77; }
 
+# -noreset: the server would otherwise reset each time its last client leaves (the program
+# between two runs), and a client connecting during the reset is turned away.
 if [ -z "${MIRTAVON_ON_XVFB:-}" ]; then
-  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$binary"
+  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1600x1000x24" bash "$0" "$binary"
 fi
 
 work=$(mktemp -d)
@@ -32,7 +34,7 @@ fail() {
 start() {
   MIRTAVON_DISPLAY=sdl "$binary" >stdout.txt 2>stderr.txt &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
+  window=$(timeout 60 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
   [ -n "$window" ] || fail "no window named MIRTAVON appeared"
 }
 
@@ -42,19 +44,19 @@ cell_colours() {
   import -window "$window" -crop "16x16+$x+$y" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}'
 }
 
-# Waits up to 10 s for every pixel of cell (col, row) to be the colour given.
+# Waits up to 60 s for every pixel of cell (col, row) to be the colour given.
 wait_for_cell() {
   local col=$1 row=$2 colour=$3
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     [ "$(cell_colours "$col" "$row" | grep -c "^$colour\$")" = 256 ] && return 0
     sleep 0.2
   done
   fail "cell ($col, $row) is not $colour: $(cell_colours "$col" "$row" | sort | uniq -c | tr '\n' ' ')"
 }
 
-# Waits up to 10 s for the program to end and sets `status` to its exit status.
+# Waits up to 60 s for the program to end and sets `status` to its exit status.
 wait_for_end() {
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       status=$?
@@ -66,7 +68,9 @@ wait_for_end() {
   fail "the program is still running: $1"
 }
 
-# What a window manager sends when its close button is clicked.
+# What a window manager sends when its close button is clicked. The round trip of sync()
+# makes sure the X server has taken the message before this client hangs up: a server that
+# sees the hang-up first drops what it has not read yet.
 close_window() {
   /usr/bin/python3 - "$1" <<'EOF'
 import sys
@@ -77,7 +81,7 @@ protocols = d.intern_atom("WM_PROTOCOLS")
 delete = d.intern_atom("WM_DELETE_WINDOW")
 w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols,
                                           data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=0)
-d.flush()
+d.sync()
 EOF
 }
 

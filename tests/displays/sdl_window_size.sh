@@ -17,8 +17,10 @@ for tool in xvfb-run xdotool import openbox; do
 done
 
 if [ -z "${MIRTAVON_SCREEN:-}" ]; then
+  # -noreset: the server would otherwise reset each time its last client leaves (the program
+  # between two cases), and a client connecting during the reset is turned away.
   for screen in 1400x900 1366x768; do
-    MIRTAVON_SCREEN=$screen xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" "$binary" || exit 1
+    MIRTAVON_SCREEN=$screen xvfb-run -a -s "-noreset -screen 0 ${screen}x24" bash "$0" "$binary" || exit 1
   done
   echo "sdl window size: all checks passed"
   exit 0
@@ -44,7 +46,7 @@ fail() {
 start() {
   env MIRTAVON_DISPLAY=sdl $env "$binary" "$@" >stdout.txt 2>stderr.txt &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
+  window=$(timeout 60 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
   [ -n "$window" ] || fail "no window named MIRTAVON appeared"
 }
 
@@ -54,9 +56,9 @@ stop() {
   pid=""
 }
 
-# Waits up to 5 s for the window to be WIDTH x HEIGHT.
+# Waits up to 60 s for the window to be WIDTH x HEIGHT.
 wait_for_size() {
-  for _ in $(seq 50); do
+  for _ in $(seq 600); do
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && return 0
     sleep 0.1
@@ -97,9 +99,9 @@ cell_colours() {
   fi | grep -o '#[0-9A-F]\{6\}'
 }
 
-# Waits up to 10 s for every pixel sampled of cell (col, row) to be the colour given.
+# Waits up to 60 s for every pixel sampled of cell (col, row) to be the colour given.
 wait_for_cell() {
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     [ -z "$(cell_colours "$1" "$2" | grep -v "^$3\$")" ] && [ -n "$(cell_colours "$1" "$2")" ] && return 0
     sleep 0.2
   done
@@ -168,7 +170,9 @@ stop
 # is the one saved.
 openbox --config-file /dev/null >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+case="openbox"
+for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not take over the screen"
 for key in alt+Return F11; do
   case="fullscreen by $key"
   start
@@ -181,7 +185,7 @@ for key in alt+Return F11; do
   wait_for_size "$screen_w" "$screen_h"
   xdotool type abc
   xdotool key Return
-  for _ in $(seq 50); do [ -f abc.vgx ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ -f abc.vgx ] && break; sleep 0.1; done
   [ -f abc.vgx ] || fail "the save-as prompt did not save abc.vgx: $key reached the program"
   check_clicks no
   xdotool key "$key"

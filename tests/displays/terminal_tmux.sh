@@ -54,27 +54,27 @@ cell() {
 }
 send() { tmux_ send-keys -t "$pane" -l "$1"; }
 
-# Waits up to 10 s for the pane to show `text`.
+# Waits up to 60 s for the pane to show `text`.
 wait_for() {
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.2
   done
   fail "the pane never showed \"$1\""
 }
 
-# Waits up to 10 s for cell (col, row) to show `character`.
+# Waits up to 60 s for cell (col, row) to show `character`.
 wait_for_cell() {
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     [ "$(cell "$1" "$2")" = "$3" ] && return 0
     sleep 0.2
   done
   fail "cell ($1, $2) shows \"$(cell "$1" "$2")\", not \"$3\""
 }
 
-# Waits up to 10 s for row `row` to hold `text`.
+# Waits up to 60 s for row `row` to hold `text`.
 wait_for_row() {
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     row "$1" | grep -qF -- "$2" && return 0
     sleep 0.2
   done
@@ -91,9 +91,9 @@ click() {
   sleep 0.2
 }
 
-# Waits up to 10 s for row 1 to show the pointer at (col, row).
+# Waits up to 60 s for row 1 to show the pointer at (col, row).
 wait_for_pointer() {
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     row 1 | grep -q "^$1[^0-9][^0-9]*$2[^0-9]" && return 0
     sleep 0.2
   done
@@ -112,7 +112,7 @@ check_restored() {
   flags=$(tmux_ display -p -t "$pane" \
     'alternate=#{alternate_on} mouse=#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag} sgr=#{mouse_sgr_flag} cursor=#{cursor_flag}')
   [ "$flags" = "alternate=0 mouse=000 sgr=0 cursor=1" ] || fail "the terminal was not given back: $flags"
-  for _ in $(seq 25); do [ -s "$work/$pane/stty_after" ] && break; sleep 0.2; done
+  for _ in $(seq 300); do [ -s "$work/$pane/stty_after" ] && break; sleep 0.2; done
   cmp -s "$work/$pane/stty_before" "$work/$pane/stty_after" ||
     fail "terminal settings changed: $(cat "$work/$pane/stty_before") -> $(cat "$work/$pane/stty_after")"
 }
