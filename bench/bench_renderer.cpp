@@ -1,4 +1,6 @@
-// The renderer's cost of one whole screen: the busy 80x50 editing screen and text mode 3.
+// The renderer's cost of one whole screen (the busy 80x50 editing screen and text mode 3)
+// beside what it costs merely to fill and to copy the same 1 MB of pixels, measured in the
+// same run so that the figures compare on any machine.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -43,7 +45,54 @@ void render_screen(benchmark::State& state, platform::Mode mode, int height) {
 void BM_Render80x50(benchmark::State& state) { render_screen(state, platform::Mode::text80x50, 8); }
 void BM_RenderTextMode3(benchmark::State& state) { render_screen(state, platform::Mode::text3, 16); }
 
+// The incremental renderer after one cell changed, as when the pointer moves onto a cell:
+// the change found, the cell drawn and its rectangle given.
+void BM_UpdateOneCell(benchmark::State& state) {
+  auto adapter = busy_screen(platform::Mode::text80x50, 8);
+  adapter->cursor_shape = 0x2000;
+  platform::Renderer renderer;
+  renderer.update(*adapter, 0);
+  for (auto _ : state) {
+    adapter->text[(20 * 80 + 30) * 2 + 1] ^= 0x77;
+    benchmark::DoNotOptimize(renderer.update(*adapter, 0).data());
+  }
+}
+
+// The incremental renderer when nothing changed: the cost of finding that out.
+void BM_UpdateNothing(benchmark::State& state) {
+  auto adapter = busy_screen(platform::Mode::text80x50, 8);
+  platform::Renderer renderer;
+  renderer.update(*adapter, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.update(*adapter, 0).data());
+}
+
+constexpr size_t kFramePixels = platform::kScreenWidthPx * platform::kScreenHeightPx;
+
+void BM_Memset1MB(benchmark::State& state) {
+  std::vector<uint32_t> pixels(kFramePixels);
+  uint8_t value = 0;
+  for (auto _ : state) {
+    std::memset(pixels.data(), ++value, kFramePixels * sizeof(uint32_t));
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Memcpy1MB(benchmark::State& state) {
+  std::vector<uint32_t> from(kFramePixels, 0x00AAAAAA), to(kFramePixels);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(from.data());
+    std::memcpy(to.data(), from.data(), kFramePixels * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Memset1MB);
+BENCHMARK(BM_Memcpy1MB);
 BENCHMARK(BM_Render80x50);
 BENCHMARK(BM_RenderTextMode3);
+BENCHMARK(BM_UpdateOneCell);
+BENCHMARK(BM_UpdateNothing);

@@ -1,10 +1,12 @@
 // The machine's services: the adapter's BIOS operations, the mouse driver, the keyboard,
 // the clock, memory, the process and the display in use. Everything here is a few lines of
 // state change; the displays do the showing and the host input.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +54,15 @@ long fail_allocation = 0;
 volatile sig_atomic_t pending_signal = 0;
 bool (*exit_handler)() = nullptr;
 
-void note_signal(int signo) { pending_signal = signo; }
+// Turns readable once an end is asked for, so that a display asleep in poll() wakes for it.
+int end_pipe[2] = {-1, -1};
+
+void note_signal(int signo) {
+  int saved = errno;
+  pending_signal = signo;
+  if (end_pipe[1] >= 0) (void)!write(end_pipe[1], "e", 1);
+  errno = saved;
+}
 
 void crash(int signo) {
   // Best effort: give the terminal or window back, then die of the same signal.
@@ -73,6 +83,7 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
 alignas(16) char crash_stack[64 * 1024];
 
 void install_signal_handlers() {
+  if (end_pipe[0] < 0 && pipe2(end_pipe, O_NONBLOCK | O_CLOEXEC) != 0) end_pipe[0] = end_pipe[1] = -1;
   stack_t alternate{};
   alternate.ss_sp = crash_stack;
   alternate.ss_size = sizeof crash_stack;
@@ -452,5 +463,8 @@ bool take_quit_request() {
 }
 
 void before_exit(bool (*handler)()) { exit_handler = handler; }
+
+bool end_requested() { return pending_signal != 0; }
+int end_request_fd() { return end_pipe[0]; }
 
 }  // namespace platform

@@ -55,6 +55,13 @@ std::unique_ptr<Display> make_headless_display(const char* script_path);  // hea
 std::unique_ptr<Display> make_sdl_display();                              // sdl/
 std::unique_ptr<Display> make_terminal_display();                         // terminal/
 
+// An end has been asked for from outside (SIGTERM, SIGHUP, SIGINT) and not yet carried out:
+// a display waiting for input returns, so that the program's next call ends it.
+bool end_requested();
+// A descriptor that turns readable once an end is asked for from outside, so that a display
+// can sleep in poll() with no timeout and still wake for it; -1 when there is none.
+int end_request_fd();
+
 // The display in use, opened on first use; exits with status 1 when it cannot open.
 Display& display();
 // Puts a display in place, already open (unit tests use a display of their own).

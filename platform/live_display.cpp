@@ -8,12 +8,22 @@
 
 namespace platform {
 
+namespace {
+
+// The earlier of two limits, either of which may be none.
+std::optional<int> earlier(std::optional<int> a, std::optional<int> b) {
+  if (a && b) return std::min(*a, *b);
+  return a ? a : b;
+}
+
+}  // namespace
+
 void LiveDisplay::on_poll() {
   if (!showing()) return;
   if (holding_ && ++held_polls_ > kHoldPolls) holding_ = false;
   take_input();
   refresh();
-  if (pacer_.settled_at_poll()) sleep_until_input(kLongestSleepMs);
+  if (pacer_.settled_at_poll()) sleep_until_input(std::nullopt);
 }
 
 void LiveDisplay::on_present() {
@@ -22,7 +32,7 @@ void LiveDisplay::on_present() {
   first_read_pending_ = true;
   take_input();
   refresh();
-  if (pacer_.settled_at_present(adapter())) sleep_until_input(kLongestSleepMs);
+  if (pacer_.settled_at_present(adapter())) sleep_until_input(std::nullopt);
 }
 
 void LiveDisplay::on_pause(int ms) {
@@ -30,19 +40,18 @@ void LiveDisplay::on_pause(int ms) {
   if (seen_) holding_ = false;
   take_input();
   refresh();
-  for (uint64_t now = now_ms(); now < deadline; now = now_ms())
+  for (uint64_t now = now_ms(); now < deadline && !end_requested(); now = now_ms())
     sleep_until_input(static_cast<int>(deadline - now));
   pacer_.note_pause();
 }
 
 void LiveDisplay::on_wait_key() {
-  uint64_t deadline = now_ms() + kLongestSleepMs;
   holding_ = false;
   take_input();
   refresh();
-  for (uint64_t now = now_ms(); now < deadline && !input().keys.waiting(); now = now_ms()) {
+  while (!input().keys.waiting() && !end_requested()) {
     holding_ = false;
-    sleep_until_input(static_cast<int>(deadline - now));
+    sleep_until_input(std::nullopt);
   }
 }
 
@@ -51,15 +60,12 @@ uint64_t LiveDisplay::now_ms() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-int LiveDisplay::ms_to_phase_change(bool blinking, bool cursor) {
-  if (!blinking && !cursor) return kLongestSleepMs;
+std::optional<int> LiveDisplay::ms_to_phase_change(bool blinking, bool cursor) {
+  if (!blinking && !cursor) return std::nullopt;
   uint64_t now = now_ms();
-  bool blink_on = blink_phase_on(now), cursor_on = cursor_phase_on(now);
-  for (int ms = 1; ms < kLongestSleepMs; ++ms) {
-    if (blinking && blink_phase_on(now + ms) != blink_on) return ms;
-    if (cursor && cursor_phase_on(now + ms) != cursor_on) return ms;
-  }
-  return kLongestSleepMs;
+  uint64_t ms = blinking ? ms_to_blink_phase_change(now) : ms_to_cursor_phase_change(now);
+  if (cursor) ms = std::min(ms, ms_to_cursor_phase_change(now));
+  return static_cast<int>(ms);
 }
 
 void LiveDisplay::on_mouse_read() {
@@ -68,8 +74,10 @@ void LiveDisplay::on_mouse_read() {
   if (holding_) seen_ = true;
 }
 
-void LiveDisplay::sleep_until_input(int longest_ms) {
-  wait_for_input(std::min(longest_ms, ms_to_next_change()));
+void LiveDisplay::sleep_until_input(std::optional<int> longest_ms) {
+  std::optional<int> timeout_ms = earlier(longest_ms, ms_to_next_change());
+  if (holding_) timeout_ms = earlier(timeout_ms, kHeldSleepMs);
+  wait_for_input(timeout_ms);
   take_input();
   refresh();
 }

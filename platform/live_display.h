@@ -3,8 +3,10 @@
 //
 // Every call from the program first takes the waiting host input and shows the adapter.
 // When the Pacer says the program has settled, the call sleeps until input comes, the next
-// phase is due or kLongestSleepMs has passed. A pause sleeps in the same way until its time
-// is up; a wait for a key until a key is queued or kLongestSleepMs has passed.
+// phase of something shown is due or an end is asked for from outside; with nothing on
+// screen that can change by itself it sleeps with no timeout at all, so that an idle program
+// is not woken. A pause sleeps in the same way until its time is up; a wait for a key until a
+// key is queued or an end is asked for.
 //
 // A quick click brings its press and its release in one batch of host input. After a change
 // of the buttons (`hold()`), no more input is handed over until a frame has seen it: the first
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "platform/display.h"
 #include "platform/pacer.h"
@@ -34,8 +37,9 @@ class LiveDisplay : public Display {
   uint64_t now_ms() final;
 
  protected:
-  static constexpr int kLongestSleepMs = 250;
   static constexpr int kHoldPolls = 64;
+  // The longest sleep while input is held back: held input must reach the program.
+  static constexpr int kHeldSleepMs = 250;
 
   // Whether the hooks that poll and present do anything (a display not yet open ignores them).
   virtual bool showing() const { return true; }
@@ -43,16 +47,17 @@ class LiveDisplay : public Display {
   virtual void take_input() = 0;
   // Shows the adapter where it shows something else than the last frame.
   virtual void refresh() = 0;
-  // Blocks until host input comes or timeout_ms has passed; takes nothing from it but what
-  // the wait itself returns.
-  virtual void wait_for_input(int timeout_ms) = 0;
+  // Blocks until host input comes, end_request_fd() turns readable or timeout_ms has passed
+  // (with no timeout, until one of the first two); takes nothing from the input but what the
+  // wait itself returns.
+  virtual void wait_for_input(std::optional<int> timeout_ms) = 0;
   // Milliseconds until what the display shows next changes by itself (a blink or cursor
-  // phase, a timeout of the input); kLongestSleepMs when nothing will.
-  virtual int ms_to_next_change() = 0;
+  // phase, a timeout of the input); nothing when nothing will.
+  virtual std::optional<int> ms_to_next_change() = 0;
 
   // Milliseconds from now until the blink phase (while blinking) or the cursor phase (while
-  // cursor) next turns; kLongestSleepMs when neither is shown or none turns before it.
-  int ms_to_phase_change(bool blinking, bool cursor);
+  // cursor) next turns; nothing when neither is shown.
+  std::optional<int> ms_to_phase_change(bool blinking, bool cursor);
 
   // A button changed: hand over no more input until the program has seen it.
   void hold() {
@@ -64,9 +69,9 @@ class LiveDisplay : public Display {
   bool holding() const { return holding_; }
 
  private:
-  // Sleeps until input comes, the next change is due or longest_ms has passed; then takes the
-  // input and refreshes.
-  void sleep_until_input(int longest_ms);
+  // Sleeps until input comes, the next change is due, an end is asked for or longest_ms (if
+  // given) has passed; then takes the input and refreshes.
+  void sleep_until_input(std::optional<int> longest_ms);
 
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   Pacer pacer_;

@@ -66,4 +66,21 @@ Placement place_screen(Size window, Size drawable, bool fit);
 // The largest whole scale at which a window of the screen's size fits `area`, at least 1.
 int fitting_scale(Size area);
 
+// The window system under SDL, as far as the waits need it: the X11 connection, or nothing
+// (another window system, where SDL's own calls are used).
+struct WindowSystem {
+  void* x11_display = nullptr;  // Xlib's Display
+};
+WindowSystem window_system(SDL_Window* window);
+// True when events may wait to be taken: in SDL's queue, in Xlib's or on the connection
+// (always, without an X11 connection: nothing tells).
+bool events_waiting(const WindowSystem& system);
+// Blocks until events wait, end_request_fd() turns readable or timeout_ms has passed (with
+// no timeout, until one of the first two). Takes no event off SDL's queue. Without an X11
+// connection SDL's own wait is used, a quarter of a second at most when no timeout is given,
+// so that an end asked for is still seen.
+void wait_for_events(const WindowSystem& system, std::optional<int> timeout_ms);
+// Sleeps timeout_ms, or until an end is asked for, leaving every event queued.
+void sleep_for(int timeout_ms);
+
 }  // namespace platform::sdl

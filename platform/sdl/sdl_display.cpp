@@ -7,14 +7,14 @@
 // The drawable is the window surface, in the screen's own pixels on a high-DPI display, so the
 // picture is as sharp as the screen. Alt+Enter and F11 switch to fullscreen and back.
 //
-// A frame is drawn only when what the adapter shows differs from what was drawn last: text
-// memory, font block 0, mode, cursor, blink setting, and the blink and cursor phases while
-// something on screen depends on them. The frame goes into the window surface, and only the
-// rectangle of pixels that changed is sent to the window system, so a blinking cursor costs a
-// few cells a blink and not a whole window. Every call from the program first takes the
-// waiting host events and refreshes. When the Pacer says the program has settled, the call
-// sleeps in SDL_WaitEventTimeout until input comes, the next blink or cursor phase is due, or
-// a quarter of a second has passed (so that an end asked for by a signal is seen).
+// Only the cells that show something else than at the last refresh are drawn (the Renderer
+// finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
+// the window surface and sent to the window system as a few small rectangles, so that a
+// moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
+// picture is drawn whole. Every call from the program first takes the waiting host events
+// and refreshes. When the Pacer says the program has settled, the call sleeps until input
+// comes, the next blink or cursor phase of something shown is due or an end is asked for by
+// a signal; with nothing on screen to change, with no timeout.
 #include <SDL.h>
 
 #include <algorithm>
@@ -34,14 +34,29 @@ namespace platform {
 
 namespace {
 
-// What a frame is drawn from, apart from the blink and cursor phases.
-struct Shown {
-  uint8_t text[kTextBytes];
-  uint8_t font[256 * kGlyphStride];
-  Mode mode;
-  uint16_t cursor_shape;
-  int cursor_col, cursor_row;
-  bool blink;
+// An environment variable set for as long as the object lives, then given back as it was.
+class ScopedEnv {
+ public:
+  // Sets `name` to `value`; with only_if_unset, leaves a value already there alone.
+  ScopedEnv(const char* name, const char* value, bool only_if_unset = false) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (!had_ || !only_if_unset) setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
 };
 
 // The driver's button bits: left 0, right 1, middle 2; other host buttons are not reported.
@@ -68,7 +83,7 @@ bool any_blinking(const Adapter& adapter) {
 
 class SdlDisplay : public LiveDisplay {
  public:
-  SdlDisplay() : drawn_(kScreenWidthPx * kScreenHeightPx) {}
+  SdlDisplay() = default;
   ~SdlDisplay() override { close(); }
 
   bool open(std::string& why) override {
@@ -77,7 +92,7 @@ class SdlDisplay : public LiveDisplay {
     // than a texture that must be drawn and presented whole.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!choose_window_system(why)) return false;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(why);
+    if (!init_video()) return fail(why);
     initialised_ = true;
     window_ = SDL_CreateWindow("MIRTAVON", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidthPx,
                                kScreenHeightPx,
@@ -85,9 +100,12 @@ class SdlDisplay : public LiveDisplay {
     if (!window_) return fail(why);
     size_to_display();
     SDL_ShowWindow(window_);
-    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(drawn_.data(), kScreenWidthPx, kScreenHeightPx, 32,
-                                                kScreenWidthPx * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
-    if (!frame_ || !SDL_GetWindowSurface(window_)) return fail(why);
+    // SDL only reads the pixels of a blit's source. The window surface is taken at the first frame.
+    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(renderer_.pixels()), kScreenWidthPx,
+                                                kScreenHeightPx, 32, kScreenWidthPx * sizeof(uint32_t),
+                                                SDL_PIXELFORMAT_RGB888);
+    if (!frame_) return fail(why);
+    system_ = sdl::window_system(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return true;
@@ -131,6 +149,18 @@ class SdlDisplay : public LiveDisplay {
     return true;
   }
 
+  // SDL opens the X input method in the locale that the environment names, and for a UTF-8
+  // locale Xlib first reads that locale's whole table of compose sequences (half a megabyte,
+  // a good part of the time to the first frame). The program takes only printable ASCII, and
+  // the dead-key sequences that give ASCII are in the C locale's small table too, so the input
+  // method is opened in the C locale. Without a session bus, D-Bus would start one for SDL's
+  // question and leave it behind: none is asked for then.
+  static bool init_video() {
+    ScopedEnv locale("LC_ALL", "C");
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:", true);
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
+  }
+
   // Sizes the hidden window to its scale: the one chosen, else the largest whole scale whose
   // window fits the usable area of the display it opens on (less the frame, where the window
   // system tells it before the window is shown); and centres it there.
@@ -171,22 +201,31 @@ class SdlDisplay : public LiveDisplay {
     return false;
   }
 
-  // Sleeps in SDL until an event comes (taking it) or timeout_ms has passed; while holding,
-  // the events wait in SDL's queue.
-  void wait_for_input(int timeout_ms) override {
-    timeout_ms = std::max(1, timeout_ms);
-    SDL_Event event;
+  // Sleeps until events come or timeout_ms has passed, leaving them for take_input(); while
+  // holding, the events wait in SDL's queue (the base gives a timeout then).
+  void wait_for_input(std::optional<int> timeout_ms) override {
     if (holding())
-      SDL_Delay(static_cast<Uint32>(timeout_ms));
-    else if (SDL_WaitEventTimeout(&event, timeout_ms))
-      handle(event);
+      sdl::sleep_for(std::max(1, timeout_ms.value_or(kHeldSleepMs)));
+    else
+      sdl::wait_for_events(system_, timeout_ms);
+    asked_ = {};  // whatever ended the sleep is taken at once
   }
 
   // Takes the waiting events, up to and including a change of the buttons: the rest waits
-  // until the program has had a frame to see that change (see LiveDisplay).
+  // until the program has had a frame to see that change (see LiveDisplay). SDL is pumped only
+  // when events wait, and the window system is asked for them at most once a millisecond: the
+  // program polls many times a frame, and each question costs a system call (a pump several)
+  // even when nothing came. After a sleep it is asked at once.
   void take_input() override {
+    if (holding()) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - asked_ < std::chrono::milliseconds(1) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    asked_ = now;
+    if (!sdl::events_waiting(system_)) return;
+    SDL_PumpEvents();
     SDL_Event event;
-    while (!holding() && SDL_PollEvent(&event)) handle(event);
+    while (!holding() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      handle(event);
   }
 
   void handle(const SDL_Event& event) {
@@ -262,60 +301,44 @@ class SdlDisplay : public LiveDisplay {
   }
 
   // Until the blink or cursor phase next changes, while something shown depends on one.
-  int ms_to_next_change() override {
+  std::optional<int> ms_to_next_change() override {
     const Adapter& a = adapter();
     return ms_to_phase_change(any_blinking(a), a.cursor_visible());
   }
 
-  // Draws the adapter into the window when it shows something else than the last frame.
+  // Draws into the window the cells that show something else than at the last refresh, each
+  // run of them scaled into the window surface and sent to the window system as a rectangle
+  // of its own. The window surface is taken only for the first frame, and of it only what
+  // the screen does not cover is cleared.
   void refresh() override {
     if (!window_) return;
-    const Adapter& a = adapter();
-    uint64_t now = now_ms();
-    Shown next;
-    std::memcpy(next.text, a.text, kTextBytes);
-    std::memcpy(next.font, a.font[0], sizeof next.font);
-    next.mode = a.mode;
-    next.cursor_shape = a.cursor_shape;
-    next.cursor_col = a.cursor_col;
-    next.cursor_row = a.cursor_row;
-    next.blink = a.blink;
-    // The frames of one screen differ only by the phases: each is rendered once and kept,
-    // so that a blinking cursor is not rendered anew at every blink.
-    if (!have_shown_ || !same(next, shown_)) {
-      shown_ = next;
-      have_shown_ = true;
-      for (auto& frame : phase_frames_) frame.clear();
-    }
-    int phase = (any_blinking(a) && blink_phase_on(now) ? 2 : 0) +
-                (a.cursor_visible() && cursor_phase_on(now) ? 1 : 0);
-    std::vector<uint32_t>& frame = phase_frames_[phase];
-    bool changed = frame.data() != shown_frame_ || frame.empty();
-    if (!changed && !resized_ && !exposed_) return;
+    const std::vector<PixelRect>& changed = renderer_.update(adapter(), now_ms());
+    if (changed.empty() && !resized_ && !exposed_) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    if (frame.empty()) {
-      frame.resize(kScreenWidthPx * kScreenHeightPx);
-      render(a, now, frame.data());
-    }
-    shown_frame_ = frame.data();
     // A smoothly fitted picture has no whole pixels to update a rectangle of: it is drawn whole.
-    if (resized_ || !painted_ || (changed && placed_.scale == 0)) {
-      std::copy(frame.begin(), frame.end(), drawn_.begin());
+    if (resized_ || !painted_ || (!changed.empty() && placed_.scale == 0)) {
       placed_ = placement();
       surface = SDL_GetWindowSurface(window_);
       if (!surface) return;
       draw_whole(surface);
       SDL_UpdateWindowSurface(window_);
-    } else if (changed) {
-      SDL_Rect box;
-      if (take_changed_box(frame.data(), box)) {
-        int scale = placed_.scale;
-        SDL_Rect onto{placed_.offset_x + box.x * scale, placed_.offset_y + box.y * scale, box.w * scale,
-                      box.h * scale};
-        SDL_BlitScaled(frame_, &box, surface, &onto);
-        SDL_UpdateWindowSurfaceRects(window_, &onto, 1);
+    } else if (!changed.empty()) {
+      const int scale = placed_.scale;
+      const SDL_Rect window{0, 0, surface->w, surface->h};
+      sent_.clear();
+      for (const PixelRect& box : changed) {
+        SDL_Rect onto{placed_.offset_x + box.x_px * scale, placed_.offset_y + box.y_px * scale,
+                      box.width_px * scale, box.height_px * scale};
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&onto, &window, &shown)) continue;
+        blit_scaled(surface, box);
+        sent_.push_back(shown);
       }
+      if (exposed_)
+        SDL_UpdateWindowSurface(window_);
+      else if (!sent_.empty())
+        SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
     } else {
       SDL_UpdateWindowSurface(window_);  // the window system lost what it showed
     }
@@ -324,41 +347,44 @@ class SdlDisplay : public LiveDisplay {
     if (!traced_) trace_first_frame();
   }
 
-  // The drawn frame at its placement, on black. The smooth fit is a linear stretch where the
-  // window surface has the frame's format, else the nearest pixel.
+  // The frame at its placement; of the rest of the window surface only what the picture does
+  // not cover is cleared to black. The smooth fit is a linear stretch where the window surface
+  // has the frame's format, else the nearest pixel.
   void draw_whole(SDL_Surface* surface) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_Rect onto{placed_.offset_x, placed_.offset_y, placed_.width_px, placed_.height_px};
-    if (placed_.scale > 0 || SDL_SoftStretchLinear(frame_, nullptr, surface, &onto) != 0)
+    clear_around(surface, onto);
+    if (placed_.scale > 0)
+      blit_scaled(surface, PixelRect{0, 0, kScreenWidthPx, kScreenHeightPx});
+    else if (SDL_SoftStretchLinear(frame_, nullptr, surface, &onto) != 0)
       SDL_BlitScaled(frame_, nullptr, surface, &onto);
   }
 
-  // The smallest rectangle around every pixel of the new frame that differs from the drawn
-  // one; copies those pixels into the drawn frame. False when nothing differs.
-  bool take_changed_box(const uint32_t* frame, SDL_Rect& box) {
-    int top = -1, bottom = -1, left = kScreenWidthPx, right = -1;
-    for (int y = 0; y < kScreenHeightPx; ++y) {
-      const uint32_t* now = frame + y * kScreenWidthPx;
-      uint32_t* was = &drawn_[y * kScreenWidthPx];
-      if (std::memcmp(now, was, kScreenWidthPx * sizeof(uint32_t)) == 0) continue;
-      if (top < 0) top = y;
-      bottom = y;
-      int x0 = 0, x1 = kScreenWidthPx - 1;
-      while (now[x0] == was[x0]) ++x0;
-      while (now[x1] == was[x1]) --x1;
-      left = std::min(left, x0);
-      right = std::max(right, x1);
-      std::memcpy(was, now, kScreenWidthPx * sizeof(uint32_t));
+  // `box` of the frame into the window surface at the whole scale of the placement: copied by
+  // scale_into() where the surface has the frame's format, else by SDL's nearest-pixel blit.
+  void blit_scaled(SDL_Surface* surface, const PixelRect& box) {
+    const int scale = placed_.scale;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
+      PixelTarget target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                         surface->pitch / static_cast<int>(sizeof(uint32_t))};
+      scale_into(renderer_.pixels(), box, scale, target, placed_.offset_x, placed_.offset_y);
+      return;
     }
-    if (top < 0) return false;
-    box = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
-    return true;
+    SDL_Rect from{box.x_px, box.y_px, box.width_px, box.height_px};
+    SDL_Rect onto{placed_.offset_x + box.x_px * scale, placed_.offset_y + box.y_px * scale,
+                  box.width_px * scale, box.height_px * scale};
+    SDL_BlitScaled(frame_, &from, surface, &onto);
   }
 
-  static bool same(const Shown& a, const Shown& b) {
-    return std::memcmp(a.text, b.text, kTextBytes) == 0 && std::memcmp(a.font, b.font, sizeof a.font) == 0 &&
-           a.mode == b.mode && a.cursor_shape == b.cursor_shape && a.cursor_col == b.cursor_col &&
-           a.cursor_row == b.cursor_row && a.blink == b.blink;
+  // Clears the parts of the window surface outside `screen` (black bars beside or below it).
+  static void clear_around(SDL_Surface* surface, const SDL_Rect& screen) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const int right = screen.x + screen.w, bottom = screen.y + screen.h;
+    const SDL_Rect bars[] = {{0, 0, surface->w, screen.y},
+                             {0, bottom, surface->w, surface->h - bottom},
+                             {0, screen.y, screen.x, screen.h},
+                             {right, screen.y, surface->w - right, screen.h}};
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
   }
 
   // MIRTAVON_TRACE_FIRST_FRAME names a file that receives the wall-clock time (microseconds
@@ -378,15 +404,14 @@ class SdlDisplay : public LiveDisplay {
 
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* frame_ = nullptr;           // over drawn_, the source of every blit into the window
-  std::vector<uint32_t> phase_frames_[4];  // the screen rendered in each blink (2) and cursor (1) phase
-  const uint32_t* shown_frame_ = nullptr;  // the one of them the window shows
-  std::vector<uint32_t> drawn_;            // the frame the window shows
-  sdl::Placement placed_;                  // where the whole frame was last drawn
-  SDL_Rect windowed_{};                    // the window's place and size before fullscreen
-  Shown shown_{};
-  bool have_shown_ = false;
-  bool painted_ = false;  // the window has had a whole frame
+  sdl::WindowSystem system_;                     // what the waits ask whether events have come
+  std::chrono::steady_clock::time_point asked_;  // when take_input() last asked it
+  Renderer renderer_;                            // the screen as the window shows it
+  SDL_Surface* frame_ = nullptr;  // over the renderer's pixels, the source of every blit into the window
+  std::vector<SDL_Rect> sent_;    // the window rectangles of the last refresh
+  sdl::Placement placed_;         // where the whole frame was last drawn
+  bool painted_ = false;          // the window has had a whole frame
+  SDL_Rect windowed_{};           // the window's place and size before fullscreen
   bool resized_ = false;
   bool exposed_ = false;
   bool traced_ = false;

@@ -8,8 +8,8 @@
 // one-line request to enlarge it instead, until it is large enough. Input is read as raw
 // bytes from standard input and turned into keys and mouse reports by the InputParser;
 // ncurses only draws. When the Pacer says the program has settled, a call sleeps in poll()
-// on the terminal until input comes, the blink phase turns, a lone Esc is due or a quarter of
-// a second has passed (so that an end asked for by a signal is seen).
+// on the terminal until input comes, the blink phase turns, a lone Esc is due or an end is
+// asked for by a signal; with none of these to come it sleeps with no timeout.
 //
 // close() gives the terminal back as it was: mouse reporting off, then endwin(), which
 // restores the terminal's modes and cursor and leaves the alternate screen, so that what was
@@ -300,25 +300,28 @@ class TerminalDisplay : public LiveDisplay {
   bool showing() const override { return open_; }
 
   // Until the blink phase next turns while a cell on screen blinks, or a lone Esc is due.
-  int ms_to_next_change() override {
-    if (!open_) return kLongestSleepMs;
+  // Without a terminal only a pause or an end ends a wait: it sleeps a quarter of a second at a time.
+  std::optional<int> ms_to_next_change() override {
+    if (!open_) return 250;
     const Adapter& a = adapter();
     bool blinking = false;
     for (int offset = 1; offset < a.rows() * kColumns * 2 && !blinking; offset += 2)
       blinking = terminal::cell_blinks(a.text[offset], a.blink);
-    int timeout = ms_to_phase_change(blinking, false);
+    std::optional<int> timeout = ms_to_phase_change(blinking, false);
     int esc = parser_.ms_to_timeout(now_ms());
-    if (esc >= 0) timeout = std::min(timeout, esc);
+    if (esc >= 0) timeout = timeout ? std::min(*timeout, esc) : esc;
     return timeout;
   }
 
   // ---- input ----
 
   // Sleeps in poll() on the terminal until input comes, a signal wakes it or timeout_ms has
-  // passed.
-  void wait_for_input(int timeout_ms) override {
-    pollfd fds[2] = {{open_ ? input_fd_ : -1, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    poll(fds, 2, std::max(timeout_ms, 0));
+  // passed (with no timeout, until one of the first two).
+  void wait_for_input(std::optional<int> timeout_ms) override {
+    pollfd fds[3] = {{open_ ? input_fd_ : -1, POLLIN, 0},
+                     {wake_pipe[0], POLLIN, 0},
+                     {end_request_fd(), POLLIN, 0}};
+    poll(fds, 3, timeout_ms ? std::max(*timeout_ms, 0) : -1);
     if (fds[1].revents & POLLIN) {
       char bytes[64];
       while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {

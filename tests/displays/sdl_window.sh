@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The SDL2 window on a virtual X server: it opens at twice the screen's size, a click on the
-# edit grid draws a pixel that the window then shows, SIGTERM ends the program, Ctrl+Z takes
-# a pixel back, the wheel scrolls the help text, and closing the window of an unchanged font
-# ends it with status 0.
+# edit grid draws a pixel that the window then shows, SIGTERM ends the program, typed keys
+# reach the save-as prompt, Ctrl+Z takes a pixel back, the wheel scrolls the help text, and
+# closing the window of an unchanged font ends it with status 0.
 # Usage: sdl_window.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
@@ -97,6 +97,22 @@ wait_for_cell 11 5 '#FFFFFF'                    # pixel 1, 1 of the glyph: block
 kill -TERM "$pid"
 wait_for_end "after SIGTERM"
 [ "$status" = 143 ] || fail "SIGTERM ended the program with status $status, not 143"
+
+# Keys typed on the host reach the save-as prompt as the characters they type, Shift and
+# punctuation included: the font is saved under the name typed.
+start
+wait_for_cell 11 5 '#0000AA'
+xdotool mousemove --window "$window" 472 728 click 1   # SAVE AS, cell (30, 46)
+sleep 0.5
+xdotool type --delay 30 'Ab3_~.x'
+xdotool key Return
+for _ in $(seq 50); do
+  [ -f 'Ab3_~.x.vgx' ] && break
+  sleep 0.2
+done
+[ -f 'Ab3_~.x.vgx' ] || fail "no font saved under the typed name: $(ls)"
+kill -TERM "$pid"
+wait_for_end "after SIGTERM"
 
 # Ctrl+Z takes the pixel back; the wheel scrolls the help text. Lines 1..3 of the text are
 # blank and line 4 a full block, so the first cell of the window's first row turns white

@@ -28,6 +28,23 @@ TEST_F(Font, HasdataLooksAtAllSixteenRows) {
   EXPECT_EQ(hasdata(66), 0);
 }
 
+// Every pixel of the glyph counts, and only its pixels: not row 0, not column 0, not the
+// glyphs beside it.
+TEST_F(Font, HasdataFindsAnyOnePixelOfTheGlyph) {
+  for (int x = 1; x <= 8; ++x) {
+    for (int y = 1; y <= 16; ++y) {
+      state.table[100][x][y] = 1;
+      EXPECT_EQ(hasdata(100), 1) << x << ", " << y;
+      EXPECT_EQ(hasdata(99), 0) << x << ", " << y;
+      EXPECT_EQ(hasdata(101), 0) << x << ", " << y;
+      state.table[100][x][y] = 0;
+    }
+  }
+  for (int x = 0; x <= 8; ++x) state.table[100][x][0] = 1;
+  for (int y = 0; y <= 16; ++y) state.table[100][0][y] = 1;
+  EXPECT_EQ(hasdata(100), 0);
+}
+
 TEST_F(Font, SmallerHeightClearsTheRowsBeyondIt) {
   drawcolumn(65, 16);
   state.table[200][1][12] = 1;

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,8 @@ class QueuedDisplay : public platform::LiveDisplay {
     }
   }
   void refresh() override {}
-  void wait_for_input(int) override {}
-  int ms_to_next_change() override { return kLongestSleepMs; }
+  void wait_for_input(std::optional<int>) override {}
+  std::optional<int> ms_to_next_change() override { return std::nullopt; }
 };
 
 class LiveHold : public ::testing::Test {

@@ -1,12 +1,13 @@
 // The renderer: cells, colours, blinking and the cursor in both modes, and PNG screenshots.
+#include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ using platform::Adapter;
 using platform::kPalette;
 using platform::Mode;
 
-constexpr uint64_t kOn = 0;      // both blink phases on
-constexpr uint64_t kOff = 600;   // frame 42: cursor on again, text blink off
+constexpr uint64_t kOn = 0;           // both blink phases on
+constexpr uint64_t kOff = 600;        // frame 42: cursor on again, text blink off
 constexpr uint64_t kCursorOff = 300;  // frame 21: cursor off, text blink on
 
 // An adapter of the given mode with every cell a blank on black and a few test glyphs.
@@ -146,12 +147,11 @@ TEST(Renderer, AttributeBit7IsBrightBackgroundOrBlink) {
     char fore, back;
   };
   const Case cases[] = {
-      {false, kOn, 0xCE, 'E', 'C'},   // bright red background, never blinks
-      {false, kOff, 0xCE, 'E', 'C'},
-      {false, kOn, 0xF0, '0', 'F'},
-      {true, kOn, 0xCE, 'E', '4'},    // blinking: background 0..7, text shown...
-      {true, kOff, 0xCE, '4', '4'},   // ...and hidden in the off phase
-      {true, kOff, 0x4E, 'E', '4'},   // bit 7 clear: no blinking
+      {false, kOn, 0xCE, 'E', 'C'},  // bright red background, never blinks
+      {false, kOff, 0xCE, 'E', 'C'},      {false, kOn, 0xF0, '0', 'F'},
+      {true, kOn, 0xCE, 'E', '4'},   // blinking: background 0..7, text shown...
+      {true, kOff, 0xCE, '4', '4'},  // ...and hidden in the off phase
+      {true, kOff, 0x4E, 'E', '4'},  // bit 7 clear: no blinking
       {true, kCursorOff, 0xCE, 'E', '4'},
   };
   for (const Case& c : cases) {
@@ -171,16 +171,37 @@ TEST(Renderer, BlinkPhasesFollowA70HzVga) {
     bool cursor_on, text_on;
   };
   const Case cases[] = {
-      {0, true, true},      {228, true, true},    // frame 15
-      {229, false, true},   {457, false, true},   // frames 16 and 31
-      {458, true, false},   {685, true, false},   // frames 32 and 47
-      {686, false, false},  {914, false, false},  // frames 48 and 63
-      {915, true, true},                          // frame 64: both periods begin again
+      {0, true, true},     {228, true, true},    // frame 15
+      {229, false, true},  {457, false, true},   // frames 16 and 31
+      {458, true, false},  {685, true, false},   // frames 32 and 47
+      {686, false, false}, {914, false, false},  // frames 48 and 63
+      {915, true, true},                         // frame 64: both periods begin again
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::cursor_phase_on(c.time_ms), c.cursor_on) << c.time_ms << " ms";
     EXPECT_EQ(platform::blink_phase_on(c.time_ms), c.text_on) << c.time_ms << " ms";
   }
+}
+
+// A live display sleeps until the next phase: the time it is given is exactly the time to
+// the next millisecond at which the phase has turned.
+TEST(Renderer, TimeToThePhaseChangeEndsAtTheFirstMillisecondOfTheNextPhase) {
+  struct Phase {
+    const char* name;
+    bool (*on)(uint64_t);
+    uint64_t (*ms_to_change)(uint64_t);
+  };
+  const Phase phases[] = {{"cursor", platform::cursor_phase_on, platform::ms_to_cursor_phase_change},
+                          {"blink", platform::blink_phase_on, platform::ms_to_blink_phase_change}};
+  for (const Phase& phase : phases) {
+    for (uint64_t now = 0; now < 3000; ++now) {
+      uint64_t want = 1;
+      while (phase.on(now + want) == phase.on(now)) ++want;
+      ASSERT_EQ(phase.ms_to_change(now), want) << phase.name << " at " << now << " ms";
+    }
+  }
+  EXPECT_EQ(platform::ms_to_cursor_phase_change(0), 229u);
+  EXPECT_EQ(platform::ms_to_blink_phase_change(0), 458u);
 }
 
 TEST(Renderer, CursorDrawsItsScanLinesInTheCellForeground) {
@@ -192,14 +213,14 @@ TEST(Renderer, CursorDrawsItsScanLinesInTheCellForeground) {
   };
   const Case cases[] = {
       {Mode::text80x50, 0x0304, kOn, 3, 4},
-      {Mode::text80x50, 0x0304, kOff, 3, 4},         // text blink off, cursor on
-      {Mode::text80x50, 0x0304, kCursorOff, 1, 0},   // the cursor's own off phase
+      {Mode::text80x50, 0x0304, kOff, 3, 4},        // text blink off, cursor on
+      {Mode::text80x50, 0x0304, kCursorOff, 1, 0},  // the cursor's own off phase
       {Mode::text80x50, 0x0007, kOn, 0, 7},
-      {Mode::text80x50, 0x061F, kOn, 6, 7},          // clipped to the cell
-      {Mode::text80x50, 0x0D0E, kOn, 1, 0},          // starts below an 8-line cell
-      {Mode::text80x50, 0x7FFF, kOn, 1, 0},          // hidden
-      {Mode::text80x50, 0x2304, kOn, 1, 0},          // bit 5 of the first line hides
-      {Mode::text80x50, 0x0503, kOn, 1, 0},          // first below last: nothing
+      {Mode::text80x50, 0x061F, kOn, 6, 7},  // clipped to the cell
+      {Mode::text80x50, 0x0D0E, kOn, 1, 0},  // starts below an 8-line cell
+      {Mode::text80x50, 0x7FFF, kOn, 1, 0},  // hidden
+      {Mode::text80x50, 0x2304, kOn, 1, 0},  // bit 5 of the first line hides
+      {Mode::text80x50, 0x0503, kOn, 1, 0},  // first below last: nothing
       {Mode::text3, 0x0D0E, kOn, 13, 14},
       {Mode::text3, 0x000F, kOn, 0, 15},
   };
@@ -230,10 +251,240 @@ TEST(Renderer, CursorOutsideTheScreenDrawsNothing) {
   }
 }
 
+// The picture worked out pixel by pixel, the plain way: the reference for the renderer's
+// vectorised cell loop and for the incremental renderer.
+std::vector<uint32_t> reference_picture(const Adapter& a, uint64_t time_ms) {
+  std::vector<uint32_t> pixels(platform::kScreenWidthPx * platform::kScreenHeightPx);
+  const int height = a.cell_height_px();
+  for (int y = 0; y < platform::kScreenHeightPx; ++y) {
+    for (int x = 0; x < platform::kScreenWidthPx; ++x) {
+      const int col = x / 8, row = y / height, line = y % height;
+      const uint8_t code = a.text[(row * 80 + col) * 2], attribute = a.text[(row * 80 + col) * 2 + 1];
+      const bool bit = a.font[0][code * platform::kGlyphStride + line] & (0x80 >> (x % 8));
+      const int back = a.blink ? (attribute >> 4) & 7 : attribute >> 4;
+      const bool hidden = a.blink && (attribute & 0x80) && !platform::blink_phase_on(time_ms);
+      int colour = bit && !hidden ? attribute & 15 : back;
+      const int first = (a.cursor_shape >> 8) & 0x1F, last = a.cursor_shape & 0x1F;
+      if (a.cursor_visible() && platform::cursor_phase_on(time_ms) && col == a.cursor_col - 1 &&
+          row == a.cursor_row - 1 && line >= first && line <= last)
+        colour = attribute & 15;
+      pixels[y * platform::kScreenWidthPx + x] = kPalette[colour];
+    }
+  }
+  return pixels;
+}
+
+// Every code and attribute somewhere, random glyphs.
+void fill_at_random(Adapter& a, std::mt19937& random) {
+  for (auto& byte : a.text) byte = static_cast<uint8_t>(random());
+  for (auto& byte : a.font[0]) byte = static_cast<uint8_t>(random());
+}
+
+size_t differing_pixels(const std::vector<uint32_t>& want, const uint32_t* got) {
+  size_t count = 0;
+  for (size_t n = 0; n < want.size(); ++n) count += want[n] != got[n];
+  return count;
+}
+
+TEST(Renderer, WholeScreensMatchThePixelByPixelReference) {
+  struct Case {
+    Mode mode;
+    bool blink;
+    uint16_t cursor_shape;
+    uint64_t time_ms;
+  };
+  const Case cases[] = {
+      {Mode::text80x50, false, 0x0304, kOn}, {Mode::text80x50, true, 0x0007, kOn},
+      {Mode::text80x50, true, 0x0007, kOff}, {Mode::text80x50, true, 0x0304, kCursorOff},
+      {Mode::text3, true, 0x0D0E, kOn},      {Mode::text3, true, 0x000F, kOff},
+      {Mode::text3, false, 0x2000, kOn},
+  };
+  std::mt19937 random(17);
+  for (const Case& c : cases) {
+    Screen screen(c.mode);
+    fill_at_random(*screen.adapter, random);
+    screen.adapter->blink = c.blink;
+    screen.adapter->cursor_shape = c.cursor_shape;
+    screen.adapter->cursor_col = 80;
+    screen.adapter->cursor_row = screen.adapter->rows();
+    screen.render(c.time_ms);
+    EXPECT_EQ(differing_pixels(reference_picture(*screen.adapter, c.time_ms), screen.pixels.data()), 0u)
+        << "mode " << int(c.mode) << ", blink " << c.blink << ", cursor " << std::hex << c.cursor_shape
+        << std::dec << " at " << c.time_ms << " ms";
+  }
+}
+
+// The incremental renderer through a session: after every step its picture is the whole
+// render's, and every pixel that changed lies in one of the rectangles it gave, which do not
+// overlap and hold whole cells.
+TEST(IncrementalRenderer, FollowsASessionPixelForPixel) {
+  Screen screen(Mode::text80x50);
+  Adapter& a = *screen.adapter;
+  std::mt19937 random(4);
+  fill_at_random(a, random);
+  a.cursor_shape = 0x2000;
+  platform::Renderer renderer;
+  std::vector<uint32_t> before(screen.pixels.size());
+  uint64_t time_ms = 0;
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  auto put = [&](int col, int row, uint8_t code, uint8_t attribute) {
+    screen.put(col, row, code, attribute);
+  };
+  const Step steps[] = {
+      {"first frame", [] {}},
+      {"nothing", [] {}},
+      {"one cell", [&] { put(40, 25, 'A', 0x1E); }},
+      {"pointer cell and coordinates",
+       [&] { put(3, 1, '1', 0x70), put(4, 1, '7', 0x70), put(60, 40, 219, 0x0F); }},
+      {"a block of cells",
+       [&] {
+         for (int row = 10; row <= 20; ++row)
+           for (int col = 5; col <= 30; ++col) put(col, row, static_cast<uint8_t>(row + col), 0x4A);
+       }},
+      {"blinking cells, phase on", [&] { a.blink = true, put(10, 3, 'B', 0x9C), put(70, 45, 'C', 0xF1); }},
+      {"blink phase off", [&] { time_ms = kOff; }},
+      {"blink phase on again", [&] { time_ms = 915; }},
+      {"bright backgrounds", [&] { a.blink = false; }},
+      {"phase change without blinking", [&] { time_ms = kOff; }},
+      {"blinking again in its off phase", [&] { a.blink = true; }},
+      {"cursor shown", [&] { time_ms = 915, a.cursor_shape = 0x0304, a.cursor_col = 12, a.cursor_row = 7; }},
+      {"cursor off phase", [&] { time_ms = 915 + 229; }},
+      {"cursor on phase", [&] { time_ms = 915 + 458; }},
+      {"cursor moved", [&] { a.cursor_col = 13; }},
+      {"cursor cell's colour", [&] { put(13, 7, ' ', 0x2C); }},
+      {"cursor shape", [&] { a.cursor_shape = 0x0007; }},
+      {"cursor off the screen", [&] { a.cursor_row = 51; }},
+      {"cursor back, then hidden", [&] { a.cursor_row = 50, a.cursor_shape = 0x2000; }},
+      {"one glyph loaded",
+       [&] {
+         uint8_t rows[8] = {0x18, 0x3C, 0x66, 0x7E, 0x66, 0x66, 0x00, 0xFF};
+         std::memcpy(screen.glyph('A'), rows, 8);
+       }},
+      {"a glyph's unshown scan lines", [&] { screen.glyph('A')[20] ^= 0xFF; }},
+      {"a whole font loaded",
+       [&] {
+         for (auto& byte : a.font[0]) byte = static_cast<uint8_t>(random());
+       }},
+      {"text mode 3",
+       [&] { a.mode = Mode::text3, a.cursor_shape = 0x0D0E, a.cursor_col = 1, a.cursor_row = 1; }},
+      {"cells in text mode 3", [&] { put(80, 25, 'Z', 0xCF), put(1, 2, 'Y', 0x07); }},
+      {"text below row 25", [&] { put(5, 30, 'X', 0x07); }},
+      {"the 80x50 mode", [&] { a.mode = Mode::text80x50; }},
+      {"the whole screen", [&] { fill_at_random(a, random); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    std::copy_n(renderer.pixels(), before.size(), before.begin());
+    const std::vector<platform::PixelRect> rects = renderer.update(a, time_ms);
+    screen.render(time_ms);
+    ASSERT_EQ(differing_pixels(screen.pixels, renderer.pixels()), 0u) << step.what;
+
+    std::vector<int> covered(before.size());
+    for (const platform::PixelRect& box : rects) {
+      EXPECT_EQ(box.x_px % 8, 0) << step.what;
+      EXPECT_EQ(box.width_px % 8, 0) << step.what;
+      EXPECT_EQ(box.y_px % a.cell_height_px(), 0) << step.what;
+      EXPECT_EQ(box.height_px % a.cell_height_px(), 0) << step.what;
+      ASSERT_TRUE(box.x_px >= 0 && box.y_px >= 0 && box.width_px > 0 && box.height_px > 0 &&
+                  box.x_px + box.width_px <= 640 && box.y_px + box.height_px <= 400)
+          << step.what;
+      for (int y = box.y_px; y < box.y_px + box.height_px; ++y)
+        for (int x = box.x_px; x < box.x_px + box.width_px; ++x) ++covered[y * 640 + x];
+    }
+    size_t outside = 0, overlapping = 0;
+    for (size_t n = 0; n < before.size(); ++n) {
+      outside += before[n] != renderer.pixels()[n] && covered[n] == 0;
+      overlapping += covered[n] > 1;
+    }
+    EXPECT_EQ(outside, 0u) << step.what;
+    EXPECT_EQ(overlapping, 0u) << step.what;
+  }
+}
+
+// The rectangles name the cells that changed, not the box around them all.
+TEST(IncrementalRenderer, GivesTheChangedCellsAsFewSmallRectangles) {
+  using platform::PixelRect;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> cells;  // (col, row), 1-based
+    std::vector<PixelRect> want;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"one cell", {{40, 25}}, {{312, 192, 8, 8}}},
+      {"the pointer's position and the pointer far from it",
+       {{3, 1}, {4, 1}, {60, 40}},
+       {{16, 0, 16, 8}, {472, 312, 8, 8}}},
+      {"a block", {{2, 2}, {3, 2}, {2, 3}, {3, 3}}, {{8, 8, 16, 16}}},
+      {"runs of different widths in rows one below the other",
+       {{2, 2}, {3, 2}, {2, 3}},
+       {{8, 8, 16, 8}, {8, 16, 8, 8}}},
+  };
+  for (const Case& c : cases) {
+    Screen screen(Mode::text80x50);
+    platform::Renderer renderer;
+    renderer.update(*screen.adapter, kOn);
+    for (auto [col, row] : c.cells) screen.put(col, row, 'x', 0x07);
+    std::vector<PixelRect> got = renderer.update(*screen.adapter, kOn);
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+  // More than the most rectangles: the one around them all.
+  Screen screen(Mode::text80x50);
+  platform::Renderer renderer;
+  renderer.update(*screen.adapter, kOn);
+  for (int n = 0; n <= platform::Renderer::kMostRects; ++n)
+    screen.put(1 + n % 40 * 2, 2 + n / 40 * 2, 'x', 7);
+  EXPECT_EQ(renderer.update(*screen.adapter, kOn), (std::vector<PixelRect>{{0, 8, 632, 24}}));
+  // A change of mode: the whole screen.
+  screen.adapter->mode = Mode::text3;
+  EXPECT_EQ(renderer.update(*screen.adapter, kOn), (std::vector<PixelRect>{{0, 0, 640, 400}}));
+}
+
+// Every target pixel inside the scaled box, and only those, takes the screen pixel it lies
+// on, at each scale, with the screen partly outside the target too.
+TEST(ScaleInto, CopiesEachScreenPixelAsASquareOfTheTarget) {
+  struct Case {
+    int scale, offset_x, offset_y, width_px, height_px;
+    platform::PixelRect box;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 640, 400, {0, 0, 640, 400}},      {2, 0, 0, 1280, 800, {0, 0, 640, 400}},
+      {2, 10, 6, 1300, 820, {8, 16, 24, 8}},      {2, 11, 7, 1300, 820, {8, 16, 24, 8}},
+      {3, -5, -7, 600, 500, {0, 0, 640, 400}},    {2, -3, 0, 700, 300, {632, 392, 8, 8}},
+      {4, 100, 50, 640, 480, {40, 24, 200, 160}}, {2, 0, 0, 1280, 800, {632, 392, 8, 8}},
+  };
+  std::vector<uint32_t> screen(640 * 400);
+  std::mt19937 random(12);
+  for (auto& pixel : screen) pixel = static_cast<uint32_t>(random()) & 0xFFFFFF;
+  constexpr uint32_t kUntouched = 0xDEADBEEF;
+  for (const Case& c : cases) {
+    const int pitch_px = c.width_px + 3;
+    std::vector<uint32_t> target(static_cast<size_t>(pitch_px) * c.height_px, kUntouched);
+    platform::scale_into(screen.data(), c.box, c.scale, {target.data(), c.width_px, c.height_px, pitch_px},
+                         c.offset_x, c.offset_y);
+    size_t wrong = 0;
+    for (int y = 0; y < c.height_px; ++y) {
+      for (int x = 0; x < pitch_px; ++x) {
+        int sx = x - c.offset_x, sy = y - c.offset_y;
+        bool inside = x < c.width_px && sx >= c.box.x_px * c.scale && sy >= c.box.y_px * c.scale &&
+                      sx < (c.box.x_px + c.box.width_px) * c.scale &&
+                      sy < (c.box.y_px + c.box.height_px) * c.scale;
+        uint32_t want = inside ? screen[(sy / c.scale) * 640 + sx / c.scale] : kUntouched;
+        wrong += target[static_cast<size_t>(y) * pitch_px + x] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << "scale " << c.scale << " at " << c.offset_x << ", " << c.offset_y;
+  }
+}
+
 class Png : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("mirtavon_png_" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("mirtavon_png_" + std::to_string(getpid()));
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 };
