@@ -22,8 +22,13 @@ void LiveDisplay::on_poll() {
   if (!showing()) return;
   if (holding_ && ++held_polls_ > kHoldPolls) holding_ = false;
   take_input();
-  refresh();
-  if (pacer_.settled_at_poll()) sleep_until_input(std::nullopt);
+  const bool settled = pacer_.settled_at_poll();
+  auto now = std::chrono::steady_clock::now();
+  if (settled || now - polled_refresh_ >= kPolledRefreshGap) {
+    polled_refresh_ = now;
+    refresh();
+  }
+  if (settled) sleep_until_input(std::nullopt);
 }
 
 void LiveDisplay::on_present() {

@@ -1,7 +1,9 @@
 // The part every live display (SDL2 window, terminal) shares: what each hook does, the hold
 // after a click, the wall clock and the time to the next blink or cursor phase.
 //
-// Every call from the program first takes the waiting host input and shows the adapter.
+// Every call from the program first takes the waiting host input and shows the adapter; a
+// poll shows it at most once a millisecond (the program polls many times a frame, and each
+// refresh compares the whole adapter with what is shown), and always before it sleeps.
 // When the Pacer says the program has settled, the call sleeps until input comes, the next
 // phase of something shown is due or an end is asked for from outside; with nothing on
 // screen that can change by itself it sleeps with no timeout at all, so that an idle program
@@ -40,6 +42,8 @@ class LiveDisplay : public Display {
   static constexpr int kHoldPolls = 64;
   // The longest sleep while input is held back: held input must reach the program.
   static constexpr int kHeldSleepMs = 250;
+  // The least time between two polls that show the adapter.
+  static constexpr std::chrono::milliseconds kPolledRefreshGap{1};
 
   // Whether the hooks that poll and present do anything (a display not yet open ignores them).
   virtual bool showing() const { return true; }
@@ -80,6 +84,7 @@ class LiveDisplay : public Display {
   int held_presents_ = 0;           // presents since the hold began
   bool seen_ = false;               // a frame's first read of the mouse returned the change
   bool first_read_pending_ = true;  // no read of the mouse since the last present
+  std::chrono::steady_clock::time_point polled_refresh_;  // when a poll last refreshed
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The hold after a click in the live displays: a press and its release that arrive together
 // are both seen by the program, each by the first read of the mouse of a frame, wherever in
 // the frame the press arrives, and the press by one frame only.
+// Polls show the adapter at most once a millisecond, yet always before they sleep.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -88,6 +89,40 @@ TEST_F(LiveHold, ALoopThatNeverReadsTheMouseIsNotHeldUp) {
   EXPECT_EQ(platform::input().buttons, 1);
   platform::present();
   EXPECT_EQ(platform::input().buttons, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A live display that keeps what its last refresh showed, and what it showed when it slept.
+class ShowingDisplay : public platform::LiveDisplay {
+ public:
+  bool open(std::string&) override { return true; }
+  void close() override {}
+
+  uint8_t shown = 0;                     // the first character cell at the last refresh
+  std::vector<uint8_t> shown_at_sleeps;  // `shown` at each sleep
+
+ protected:
+  void take_input() override {}
+  void refresh() override { shown = platform::adapter().text[0]; }
+  void wait_for_input(std::optional<int>) override { shown_at_sleeps.push_back(shown); }
+  std::optional<int> ms_to_next_change() override { return std::nullopt; }
+};
+
+TEST(LivePoll, ALoopThatDrawsAndPollsShowsTheDrawingBeforeItSleeps) {
+  auto owned = std::make_unique<ShowingDisplay>();
+  ShowingDisplay* display = owned.get();
+  platform::install_display(std::move(owned));
+  platform::input() = platform::Input{};
+  platform::adapter().text[0] = 'a';
+  platform::key_waiting();
+  // Drawn between two polls that follow each other closely, then polled until it sleeps.
+  platform::adapter().text[0] = 'b';
+  for (int poll = 0; poll < 200 && display->shown_at_sleeps.empty(); ++poll) platform::key_waiting();
+  ASSERT_FALSE(display->shown_at_sleeps.empty());
+  EXPECT_EQ(display->shown_at_sleeps.front(), 'b');
 }
 
 }  // namespace
