@@ -66,10 +66,14 @@ Placement place_screen(Size window, Size drawable, bool fit);
 // The largest whole scale at which a window of the screen's size fits `area`, at least 1.
 int fitting_scale(Size area);
 
-// The window system under SDL, as far as the waits need it: the X11 connection, or nothing
-// (another window system, where SDL's own calls are used).
+// The window system under SDL, as far as the waits and the small updates need it: the X11
+// connection and window, or nothing (another window system, where SDL's own calls are used).
 struct WindowSystem {
   void* x11_display = nullptr;  // Xlib's Display
+  unsigned long x11_window = 0;
+  void* x11_gc = nullptr;       // for image data sent to the window; none where it cannot be sent
+  void* x11_visual = nullptr;   // the window's visual
+  int x11_depth = 0;            // and its depth
 };
 WindowSystem window_system(SDL_Window* window);
 // True when events may wait to be taken: in SDL's queue, in Xlib's or on the connection
@@ -80,6 +84,10 @@ bool events_waiting(const WindowSystem& system);
 // connection SDL's own wait is used, a quarter of a second at most when no timeout is given,
 // so that an end asked for is still seen.
 void wait_for_events(const WindowSystem& system, std::optional<int> timeout_ms);
+// Sends the given rectangles of the window surface to the window as image data and flushes,
+// without waiting for the server to answer; false (nothing sent) where it cannot, or where
+// the rectangles are so large that SDL's update through shared memory costs less.
+bool send_rects(const WindowSystem& system, const SDL_Surface* surface, const SDL_Rect* rects, int count);
 // Sleeps timeout_ms, or until an end is asked for, leaving every event queued.
 void sleep_for(int timeout_ms);
 

@@ -337,7 +337,7 @@ class SdlDisplay : public LiveDisplay {
       }
       if (exposed_)
         SDL_UpdateWindowSurface(window_);
-      else if (!sent_.empty())
+      else if (!sent_.empty() && !sdl::send_rects(system_, surface, sent_.data(), static_cast<int>(sent_.size())))
         SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
     } else {
       SDL_UpdateWindowSurface(window_);  // the window system lost what it showed
