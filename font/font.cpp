@@ -37,27 +37,18 @@ void putbios() {
   std::memcpy(state.biosfont8 + 1024, platform::font_address(0), 1024);
 }
 
-namespace {
-
-// True when any of the 8 bytes of `bytes` is 1: a zero byte of bytes ^ 0x0101...01, found by
-// the borrow that only a zero byte leaves in its top bit.
-bool any_byte_is_one(uint64_t bytes) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
-  const uint64_t zero_where_one = bytes ^ kOnes;
-  return ((zero_where_one - kOnes) & ~zero_where_one & kTops) != 0;
-}
-
-}  // namespace
-
-// The character map asks this of all 256 glyphs in every frame. A column's 16 rows lie side
-// by side, so each column is two tests of 8 bytes rather than 16 branches.
+// The character map asks this of all 256 glyphs in every frame, and of an empty glyph all
+// 128 pixels. A column's 16 rows lie side by side: the rows are compared all at once, column
+// by column, into one set of 16 marks (the compiler makes each column one vector compare),
+// without a branch until the end.
 int hasdata(int character) {
-  for (int x = 1; x <= 8; ++x) {
-    uint64_t rows[2];
-    std::memcpy(rows, &state.table[character][x][1], sizeof rows);
-    if (any_byte_is_one(rows[0]) || any_byte_is_one(rows[1])) return 1;
-  }
-  return 0;
+  const auto& glyph = state.table[character];
+  uint8_t ones[16] = {};
+  for (int x = 1; x <= 8; ++x)
+    for (int y = 0; y < 16; ++y) ones[y] |= glyph[x][y + 1] == 1;
+  uint8_t any = 0;
+  for (uint8_t row : ones) any |= row;
+  return any;
 }
 
 void cleartable() {
