@@ -1,5 +1,6 @@
 // Drawing into pages, the adapter settings, the mouse driver wrapper, the pointer hit tests
 // and the key step that every interactive loop of the program repeats.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,24 @@ int firstcolumn(int posx, int n) {
   return posx;
 }
 
+// Cells x1..x2 of row y set as sprint sets each of them, the part off the screen left out:
+// one clipped run, which the frames and fills of every box in every frame are made of.
+void fillrow(uint8_t character, int x1, int x2, int y, int forcol, int backcol, uint8_t* page) {
+  if (y < 1 || y > 50) return;
+  x1 = std::max(x1, 1);
+  x2 = std::min(x2, 80);
+  uint8_t* cell = page + (y - 1) * 160 + (x1 - 1) * 2;
+  if (forcol == -1) {
+    for (int x = x1; x <= x2; ++x, cell += 2) cell[0] = character;
+    return;
+  }
+  const auto attribute = static_cast<uint8_t>(((backcol << 4) + forcol) & 0xFF);
+  for (int x = x1; x <= x2; ++x, cell += 2) {
+    cell[0] = character;
+    cell[1] = attribute;
+  }
+}
+
 }  // namespace
 
 void print(const char* str, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
@@ -46,8 +65,7 @@ void print(int num, int posx, int posy, int forcol, int backcol, int blink, uint
 
 void box(int x1, int y1, int x2, int y2, int shadow, int set, int col1, int col2, uint8_t* page) {
   if (set >= 0) {
-    for (int y = y1 + 1; y <= y2 - 1; ++y)
-      for (int x = x1 + 1; x <= x2 - 1; ++x) sprint(32, x, y, col1, col2, 0, page);
+    for (int y = y1 + 1; y <= y2 - 1; ++y) fillrow(32, x1 + 1, x2 - 1, y, col1, col2, page);
   } else {
     set = -set;
   }
@@ -62,10 +80,8 @@ void box(int x1, int y1, int x2, int y2, int shadow, int set, int col1, int col2
       break;
     default: return;
   }
-  for (int x = x1 + 1; x <= x2 - 1; ++x) {
-    sprint(horizontal, x, y1, col1, col2, 0, page);
-    sprint(horizontal, x, y2, col1, col2, 0, page);
-  }
+  fillrow(horizontal, x1 + 1, x2 - 1, y1, col1, col2, page);
+  fillrow(horizontal, x1 + 1, x2 - 1, y2, col1, col2, page);
   for (int y = y1 + 1; y <= y2; ++y) {
     sprint(vertical, x1, y, col1, col2, 0, page);
     sprint(vertical, x2 - 1, y, col1, col2, 0, page);
@@ -75,7 +91,7 @@ void box(int x1, int y1, int x2, int y2, int shadow, int set, int col1, int col2
   sprint(bottomleft, x1, y2, col1, col2, 0, page);
   sprint(bottomright, x2 - 1, y2, col1, col2, 0, page);
   if (shadow == 1) {
-    for (int x = x1 + 1; x <= x2; ++x) sprint(176, x, y2 + 1, 8, 0, 0, page);
+    fillrow(176, x1 + 1, x2, y2 + 1, 8, 0, page);
     for (int y = y1 + 1; y <= y2 + 1; ++y) sprint(176, x2, y, 8, 0, 0, page);
   }
 }

@@ -162,6 +162,45 @@ TEST(Box, OtherSetDrawsNoFrameButStillFills) {
   EXPECT_EQ(page.ch(10, 4), 0xEE);
 }
 
+// Boxes that reach past the screen's edges, and a colour of -1 (characters only), against the
+// same box drawn one cell at a time with sprint, which clips each cell.
+TEST(Box, ClipsAtTheScreenEdgesAsCellByCellDrawingDoes) {
+  struct Case {
+    int x1, y1, x2, y2, shadow, set, col1;
+  };
+  const Case cases[] = {{-5, -3, 12, 8, 1, 1, 15},  {70, 45, 90, 60, 1, 2, 14}, {0, 0, 82, 52, 1, 0, 7},
+                        {75, 2, 81, 9, 0, -2, 15}, {3, 49, 20, 51, 1, 1, -1},  {40, 10, 41, 11, 1, 1, 12}};
+  for (const Case& c : cases) {
+    Page drawn, expected;
+    box(c.x1, c.y1, c.x2, c.y2, c.shadow, c.set, c.col1, 1, drawn.data());
+    const int set = c.set < 0 ? -c.set : c.set;
+    const uint8_t h = set == 1 ? 196 : set == 2 ? 205 : 32, v = set == 1 ? 179 : set == 2 ? 186 : 32;
+    const uint8_t corners[2][4] = {{218, 191, 192, 217}, {201, 187, 200, 188}};
+    const uint8_t* corner = set == 0 ? nullptr : corners[set - 1];
+    uint8_t* page = expected.data();
+    if (c.set >= 0)
+      for (int y = c.y1 + 1; y <= c.y2 - 1; ++y)
+        for (int x = c.x1 + 1; x <= c.x2 - 1; ++x) sprint(32, x, y, c.col1, 1, 0, page);
+    for (int x = c.x1 + 1; x <= c.x2 - 1; ++x) {
+      sprint(h, x, c.y1, c.col1, 1, 0, page);
+      sprint(h, x, c.y2, c.col1, 1, 0, page);
+    }
+    for (int y = c.y1 + 1; y <= c.y2; ++y) {
+      sprint(v, c.x1, y, c.col1, 1, 0, page);
+      sprint(v, c.x2 - 1, y, c.col1, 1, 0, page);
+    }
+    sprint(corner ? corner[0] : 32, c.x1, c.y1, c.col1, 1, 0, page);
+    sprint(corner ? corner[1] : 32, c.x2 - 1, c.y1, c.col1, 1, 0, page);
+    sprint(corner ? corner[2] : 32, c.x1, c.y2, c.col1, 1, 0, page);
+    sprint(corner ? corner[3] : 32, c.x2 - 1, c.y2, c.col1, 1, 0, page);
+    if (c.shadow == 1) {
+      for (int x = c.x1 + 1; x <= c.x2; ++x) sprint(176, x, c.y2 + 1, 8, 0, 0, page);
+      for (int y = c.y1 + 1; y <= c.y2 + 1; ++y) sprint(176, c.x2, y, 8, 0, 0, page);
+    }
+    EXPECT_EQ(drawn.bytes, expected.bytes) << "box from " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+  }
+}
+
 TEST(Echopointer, RedrawsTheCellBlackOnWhite) {
   Page page;
   sprint(219, 5, 7, 15, 1, 0, page.data());
