@@ -8,7 +8,8 @@
 # on the opening screen, CPU while the mouse moves over the window (about 96 moves a second,
 # the X server's share beside it), CPU while a key repeats (25 a second), and peak memory.
 # It prints the median and the minimum of each, the ratio of the medians and whether each
-# goal is reached. Without gbdfed it prints MIRTAVON's figures alone.
+# goal is reached. Without gbdfed it prints MIRTAVON's figures alone. Between the two parts,
+# the benchmark of the same build gives the CPU time of one changed cell rendered and sent.
 #
 # Usage: bench/measure_sdl.sh [MIRTAVON_BINARY]   (default build/mirtavon)
 # MIRTAVON_RUNS (5; 0 for MIRTAVON alone), MIRTAVON_IDLE_SECONDS (10), MIRTAVON_INPUT_SECONDS (5)
@@ -179,6 +180,17 @@ echo "peak memory after the idle runs: $(peak_mib "$pid") MiB"
 kill -TERM "$pid"
 wait "$pid" || true
 pid=""
+fi
+
+# ---- One changed cell ----
+# The window's cost of one changed cell, from the benchmark of the same build (its CPU time).
+bench_binary="$(dirname "$binary")/bench/mirtavon_bench"
+if [ -x "$bench_binary" ]; then
+  "$bench_binary" --benchmark_filter=BM_WindowOneCell --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '/_median"?,/ { us = $4 / 1000; printf "one changed cell rendered and presented: %.2f us of CPU, %s (under 10 us)\n", us, us < 10 ? "reached" : "not reached" }'
+else
+  echo "no benchmark binary at $bench_binary: the cost of one changed cell is left out"
 fi
 
 # ---- Side by side ----

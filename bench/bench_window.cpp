@@ -1,0 +1,38 @@
+// What one changed cell costs the SDL2 window: the change found, the cell drawn, scaled into
+// the window surface and sent to the X server, in the program's own CPU time. It needs an X
+// server (DISPLAY), and is skipped without one; bench/measure_sdl.sh runs it under Xvfb.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/platform.h"
+
+namespace {
+
+void BM_WindowOneCell(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no X server: DISPLAY is not set");
+    return;
+  }
+  auto window = platform::make_sdl_display();
+  std::string why;
+  if (!window->open(why)) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  platform::Adapter& adapter = platform::adapter();
+  adapter.cursor_shape = 0x2000;  // no cursor: only the cell changes
+  window->on_present();
+  uint8_t& attribute = adapter.text[(20 * platform::kColumns + 30) * 2 + 1];
+  for (auto _ : state) {
+    attribute ^= 0x77;
+    window->on_present();
+  }
+  window->close();
+}
+
+}  // namespace
+
+BENCHMARK(BM_WindowOneCell)->MeasureProcessCPUTime();
