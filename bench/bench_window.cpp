@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/display.h"
 #include "platform/platform.h"
+#include "platform/sdl/module.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ void BM_WindowOneCell(benchmark::State& state) {
     state.SkipWithError("no X server: DISPLAY is not set");
     return;
   }
-  auto window = platform::make_sdl_display();
+  std::unique_ptr<platform::Display> window(mirtavon_sdl_display());
   std::string why;
   if (!window->open(why)) {
     state.SkipWithError(why.c_str());

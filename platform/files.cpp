@@ -434,12 +434,12 @@ bool list_font_files(const char* list_name, NameFilter accept) {
   return status.ok();
 }
 
-std::string installed_file(const char* name) {
+std::string installed_file(const char* name, const char* folder) {
   char link[PATH_MAX];
   ssize_t n = calls.readlink("/proc/self/exe", link, sizeof link);
   if (n <= 0 || n == static_cast<ssize_t>(sizeof link)) return "";
   const std::string dir = folderof(std::string(link, static_cast<size_t>(n)));
-  for (const std::string& candidate : {dir + name, dir + "../share/mirtavon/" + name})
+  for (const std::string& candidate : {dir + name, dir + folder + name})
     if (isregular(candidate)) return candidate;
   return "";
 }

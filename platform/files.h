@@ -64,8 +64,8 @@ using NameFilter = bool (*)(const std::string& name);
 bool list_font_files(const char* list_name, NameFilter accept = nullptr);
 // The names list_font_files writes, sorted by name.
 std::vector<std::string> font_file_names(NameFilter accept = nullptr);
-// The path of a data file installed with the program (beside the executable, or in
-// ../share/mirtavon/ from it); empty when there is none.
-std::string installed_file(const char* name);
+// The path of a file installed with the program (beside the executable, or in `folder` from
+// it); empty when there is none.
+std::string installed_file(const char* name, const char* folder = "../share/mirtavon/");
 
 }  // namespace platform

@@ -29,6 +29,7 @@
 #include "platform/live_display.h"
 #include "platform/renderer.h"
 #include "platform/sdl/host_input.h"
+#include "platform/sdl/module.h"
 
 namespace platform {
 
@@ -419,6 +420,6 @@ class SdlDisplay : public LiveDisplay {
 
 }  // namespace
 
-std::unique_ptr<Display> make_sdl_display() { return std::make_unique<SdlDisplay>(); }
-
 }  // namespace platform
+
+platform::Display* mirtavon_sdl_display() { return new platform::SdlDisplay(); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix: the installed program runs from any folder and finds
-# its help text there; the desktop entry passes desktop-file-validate; the manual page reads
+# its help text and its window module there (and says so when the module is missing), while
+# it needs none of SDL's libraries itself; the desktop entry passes desktop-file-validate; the manual page reads
 # without a warning from man, gives the version, and names every option and environment
 # variable that --help lists; each icon is a PNG of its folder's size showing the "M" of the
 # 8x8 ROM font.
@@ -39,6 +40,20 @@ MIRTAVON_DISPLAY=headless MIRTAVON_SCRIPT="$work/script" "$program" >/dev/null 2
 [ -f shown.txt ] || fail "the script wrote no screen"
 grep -q "$(head -1 "$prefix/share/mirtavon/mirtavon.txt")" shown.txt ||
   fail "HELP does not show the installed help text: $(grep -o 'mirtavon.txt not found' shown.txt)"
+
+# The window module: the installed program loads it (the module's own reason shows, with no
+# window system to open a window on); a copy of the program without it says what is missing.
+# The program itself does not link SDL.
+! ldd "$program" | grep -q libSDL2 || fail "the program links SDL itself: $(ldd "$program" | grep SDL)"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER MIRTAVON_DISPLAY=sdl "$program" >/dev/null 2>"$work/window.txt"
+grep -q 'neither DISPLAY nor WAYLAND_DISPLAY' "$work/window.txt" ||
+  fail "the installed program did not load its window module: $(cat "$work/window.txt")"
+mkdir "$work/alone"
+cp "$program" "$work/alone/"
+MIRTAVON_DISPLAY=sdl "$work/alone/mirtavon" >/dev/null 2>"$work/alone.txt"
+status=$?
+[ "$status" = 1 ] && grep -q 'window module mirtavon-sdl.so is not installed' "$work/alone.txt" ||
+  fail "a program without its window module ended with $status: $(cat "$work/alone.txt")"
 
 # The desktop entry.
 desktop-file-validate "$prefix/share/applications/mirtavon.desktop" >"$work/validate.txt" 2>&1
