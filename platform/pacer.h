@@ -18,7 +18,7 @@ class Pacer {
   // From on_present: true when the display may wait for input before it returns.
   bool settled_at_present(const Adapter& adapter) {
     bool same = have_last_ && std::memcmp(last_text_, adapter.text, kTextBytes) == 0;
-    std::memcpy(last_text_, adapter.text, kTextBytes);
+    if (!same) std::memcpy(last_text_, adapter.text, kTextBytes);
     have_last_ = true;
     bool settled = same && input().events == events_at_present_ && pauses_ == pauses_at_present_;
     events_at_present_ = input().events;
