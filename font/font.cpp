@@ -39,11 +39,12 @@ void putbios() {
 
 // The character map asks this of all 256 glyphs in every frame, and of an empty glyph all
 // 128 pixels. A column's 16 rows lie side by side: the rows are compared all at once, column
-// by column, into one set of 16 marks (the compiler makes each column one vector compare),
-// without a branch until the end.
+// by column, into one set of 16 marks, without a branch until the end: the compiler makes
+// each column one vector compare, and the eight of them one straight run.
 int hasdata(int character) {
   const auto& glyph = state.table[character];
   uint8_t ones[16] = {};
+#pragma GCC unroll 8
   for (int x = 1; x <= 8; ++x)
     for (int y = 0; y < 16; ++y) ones[y] |= glyph[x][y + 1] == 1;
   uint8_t any = 0;
