@@ -35,25 +35,34 @@ void fillrow(uint8_t character, int x1, int x2, int y, int forcol, int backcol, 
   if (y < 1 || y > 50) return;
   x1 = std::max(x1, 1);
   x2 = std::min(x2, 80);
+  if (x1 > x2) return;
   uint8_t* cell = page + (y - 1) * 160 + (x1 - 1) * 2;
+  const int cells = x2 - x1 + 1;
   if (forcol == -1) {
-    for (int x = x1; x <= x2; ++x, cell += 2) cell[0] = character;
+    for (int x = 0; x < cells; ++x) cell[x * 2] = character;
     return;
   }
-  const auto attribute = static_cast<uint8_t>(((backcol << 4) + forcol) & 0xFF);
-  for (int x = x1; x <= x2; ++x, cell += 2) {
-    cell[0] = character;
-    cell[1] = attribute;
-  }
+  const uint8_t pair[2] = {character, static_cast<uint8_t>(((backcol << 4) + forcol) & 0xFF)};
+  uint8_t eight[16];  // eight cells, stored 16 bytes at a time
+  for (int n = 0; n < 16; n += 2) std::memcpy(eight + n, pair, 2);
+  int x = 0;
+  for (; x + 8 <= cells; x += 8) std::memcpy(cell + x * 2, eight, 16);
+  for (; x < cells; ++x) std::memcpy(cell + x * 2, pair, 2);
 }
 
 }  // namespace
 
 void print(const char* str, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
-  int n = static_cast<int>(std::strlen(str));
-  int first = firstcolumn(posx, n);
-  for (int c = 0; c < n; ++c) {
-    sprint(static_cast<uint8_t>(str[c]), first + c, posy, forcol, backcol, blink, page);
+  if (posy < 1 || posy > 50) return;
+  const int n = static_cast<int>(std::strlen(str));
+  const int first = firstcolumn(posx, n);
+  // The characters that land on columns 1..80, as sprint would place each of them.
+  const int from = std::max(0, 1 - first), to = std::min(n, 81 - first);
+  uint8_t* cell = page + (posy - 1) * 160 + (first - 1) * 2;
+  const auto attribute = static_cast<uint8_t>(((backcol << 4) + forcol + (blink << 7)) & 0xFF);
+  for (int c = from; c < to; ++c) {
+    cell[c * 2] = static_cast<uint8_t>(str[c]);
+    if (forcol != -1) cell[c * 2 + 1] = attribute;
   }
 }
 
