@@ -42,7 +42,7 @@ void fillrow(uint8_t character, int x1, int x2, int y, int forcol, int backcol, 
     for (int x = 0; x < cells; ++x) cell[x * 2] = character;
     return;
   }
-  const uint8_t pair[2] = {character, static_cast<uint8_t>(((backcol << 4) + forcol) & 0xFF)};
+  const uint8_t pair[2] = {character, cellattribute(forcol, backcol, 0)};
   uint8_t eight[16];  // eight cells, stored 16 bytes at a time
   for (int n = 0; n < 16; n += 2) std::memcpy(eight + n, pair, 2);
   int x = 0;
@@ -58,11 +58,12 @@ void print(const char* str, int posx, int posy, int forcol, int backcol, int bli
   const int first = firstcolumn(posx, n);
   // The characters that land on columns 1..80, as sprint would place each of them.
   const int from = std::max(0, 1 - first), to = std::min(n, 81 - first);
-  uint8_t* cell = page + (posy - 1) * 160 + (first - 1) * 2;
-  const auto attribute = static_cast<uint8_t>(((backcol << 4) + forcol + (blink << 7)) & 0xFF);
-  for (int c = from; c < to; ++c) {
-    cell[c * 2] = static_cast<uint8_t>(str[c]);
-    if (forcol != -1) cell[c * 2 + 1] = attribute;
+  if (from >= to) return;
+  uint8_t* cell = page + (posy - 1) * 160 + (first + from - 1) * 2;
+  const uint8_t attribute = cellattribute(forcol, backcol, blink);
+  for (int c = from; c < to; ++c, cell += 2) {
+    cell[0] = static_cast<uint8_t>(str[c]);
+    if (forcol != -1) cell[1] = attribute;
   }
 }
 

@@ -93,6 +93,16 @@ TEST(Print, TextCrossingTheRightEdgeIsClipped) {
   EXPECT_EQ(page.ch(1, 6), 0xEE);
 }
 
+TEST(Print, TextCentredFromColumnZeroLosesItsFirstCharacter) {
+  Page page;
+  std::string text(80, 'x');
+  text[0] = 'a';
+  text[1] = 'b';
+  print(text.c_str(), 0, 1, 15, 1, 0, page.data());  // centred: columns 0..79
+  EXPECT_EQ(page.text(1, 2, 1), "bx");
+  EXPECT_EQ(page.ch(80, 1), 0xEE);
+}
+
 TEST(Print, NumbersIncludingNegative) {
   Page page;
   print(-5, 1, 1, 15, 1, 0, page.data());
