@@ -16,8 +16,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
-#include <cstdint>
-#include <cstring>
+#include <bit>
 
 #include "platform/display.h"
 #include "platform/sdl/host_input.h"
@@ -41,14 +40,6 @@ bool has_32_bit_pixels(::Display* display, int depth) {
     if (formats[n].depth == depth) found = formats[n].bits_per_pixel == 32;
   if (formats) XFree(formats);
   return found;
-}
-
-// The byte order of this machine, as Xlib names it for an image in memory.
-int native_byte_order() {
-  constexpr uint32_t kProbe = 1;
-  uint8_t first;
-  std::memcpy(&first, &kProbe, 1);
-  return first == 1 ? LSBFirst : MSBFirst;
 }
 
 }  // namespace
@@ -103,7 +94,7 @@ bool send_rects(const WindowSystem& system, const SDL_Surface* surface, const SD
   image.height = surface->h;
   image.format = ZPixmap;
   image.data = static_cast<char*>(surface->pixels);
-  image.byte_order = native_byte_order();
+  image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   image.bitmap_unit = 32;
   image.bitmap_bit_order = image.byte_order;
   image.bitmap_pad = 32;
