@@ -4,7 +4,6 @@
 // is read, the boxes, texts and the edit grid are drawn, at most one key is taken, the
 // controls are tested in a fixed order and act while the pointer is on them with the button
 // state they need, and the finished page is presented whole with the pointer on top.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -336,11 +335,8 @@ void escquit() {
 std::string rescuename(const char* name) {
   std::string base = name;
   if (base == font::kUntitled) base = "untitled";
-  if (base.size() > 4) {
-    std::string tail = base.substr(base.size() - 4);
-    for (auto& ch : tail) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (tail == ".vgx") base.resize(base.size() - 4);
-  }
+  if (base.size() > 4 && font::lowercase(std::string_view(base).substr(base.size() - 4)) == ".vgx")
+    base.resize(base.size() - 4);
   return base + "-rescue.vgx";
 }
 

@@ -1,7 +1,6 @@
 #include "font/editorfont.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace font {
 
@@ -40,8 +39,7 @@ bool openablename(std::string_view name) {
   std::optional<NamedFormat> named = formatforname(name);
   if (named && named->format != Format::c) return true;
   // The fonts of other programs that FreeType reads.
-  std::string low(name);
-  std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string low = lowercase(name);
   for (std::string_view ending : {".pcf", ".pcf.gz", ".otb", ".ttf", ".otf"})
     if (low.size() > ending.size() && low.ends_with(ending)) return true;
   return false;

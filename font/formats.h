@@ -137,6 +137,8 @@ struct NamedFormat {
   bool gzip;
 };
 std::optional<NamedFormat> formatforname(std::string_view name);
+// The text with its letters in lower case, as file names are compared with their endings.
+std::string lowercase(std::string_view text);
 // A format by its short name: psf1 psf2 bdf png c raw.
 std::optional<Format> formatfortag(std::string_view tag);
 

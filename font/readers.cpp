@@ -75,13 +75,13 @@ constexpr Standins kStandins[] = {
     {0xFE, {0xFFFD}},
 };
 
-std::string lower(std::string_view text) {
+}  // namespace
+
+std::string lowercase(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
   return out;
 }
-
-}  // namespace
 
 std::span<const NamedReader> readers() { return kReaders; }
 
@@ -139,7 +139,7 @@ WriteResult writeformat(const Font& font, Format format, const WriteOptions& opt
 }
 
 std::optional<NamedFormat> formatforname(std::string_view name) {
-  std::string low = lower(name);
+  std::string low = lowercase(name);
   bool gzip = false;
   if (low.ends_with(".gz")) {
     gzip = true;
