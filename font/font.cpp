@@ -38,18 +38,18 @@ void putbios() {
 }
 
 // The character map asks this of all 256 glyphs in every frame, and of an empty glyph all
-// 128 pixels. A column's 16 rows lie side by side: the rows are compared all at once, column
-// by column, into one set of 16 marks, without a branch until the end: the compiler makes
-// each column one vector compare, and the eight of them one straight run.
+// 128 pixels. A pixel is 0 or 1, so the glyph has data when the OR of its pixels is not 0. A
+// column's 16 rows lie side by side: the eight columns are ORed into one set of 16 bytes,
+// which the compiler makes one vector OR a column, and the 16 bytes are tested at once.
 int hasdata(int character) {
   const auto& glyph = state.table[character];
-  uint8_t ones[16] = {};
+  uint8_t rows[16] = {};
 #pragma GCC unroll 8
   for (int x = 1; x <= 8; ++x)
-    for (int y = 0; y < 16; ++y) ones[y] |= glyph[x][y + 1] == 1;
-  uint8_t any = 0;
-  for (uint8_t row : ones) any |= row;
-  return any;
+    for (int y = 0; y < 16; ++y) rows[y] |= glyph[x][y + 1];
+  uint64_t half[2];
+  std::memcpy(half, rows, sizeof rows);
+  return (half[0] | half[1]) != 0;
 }
 
 void cleartable() {

@@ -32,14 +32,25 @@ struct Colours {
   uint32_t back;
 };
 
-// The colours of every attribute byte in the blink phase given.
-void colours_of(const Adapter& adapter, bool blink_on, Colours colours[256]) {
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    bool blinking = adapter.blink && (attribute & 0x80);
-    uint32_t back = kPalette[adapter.blink ? (attribute >> 4) & 7 : attribute >> 4];
-    uint32_t fore = blinking && !blink_on ? back : kPalette[attribute & 15];
-    colours[attribute] = {fore, back};
+// The colours of every attribute byte, for each blink setting and blink phase: the two
+// colours of an attribute depend on nothing else.
+struct ColourTables {
+  Colours colours[2][2][256];  // [blink setting][blink phase on][attribute]
+  ColourTables() {
+    for (int blink = 0; blink < 2; ++blink)
+      for (int blink_on = 0; blink_on < 2; ++blink_on)
+        for (int attribute = 0; attribute < 256; ++attribute) {
+          bool blinking = blink && (attribute & 0x80);
+          uint32_t back = kPalette[blink ? (attribute >> 4) & 7 : attribute >> 4];
+          uint32_t fore = blinking && !blink_on ? back : kPalette[attribute & 15];
+          colours[blink][blink_on][attribute] = {fore, back};
+        }
   }
+};
+const ColourTables colour_tables;
+
+const Colours* colours_of(const Adapter& adapter, bool blink_on) {
+  return colour_tables.colours[adapter.blink ? 1 : 0][blink_on ? 1 : 0];
 }
 
 // The pixel masks of every row byte: all ones where the glyph has a pixel.
@@ -128,9 +139,7 @@ void draw_cursor(const Adapter& adapter, const CursorMark& mark, uint32_t* pixel
 }  // namespace
 
 void render(const Adapter& adapter, uint64_t time_ms, uint32_t* pixels) {
-  Colours colours[256];
-  colours_of(adapter, blink_phase_on(time_ms), colours);
-  draw_cells(adapter, colours, nullptr, nullptr, pixels);
+  draw_cells(adapter, colours_of(adapter, blink_phase_on(time_ms)), nullptr, nullptr, pixels);
   if (auto mark = cursor_mark(adapter, time_ms)) draw_cursor(adapter, *mark, pixels);
 }
 
@@ -162,18 +171,33 @@ const std::vector<PixelRect>& Renderer::update(const Adapter& adapter, uint64_t 
     }
     // Cells with attribute bit 7 change with the blink setting, and with the phase while it blinks.
     const bool blinking_changed = adapter.blink != blink_ || (adapter.blink && blink_on != blink_on_);
+    const bool cells_alike = !any_glyph_changed && !blinking_changed;
+    // Most updates (a frame that confirms the one before it, a wake-up) find nothing new: one
+    // compare of the shown text tells.
+    const bool same_screen = std::memcmp(adapter.text, text_, rows * kColumns * 2) == 0;
+    if (same_screen && cells_alike && cursor == cursor_) {
+      blink_on_ = blink_on;
+      return rects_;
+    }
     for (int row = 0; row < rows; ++row) {
       const uint8_t* now = adapter.text + row * kColumns * 2;
       uint8_t* was = text_ + row * kColumns * 2;
       bool* dirty = dirty_ + row * kColumns;
-      const bool same_text = std::memcmp(now, was, kColumns * 2) == 0;
+      const bool same_text = same_screen || std::memcmp(now, was, kColumns * 2) == 0;
       row_dirty_[row] = false;
-      if (same_text && !any_glyph_changed && !blinking_changed) continue;
-      for (int col = 0; col < kColumns; ++col) {
-        const uint8_t code = now[col * 2], attribute = now[col * 2 + 1];
-        dirty[col] = code != was[col * 2] || attribute != was[col * 2 + 1] || glyph_changed[code] ||
-                     (blinking_changed && (attribute & 0x80));
-        row_dirty_[row] |= dirty[col];
+      if (same_text && cells_alike) continue;
+      if (cells_alike) {
+        // Only the text of this row changed: a cell is drawn when either of its bytes did.
+        for (int col = 0; col < kColumns; ++col)
+          dirty[col] = (now[col * 2] ^ was[col * 2]) | (now[col * 2 + 1] ^ was[col * 2 + 1]);
+        row_dirty_[row] = true;
+      } else {
+        for (int col = 0; col < kColumns; ++col) {
+          const uint8_t code = now[col * 2], attribute = now[col * 2 + 1];
+          dirty[col] = code != was[col * 2] || attribute != was[col * 2 + 1] || glyph_changed[code] ||
+                       (blinking_changed && (attribute & 0x80));
+          row_dirty_[row] |= dirty[col];
+        }
       }
       if (!same_text) std::memcpy(was, now, kColumns * 2);
     }
@@ -189,9 +213,7 @@ const std::vector<PixelRect>& Renderer::update(const Adapter& adapter, uint64_t 
   }
 
   if (std::find(row_dirty_, row_dirty_ + rows, true) != row_dirty_ + rows) {
-    Colours colours[256];
-    colours_of(adapter, blink_on, colours);
-    draw_cells(adapter, colours, dirty_, row_dirty_, pixels_.get());
+    draw_cells(adapter, colours_of(adapter, blink_on), dirty_, row_dirty_, pixels_.get());
     if (cursor && row_dirty_[cursor->row] && dirty_[cursor->row * kColumns + cursor->col])
       draw_cursor(adapter, *cursor, pixels_.get());
   }
