@@ -34,10 +34,15 @@ void LiveDisplay::on_poll() {
 void LiveDisplay::on_present() {
   if (!showing()) return;
   if (holding_ && (seen_ || ++held_presents_ > 1)) holding_ = false;
+  const bool input_seen_at_start = !first_read_pending_ && !holding_;
   first_read_pending_ = true;
   take_input();
   refresh();
-  if (pacer_.settled_at_present(adapter())) sleep_until_input(std::nullopt);
+  switch (pacer_.at_present(adapter(), input_seen_at_start && input().events == events_at_first_read_)) {
+    case Pace::settled: sleep_until_input(std::nullopt); break;
+    case Pace::await_input: sleep_until_input(kAwaitInputMs); break;
+    case Pace::go_on: break;
+  }
 }
 
 void LiveDisplay::on_pause(int ms) {
@@ -76,6 +81,7 @@ std::optional<int> LiveDisplay::ms_to_phase_change(bool blinking, bool cursor) {
 void LiveDisplay::on_mouse_read() {
   if (!first_read_pending_) return;
   first_read_pending_ = false;
+  events_at_first_read_ = input().events;
   if (holding_) seen_ = true;
 }
 

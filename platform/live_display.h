@@ -8,7 +8,9 @@
 // phase of something shown is due or an end is asked for from outside; with nothing on
 // screen that can change by itself it sleeps with no timeout at all, so that an idle program
 // is not woken. A pause sleeps in the same way until its time is up; a wait for a key until a
-// key is queued or an end is asked for.
+// key is queued or an end is asked for. A present after a frame that answered input may wait
+// up to kAwaitInputMs for more input first (see the Pacer), so that the next frame answers
+// both: the next input, and the question whether anything else changes.
 //
 // A quick click brings its press and its release in one batch of host input. After a change
 // of the buttons (`hold()`), no more input is handed over until a frame has seen it: the first
@@ -84,6 +86,7 @@ class LiveDisplay : public Display {
   int held_presents_ = 0;           // presents since the hold began
   bool seen_ = false;               // a frame's first read of the mouse returned the change
   bool first_read_pending_ = true;  // no read of the mouse since the last present
+  uint64_t events_at_first_read_ = 0;  // input().events at the frame's first read of the mouse
   std::chrono::steady_clock::time_point polled_refresh_;  // when a poll last refreshed
 };
 

@@ -3,6 +3,13 @@
 // once a frame shows exactly what the frame before it showed, with no input, no pause and no
 // pointer move in between, the next frame will show it again: the display may then sleep
 // until input comes instead of letting the loop run.
+//
+// A frame that answers input is followed by one more, which confirms that nothing else
+// changes. While input streams in (a pointer moving), that frame may as well answer the next
+// input: a frame that saw all its input at its start, after a quiet present, waits a little
+// for more input before the program goes on. A moving pointer then costs one frame a move,
+// not two; when no more input comes, the confirming frame follows the wait. A loop that
+// draws something new in every frame (never quiet) is not held up.
 #pragma once
 
 #include <cstdint>
@@ -13,18 +20,37 @@
 
 namespace platform {
 
+// What a display does at a present.
+enum class Pace {
+  go_on,         // return at once: the program has more to draw
+  settled,       // sleep until input comes
+  await_input,   // wait a little for more input (kAwaitInputMs), then return
+};
+
+// The longest a frame that answered input waits for more: about one frame of a VGA (70 a
+// second), longer than the time between two moves of a pointer.
+inline constexpr int kAwaitInputMs = 15;
+
 class Pacer {
  public:
-  // From on_present: true when the display may wait for input before it returns.
-  bool settled_at_present(const Adapter& adapter) {
+  // From on_present. `input_seen_at_start`: the frame's first read of the mouse came after
+  // every input that the frame was given (nothing arrived later in the frame, no button held).
+  Pace at_present(const Adapter& adapter, bool input_seen_at_start) {
     bool same = have_last_ && std::memcmp(last_text_, adapter.text, kTextBytes) == 0;
     if (!same) std::memcpy(last_text_, adapter.text, kTextBytes);
     have_last_ = true;
-    bool settled = same && input().events == events_at_present_ && pauses_ == pauses_at_present_;
+    const bool input_came = input().events != events_at_present_;
+    const bool paused = pauses_ != pauses_at_present_;
+    Pace pace = Pace::go_on;
+    if (same && !input_came && !paused)
+      pace = Pace::settled;
+    else if (input_came && !paused && input_seen_at_start && quiet_)
+      pace = Pace::await_input;
+    quiet_ = pace != Pace::go_on;
     events_at_present_ = input().events;
     pauses_at_present_ = pauses_;
     quiet_polls_ = 0;
-    return settled;
+    return pace;
   }
   // From on_poll: true after many polls with no present, pause or input between them (a loop
   // that waits for a click without drawing, such as the font preview).
@@ -43,6 +69,7 @@ class Pacer {
   static constexpr int kQuietPolls = 64;
   uint8_t last_text_[kTextBytes]{};
   bool have_last_ = false;
+  bool quiet_ = false;  // the last present settled or waited for input
   uint64_t pauses_ = 0;
   uint64_t events_at_present_ = 0, pauses_at_present_ = 0;
   uint64_t events_at_poll_ = 0, pauses_at_poll_ = 0;

@@ -126,3 +126,101 @@ TEST(LivePoll, ALoopThatDrawsAndPollsShowsTheDrawingBeforeItSleeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A live display whose host input is a queue of pointer moves, and which keeps the timeout of
+// every sleep.
+class MovingDisplay : public platform::LiveDisplay {
+ public:
+  bool open(std::string&) override { return true; }
+  void close() override {}
+
+  std::deque<int> moves;                        // pointer x positions to come
+  std::vector<std::optional<int>> sleeps;       // the timeout of each sleep, in order
+
+ protected:
+  void take_input() override {
+    for (; !moves.empty(); moves.pop_front()) {
+      platform::input().x = moves.front();
+      ++platform::input().events;
+    }
+  }
+  void refresh() override {}
+  void wait_for_input(std::optional<int> timeout_ms) override { sleeps.push_back(timeout_ms); }
+  std::optional<int> ms_to_next_change() override { return std::nullopt; }
+};
+
+class LivePace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto display = std::make_unique<MovingDisplay>();
+    host_ = display.get();
+    platform::install_display(std::move(display));
+    platform::input() = platform::Input{};
+    platform::adapter() = platform::Adapter{};
+  }
+  // A frame of the editing screen: it reads the mouse, polls the keys, shows the pointer's
+  // column in its first cell and presents. `then` runs after the first read.
+  template <typename Then>
+  void frame(Then then) {
+    const int x = platform::mouse_read().x;
+    then();
+    platform::key_waiting();
+    platform::adapter().text[0] = static_cast<uint8_t>(x);
+    platform::present();
+  }
+  void frame() {
+    frame([] {});
+  }
+  // Frames until the display sleeps with no timeout, at most 8.
+  void settle() {
+    for (int n = 0; n < 8 && (host_->sleeps.empty() || host_->sleeps.back()); ++n) frame();
+    ASSERT_FALSE(host_->sleeps.empty());
+    ASSERT_EQ(host_->sleeps.back(), std::nullopt);
+    host_->sleeps.clear();
+  }
+
+  MovingDisplay* host_ = nullptr;
+};
+
+TEST_F(LivePace, AFrameThatAnsweredAMoveWaitsForTheNextOneBeforeItConfirms) {
+  settle();
+  for (int x : {10, 20, 30}) {
+    host_->moves = {x};
+    frame();
+  }
+  frame();  // no more input: the confirming frame, after which the display sleeps
+  const std::vector<std::optional<int>> expected = {platform::kAwaitInputMs, platform::kAwaitInputMs,
+                                                    platform::kAwaitInputMs, std::nullopt};
+  EXPECT_EQ(host_->sleeps, expected);
+}
+
+TEST_F(LivePace, InputThatTheFrameMayNotHaveSeenIsAnsweredAtOnce) {
+  settle();
+  // A move that arrives after the frame's first read of the mouse: the next frame follows at once.
+  frame([this] { host_->moves = {40}; });
+  EXPECT_TRUE(host_->sleeps.empty());
+  // A key that the frame reads after the mouse.
+  host_->moves = {50};
+  frame([] {
+    platform::input().keys.push_char(13);
+    platform::read_key();
+  });
+  EXPECT_TRUE(host_->sleeps.empty());
+}
+
+TEST_F(LivePace, ALoopThatDrawsSomethingNewInEveryFrameIsNotHeldUp) {
+  settle();
+  for (int n = 0; n < 6; ++n) {
+    host_->moves = {60 + n};
+    frame();
+    // Something new without input, as an animation draws it.
+    platform::adapter().text[4] = static_cast<uint8_t>(n + 1);
+    platform::present();
+  }
+  // Only the first frame, which followed a quiet present, waited.
+  EXPECT_EQ(host_->sleeps, std::vector<std::optional<int>>{platform::kAwaitInputMs});
+}
+
+}  // namespace
