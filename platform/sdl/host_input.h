@@ -82,8 +82,9 @@ bool events_waiting(const WindowSystem& system);
 // Blocks until events wait, end_request_fd() turns readable or timeout_ms has passed (with
 // no timeout, until one of the first two). Takes no event off SDL's queue. Without an X11
 // connection SDL's own wait is used, a quarter of a second at most when no timeout is given,
-// so that an end asked for is still seen.
-void wait_for_events(const WindowSystem& system, std::optional<int> timeout_ms);
+// so that an end asked for is still seen. True when events or an end request ended the wait,
+// false when the time ran out.
+bool wait_for_events(const WindowSystem& system, std::optional<int> timeout_ms);
 // Sends the given rectangles of the window surface to the window as image data and flushes,
 // without waiting for the server to answer; false (nothing sent) where it cannot, or where
 // the rectangles are so large that SDL's update through shared memory costs less.

@@ -11,7 +11,8 @@
 // finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
 // the window surface and sent to the window system as a few small rectangles, so that a
 // moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
-// picture is drawn whole. Every call from the program first takes the waiting host events
+// picture is drawn whole. Updates that follow one another within 16 ms are gathered into
+// one send (SendPacer). Every call from the program first takes the waiting host events
 // and refreshes. When the Pacer says the program has settled, the call sleeps until input
 // comes, the next blink or cursor phase of something shown is due or an end is asked for by
 // a signal; with nothing on screen to change, with no timeout.
@@ -204,11 +205,26 @@ class SdlDisplay : public LiveDisplay {
 
   // Sleeps until events come or timeout_ms has passed, leaving them for take_input(); while
   // holding, the events wait in SDL's queue (the base gives a timeout then).
+  // Rectangles still held are sent when their time comes, and the sleep goes on.
   void wait_for_input(std::optional<int> timeout_ms) override {
-    if (holding())
-      sdl::sleep_for(std::max(1, timeout_ms.value_or(kHeldSleepMs)));
-    else
+    const uint64_t start = now_ms();
+    const std::optional<int> due = send_pacer_.ms_to_due(start);
+    if (holding()) {
+      int sleep_ms = timeout_ms.value_or(kHeldSleepMs);
+      if (due) sleep_ms = std::min(sleep_ms, *due);
+      sdl::sleep_for(std::max(1, sleep_ms));
+      if (send_pacer_.due(now_ms())) send_held(now_ms());
+    } else {
+      if (due && (!timeout_ms || *due < *timeout_ms)) {
+        if (sdl::wait_for_events(system_, *due)) {
+          asked_ = {};  // input first: the refresh after it sends what is held
+          return;
+        }
+        send_held(now_ms());
+        if (timeout_ms) timeout_ms = std::max(0, *timeout_ms - static_cast<int>(now_ms() - start));
+      }
       sdl::wait_for_events(system_, timeout_ms);
+    }
     asked_ = {};  // whatever ended the sleep is taken at once
   }
 
@@ -308,13 +324,18 @@ class SdlDisplay : public LiveDisplay {
   }
 
   // Draws into the window the cells that show something else than at the last refresh, each
-  // run of them scaled into the window surface and sent to the window system as a rectangle
-  // of its own. The window surface is taken only for the first frame, and of it only what
-  // the screen does not cover is cleared.
+  // run of them scaled into the window surface, and sends them to the window system as
+  // rectangles of their own when the SendPacer says so; else they are held and go with a
+  // later send. The window surface is taken only for the first frame, and of it only what the
+  // screen does not cover is cleared.
   void refresh() override {
     if (!window_) return;
-    const std::vector<PixelRect>& changed = renderer_.update(adapter(), now_ms());
-    if (changed.empty() && !resized_ && !exposed_) return;
+    const uint64_t now = now_ms();
+    const std::vector<PixelRect>& changed = renderer_.update(adapter(), now);
+    if (changed.empty() && !resized_ && !exposed_) {
+      if (send_pacer_.due(now)) send_held(now);
+      return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     // A smoothly fitted picture has no whole pixels to update a rectangle of: it is drawn whole.
@@ -323,29 +344,45 @@ class SdlDisplay : public LiveDisplay {
       surface = SDL_GetWindowSurface(window_);
       if (!surface) return;
       draw_whole(surface);
-      SDL_UpdateWindowSurface(window_);
+      send_whole(now);
     } else if (!changed.empty()) {
       const int scale = placed_.scale;
       const SDL_Rect window{0, 0, surface->w, surface->h};
-      sent_.clear();
       for (const PixelRect& box : changed) {
         SDL_Rect onto{placed_.offset_x + box.x_px * scale, placed_.offset_y + box.y_px * scale,
                       box.width_px * scale, box.height_px * scale};
         SDL_Rect shown;
         if (!SDL_IntersectRect(&onto, &window, &shown)) continue;
         blit_scaled(surface, box);
-        sent_.push_back(shown);
+        held_.push_back(shown);
       }
       if (exposed_)
-        SDL_UpdateWindowSurface(window_);
-      else if (!sent_.empty() && !sdl::send_rects(system_, surface, sent_.data(), static_cast<int>(sent_.size())))
-        SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+        send_whole(now);
+      else if (send_pacer_.send_now(now))
+        send_held(now);
     } else {
-      SDL_UpdateWindowSurface(window_);  // the window system lost what it showed
+      send_whole(now);  // the window system lost what it showed
     }
     resized_ = exposed_ = false;
     painted_ = true;
     if (!traced_) trace_first_frame();
+  }
+
+  // Sends the rectangles drawn since the last send.
+  void send_held(uint64_t now) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const int count = static_cast<int>(held_.size());
+    if (surface && count > 0 && !sdl::send_rects(system_, surface, held_.data(), count))
+      SDL_UpdateWindowSurfaceRects(window_, held_.data(), count);
+    held_.clear();
+    send_pacer_.sent(now);
+  }
+
+  // Sends the whole window surface, and with it whatever was held.
+  void send_whole(uint64_t now) {
+    SDL_UpdateWindowSurface(window_);
+    held_.clear();
+    send_pacer_.sent(now);
   }
 
   // The frame at its placement; of the rest of the window surface only what the picture does
@@ -409,7 +446,8 @@ class SdlDisplay : public LiveDisplay {
   std::chrono::steady_clock::time_point asked_;  // when take_input() last asked it
   Renderer renderer_;                            // the screen as the window shows it
   SDL_Surface* frame_ = nullptr;  // over the renderer's pixels, the source of every blit into the window
-  std::vector<SDL_Rect> sent_;    // the window rectangles of the last refresh
+  std::vector<SDL_Rect> held_;    // window rectangles drawn and not yet sent
+  SendPacer send_pacer_;          // when drawn rectangles go to the window system
   sdl::Placement placed_;         // where the whole frame was last drawn
   bool painted_ = false;          // the window has had a whole frame
   SDL_Rect windowed_{};           // the window's place and size before fullscreen

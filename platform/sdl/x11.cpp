@@ -67,15 +67,12 @@ bool events_waiting(const WindowSystem& system) {
   return XPending(static_cast<::Display*>(system.x11_display)) > 0;
 }
 
-void wait_for_events(const WindowSystem& system, std::optional<int> timeout_ms) {
-  if (!system.x11_display) {
-    SDL_WaitEventTimeout(nullptr, timeout_ms.value_or(kUnboundedSleepMs));
-    return;
-  }
-  if (events_waiting(system)) return;
+bool wait_for_events(const WindowSystem& system, std::optional<int> timeout_ms) {
+  if (!system.x11_display) return SDL_WaitEventTimeout(nullptr, timeout_ms.value_or(kUnboundedSleepMs)) == 1;
+  if (events_waiting(system)) return true;
   pollfd fds[2] = {{ConnectionNumber(static_cast<::Display*>(system.x11_display)), POLLIN, 0},
                    {end_request_fd(), POLLIN, 0}};
-  poll(fds, 2, timeout_ms.value_or(-1));
+  return poll(fds, 2, timeout_ms.value_or(-1)) > 0;
 }
 
 bool send_rects(const WindowSystem& system, const SDL_Surface* surface, const SDL_Rect* rects, int count) {
