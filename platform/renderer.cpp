@@ -92,6 +92,17 @@ void draw_cells(const Adapter& adapter, const Colours colours[256], const bool* 
   }
 }
 
+// Whether two rows of text differ. Every byte is compared, with no early exit: the 160 bytes
+// of a row take the compiler's vector code ten steps, less than a call of memcmp costs.
+bool rows_differ(const uint8_t* a, const uint8_t* b) {
+  uint8_t diff[16] = {};
+  for (int at = 0; at < kColumns * 2; at += 16)
+    for (int k = 0; k < 16; ++k) diff[k] |= a[at + k] ^ b[at + k];
+  uint64_t half[2];
+  std::memcpy(half, diff, sizeof diff);
+  return (half[0] | half[1]) != 0;
+}
+
 }  // namespace
 
 bool cursor_phase_on(uint64_t time_ms) { return (frame_at(time_ms) / kCursorFrames) % 2 == 0; }
@@ -183,7 +194,7 @@ const std::vector<PixelRect>& Renderer::update(const Adapter& adapter, uint64_t 
       const uint8_t* now = adapter.text + row * kColumns * 2;
       uint8_t* was = text_ + row * kColumns * 2;
       bool* dirty = dirty_ + row * kColumns;
-      const bool same_text = same_screen || std::memcmp(now, was, kColumns * 2) == 0;
+      const bool same_text = same_screen || !rows_differ(now, was);
       row_dirty_[row] = false;
       if (same_text && cells_alike) continue;
       if (cells_alike) {

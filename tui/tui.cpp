@@ -1,7 +1,7 @@
 // Drawing into pages, the adapter settings, the mouse driver wrapper, the pointer hit tests
 // and the key step that every interactive loop of the program repeats.
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -69,7 +69,7 @@ void print(const char* str, int posx, int posy, int forcol, int backcol, int bli
 
 void print(int num, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
   char text[16];
-  std::snprintf(text, sizeof text, "%d", num);
+  *std::to_chars(text, text + sizeof text - 1, num).ptr = '\0';
   print(text, posx, posy, forcol, backcol, blink, page);
 }
 
