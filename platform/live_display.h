@@ -73,6 +73,9 @@ class LiveDisplay : public Display {
     seen_ = false;
   }
   bool holding() const { return holding_; }
+  // True during the refresh of a present after which the display waits for more input: the
+  // frame answered a stream of input (a pointer moving), whose next input is due soon.
+  bool input_streaming() const { return input_streaming_; }
 
  private:
   // Sleeps until input comes, the next change is due, an end is asked for or longest_ms (if
@@ -86,6 +89,7 @@ class LiveDisplay : public Display {
   int held_presents_ = 0;           // presents since the hold began
   bool seen_ = false;               // a frame's first read of the mouse returned the change
   bool first_read_pending_ = true;  // no read of the mouse since the last present
+  bool input_streaming_ = false;
   uint64_t events_at_first_read_ = 0;  // input().events at the frame's first read of the mouse
   std::chrono::steady_clock::time_point polled_refresh_;  // when a poll last refreshed
 };

@@ -77,11 +77,12 @@ class Pacer {
   int quiet_polls_ = 0;
 };
 
-// When a window sends what it has drawn to the window system. Each send wakes the window
-// system, which costs the program about as much as the frame that drew the update, so an
-// update drawn within kSendGapMs of the last send is held and goes with the next one. In a
-// stream of input (a pointer moving) the next input brings that next update before the held
-// one is kSendDelayMs old; else a wait sends it when that time comes. A stream faster than
+// When a window sends what it has drawn to the window system, while input streams in (a
+// pointer moving: see input_streaming()). Each send wakes the window system, which costs the
+// program about as much as the frame that drew the update, so an update drawn within
+// kSendGapMs of the last send is held and goes with the next one. The next input of the
+// stream brings that next update before the held one is kSendDelayMs old; else a wait sends
+// it when that time comes. A stream faster than
 // about 60 a second is then sent about 60 times a second and at most kSendDelayMs late;
 // slower input is sent at once.
 class SendPacer {

@@ -325,8 +325,8 @@ class SdlDisplay : public LiveDisplay {
 
   // Draws into the window the cells that show something else than at the last refresh, each
   // run of them scaled into the window surface, and sends them to the window system as
-  // rectangles of their own when the SendPacer says so; else they are held and go with a
-  // later send. The window surface is taken only for the first frame, and of it only what the
+  // rectangles of their own. While input streams in, the SendPacer may hold them; they go
+  // with a later send. The window surface is taken only for the first frame, and of it only what the
   // screen does not cover is cleared.
   void refresh() override {
     if (!window_) return;
@@ -358,7 +358,7 @@ class SdlDisplay : public LiveDisplay {
       }
       if (exposed_)
         send_whole(now);
-      else if (send_pacer_.send_now(now))
+      else if (!input_streaming() || send_pacer_.send_now(now))
         send_held(now);
     } else {
       send_whole(now);  // the window system lost what it showed
