@@ -138,6 +138,7 @@ class MovingDisplay : public platform::LiveDisplay {
 
   std::deque<int> moves;                        // pointer x positions to come
   std::vector<std::optional<int>> sleeps;       // the timeout of each sleep, in order
+  int streaming_refreshes = 0;                  // refreshes during which input streamed in
 
  protected:
   void take_input() override {
@@ -146,7 +147,7 @@ class MovingDisplay : public platform::LiveDisplay {
       ++platform::input().events;
     }
   }
-  void refresh() override {}
+  void refresh() override { streaming_refreshes += input_streaming(); }
   void wait_for_input(std::optional<int> timeout_ms) override { sleeps.push_back(timeout_ms); }
   std::optional<int> ms_to_next_change() override { return std::nullopt; }
 };
@@ -194,6 +195,8 @@ TEST_F(LivePace, AFrameThatAnsweredAMoveWaitsForTheNextOneBeforeItConfirms) {
   const std::vector<std::optional<int>> expected = {platform::kAwaitInputMs, platform::kAwaitInputMs,
                                                     platform::kAwaitInputMs, std::nullopt};
   EXPECT_EQ(host_->sleeps, expected);
+  // The window may hold back what it draws at those three presents, and at no other refresh.
+  EXPECT_EQ(host_->streaming_refreshes, 3);
 }
 
 TEST_F(LivePace, InputThatTheFrameMayNotHaveSeenIsAnsweredAtOnce) {
