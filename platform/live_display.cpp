@@ -37,14 +37,20 @@ void LiveDisplay::on_present() {
   const bool input_seen_at_start = !first_read_pending_ && !holding_;
   first_read_pending_ = true;
   take_input();
-  const Pace pace = pacer_.at_present(adapter(), input_seen_at_start && input().events == events_at_first_read_);
+  const Pace pace =
+      pacer_.at_present(adapter(), input_seen_at_start && input().events == events_at_first_read_);
   input_streaming_ = pace == Pace::await_input;
   refresh();
   input_streaming_ = false;
   switch (pace) {
-    case Pace::settled: sleep_until_input(std::nullopt); break;
-    case Pace::await_input: sleep_until_input(kAwaitInputMs); break;
-    case Pace::go_on: break;
+    case Pace::settled:
+      sleep_until_input(std::nullopt);
+      break;
+    case Pace::await_input:
+      sleep_until_input(kAwaitInputMs);
+      break;
+    case Pace::go_on:
+      break;
   }
 }
 

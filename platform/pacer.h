@@ -23,9 +23,9 @@ namespace platform {
 
 // What a display does at a present.
 enum class Pace {
-  go_on,         // return at once: the program has more to draw
-  settled,       // sleep until input comes
-  await_input,   // wait a little for more input (kAwaitInputMs), then return
+  go_on,        // return at once: the program has more to draw
+  settled,      // sleep until input comes
+  await_input,  // wait a little for more input (kAwaitInputMs), then return
 };
 
 // The longest a frame that answered input waits for more: about one frame of a VGA (70 a
@@ -82,9 +82,8 @@ class Pacer {
 // program about as much as the frame that drew the update, so an update drawn within
 // kSendGapMs of the last send is held and goes with the next one. The next input of the
 // stream brings that next update before the held one is kSendDelayMs old; else a wait sends
-// it when that time comes. A stream faster than
-// about 60 a second is then sent about 60 times a second and at most kSendDelayMs late;
-// slower input is sent at once.
+// it when that time comes. A stream faster than about 60 a second is then sent at most about
+// 60 times a second, each update at most kSendDelayMs late; slower input is sent at once.
 class SendPacer {
  public:
   static constexpr uint64_t kSendGapMs = 16;

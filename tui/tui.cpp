@@ -1,11 +1,12 @@
 // Drawing into pages, the adapter settings, the mouse driver wrapper, the pointer hit tests
 // and the key step that every interactive loop of the program repeats.
+#include "tui/tui.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "platform/platform.h"
-#include "tui/tui.h"
 
 namespace tui {
 

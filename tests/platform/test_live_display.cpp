@@ -136,9 +136,9 @@ class MovingDisplay : public platform::LiveDisplay {
   bool open(std::string&) override { return true; }
   void close() override {}
 
-  std::deque<int> moves;                        // pointer x positions to come
-  std::vector<std::optional<int>> sleeps;       // the timeout of each sleep, in order
-  int streaming_refreshes = 0;                  // refreshes during which input streamed in
+  std::deque<int> moves;                   // pointer x positions to come
+  std::vector<std::optional<int>> sleeps;  // the timeout of each sleep, in order
+  int streaming_refreshes = 0;             // refreshes during which input streamed in
 
  protected:
   void take_input() override {
