@@ -44,12 +44,12 @@ inline constexpr int kWhite = 15;
 }  // namespace colour
 
 // ---- Drawing ----
-// One cell; nothing outside columns 1..80 and rows 1..50. forcol -1 keeps the attribute.
-// Inline: it is the innermost step of every drawing routine.
 // The attribute byte of a cell drawn in these colours (forcol -1 leaves a cell's attribute).
 inline uint8_t cellattribute(int forcol, int backcol, int blink) {
   return static_cast<uint8_t>(((backcol << 4) + forcol + (blink << 7)) & 0xFF);
 }
+// One cell; nothing outside columns 1..80 and rows 1..50. forcol -1 keeps the attribute.
+// Inline: it is the innermost step of every drawing routine.
 inline void sprint(uint8_t character, int posx, int posy, int forcol, int backcol, int blink, uint8_t* page) {
   if (posx < 1 || posx > 80 || posy < 1 || posy > 50) return;
   int offset = (posy - 1) * 160 + (posx - 1) * 2;

@@ -204,8 +204,8 @@ class SdlDisplay : public LiveDisplay {
   }
 
   // Sleeps until events come or timeout_ms has passed, leaving them for take_input(); while
-  // holding, the events wait in SDL's queue (the base gives a timeout then).
-  // Rectangles still held are sent when their time comes, and the sleep goes on.
+  // holding, the events wait in SDL's queue (the base gives a timeout then). Rectangles still
+  // held are sent when their time comes, and the sleep goes on.
   void wait_for_input(std::optional<int> timeout_ms) override {
     const uint64_t start = now_ms();
     const std::optional<int> due = send_pacer_.ms_to_due(start);
@@ -213,7 +213,7 @@ class SdlDisplay : public LiveDisplay {
       int sleep_ms = timeout_ms.value_or(kHeldSleepMs);
       if (due) sleep_ms = std::min(sleep_ms, *due);
       sdl::sleep_for(std::max(1, sleep_ms));
-      if (send_pacer_.due(now_ms())) send_held(now_ms());
+      if (const uint64_t now = now_ms(); send_pacer_.due(now)) send_held(now);
     } else {
       if (due && (!timeout_ms || *due < *timeout_ms)) {
         if (sdl::wait_for_events(system_, *due)) {
@@ -326,8 +326,8 @@ class SdlDisplay : public LiveDisplay {
   // Draws into the window the cells that show something else than at the last refresh, each
   // run of them scaled into the window surface, and sends them to the window system as
   // rectangles of their own. While input streams in, the SendPacer may hold them; they go
-  // with a later send. The window surface is taken only for the first frame, and of it only what the
-  // screen does not cover is cleared.
+  // with a later send. The window surface is taken only for the first frame, and of it only
+  // what the screen does not cover is cleared.
   void refresh() override {
     if (!window_) return;
     const uint64_t now = now_ms();

@@ -16,12 +16,23 @@
 
 namespace {
 
-// A live display whose host input is a queue of button states, taken as a window's events are.
-class QueuedDisplay : public platform::LiveDisplay {
+// A live display with no host behind it: it opens, takes no input, shows nothing and sleeps
+// not at all. Each display below replaces what its tests watch.
+class HostlessDisplay : public platform::LiveDisplay {
  public:
   bool open(std::string&) override { return true; }
   void close() override {}
 
+ protected:
+  void take_input() override {}
+  void refresh() override {}
+  void wait_for_input(std::optional<int>) override {}
+  std::optional<int> ms_to_next_change() override { return std::nullopt; }
+};
+
+// A live display whose host input is a queue of button states, taken as a window's events are.
+class QueuedDisplay : public HostlessDisplay {
+ public:
   std::deque<uint16_t> buttons;  // the host's button states to come, in order
 
  protected:
@@ -33,9 +44,6 @@ class QueuedDisplay : public platform::LiveDisplay {
       hold();
     }
   }
-  void refresh() override {}
-  void wait_for_input(std::optional<int>) override {}
-  std::optional<int> ms_to_next_change() override { return std::nullopt; }
 };
 
 class LiveHold : public ::testing::Test {
@@ -96,19 +104,14 @@ TEST_F(LiveHold, ALoopThatNeverReadsTheMouseIsNotHeldUp) {
 namespace {
 
 // A live display that keeps what its last refresh showed, and what it showed when it slept.
-class ShowingDisplay : public platform::LiveDisplay {
+class ShowingDisplay : public HostlessDisplay {
  public:
-  bool open(std::string&) override { return true; }
-  void close() override {}
-
   uint8_t shown = 0;                     // the first character cell at the last refresh
   std::vector<uint8_t> shown_at_sleeps;  // `shown` at each sleep
 
  protected:
-  void take_input() override {}
   void refresh() override { shown = platform::adapter().text[0]; }
   void wait_for_input(std::optional<int>) override { shown_at_sleeps.push_back(shown); }
-  std::optional<int> ms_to_next_change() override { return std::nullopt; }
 };
 
 TEST(LivePoll, ALoopThatDrawsAndPollsShowsTheDrawingBeforeItSleeps) {
@@ -131,11 +134,8 @@ namespace {
 
 // A live display whose host input is a queue of pointer moves, and which keeps the timeout of
 // every sleep.
-class MovingDisplay : public platform::LiveDisplay {
+class MovingDisplay : public HostlessDisplay {
  public:
-  bool open(std::string&) override { return true; }
-  void close() override {}
-
   std::deque<int> moves;                   // pointer x positions to come
   std::vector<std::optional<int>> sleeps;  // the timeout of each sleep, in order
   int streaming_refreshes = 0;             // refreshes during which input streamed in
@@ -149,7 +149,6 @@ class MovingDisplay : public platform::LiveDisplay {
   }
   void refresh() override { streaming_refreshes += input_streaming(); }
   void wait_for_input(std::optional<int> timeout_ms) override { sleeps.push_back(timeout_ms); }
-  std::optional<int> ms_to_next_change() override { return std::nullopt; }
 };
 
 class LivePace : public ::testing::Test {
