@@ -7,6 +7,7 @@
 // opened it had composed it, so the editing screen stays visible around the box; only the
 // dialog and the pointer change. A dialog runs its own passes until one of its buttons is
 // hit and then returns into that frame.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -24,19 +25,18 @@ namespace {
 
 using namespace colour;
 
-// A button of a dialog with the value it returns and the pause it adds on a hit.
+// A button of a dialog with the value it returns.
 struct Choice {
   Control control;
   int result;
-  int pause_ms;
 };
 
 // The confirmations' buttons and the message's one, in the order of testing.
 const Choice kProceedAbort[] = {
-    {button(30, 27, "<PROCEED>"), 1, 150},
-    {button(41, 27, "<ABORT>"), 0, 150},
+    {button(30, 27, "<PROCEED>", 150), 1},
+    {button(41, 27, "<ABORT>", 150), 0},
 };
-const Choice kOkay[] = {{button(37, 27, "<OKAY>"), 0, 0}};
+const Choice kOkay[] = {{button(37, 27, "<OKAY>"), 0}};
 
 // The frame common to every dialog, drawn on screen3; line1 may be nullptr.
 void drawframe(int background, const char* title, const char* line1, const char* line2) {
@@ -54,13 +54,10 @@ void drawchoices(const Choice (&choices)[n], int background) {
 // The first button hit, after its pause; nullptr when none is.
 template <size_t n>
 const Choice* hitchoice(const Choice (&choices)[n]) {
-  for (const Choice& c : choices) {
-    if (hit(c.control)) {
-      if (c.pause_ms > 0) platform::pause_ms(c.pause_ms);
-      return &c;
-    }
-  }
-  return nullptr;
+  const std::size_t first = firsthit(choices);
+  if (first == n) return nullptr;
+  pauseafter(choices[first].control);
+  return &choices[first];
 }
 
 void showdialog() {

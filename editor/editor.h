@@ -5,10 +5,14 @@
 // screen in screen1 over a copy of the background page screen2; modal states compose on
 // screen3 and return into the frame that opened them.
 //
-// Each screen keeps its controls in one table of tui::Control entries in its own file, drawn
-// and tested from it in the order of testing: the editing screen in mainloop.cpp, the tool
-// panel in toolpanel.cpp, the dialogs in dialogs.cpp, the picker in picker.cpp and the help
-// viewer in help.cpp. The state they act on is font::state and tui::io.
+// Each screen keeps its controls in one table in its own file, one row a control: its
+// tui::Control (rectangle or point, label, button state, the pause after its action) beside
+// what it does, in the order of testing, and draws them from the same rows. tui::firsthit
+// tests them for a screen that stops at the first hit, tui::eachhit for one that acts on
+// every hit of a pass. The editing screen is in mainloop.cpp, the tool panel (a row per tool:
+// the tool, its button, labels and action) in toolpanel.cpp, the dialogs in dialogs.cpp, the
+// picker in picker.cpp and the help viewer in help.cpp. The state they act on is font::state
+// and tui::io.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +73,8 @@ int load();
 // ---- Tool panel ----
 // The tool panel half of showcars: draws the panel and runs the tool of a clicked button.
 void toolpanel();
-// The 18 tools, numbered as `tools` takes them.
+// The 18 tools, numbered as `tools` and the history's sources take them; the panel's table
+// holds one row for each, in the order of testing.
 enum class Tool {
   shiftleft = 1,
   shiftright,

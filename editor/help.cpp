@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -175,10 +176,9 @@ long keyscrolled(long lines, long off) {
 
 // The scroll arrows, then BACK: true when BACK is hit.
 bool testcontrols(long lines, long& off) {
-  for (const Entry& e : kControls) {
-    if (!hit(e.control)) continue;
-    if (e.action == Action::back) return true;
-    off = scrolled(e.action, lines, off);
+  for (std::size_t n = firsthit(kControls); n < std::size(kControls); n = firsthit(kControls, n + 1)) {
+    if (kControls[n].action == Action::back) return true;
+    off = scrolled(kControls[n].action, lines, off);
   }
   return false;
 }

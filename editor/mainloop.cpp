@@ -33,7 +33,9 @@ using namespace colour;
 
 // The edit grid (its last row follows the glyph height) and the character map.
 Control grid(int lbut, int rbut) { return {11, 5, 18, state.fontsize + 4, nullptr, lbut, rbut, Hit::rectangle}; }
-constexpr Control map(int lbut, int rbut) { return {60, 5, 75, 20, nullptr, lbut, rbut, Hit::rectangle}; }
+constexpr Control map(int lbut, int rbut, int pause_ms = 0) {
+  return {60, 5, 75, 20, nullptr, lbut, rbut, Hit::rectangle, pause_ms};
+}
 
 bool ongrid() { return inside(grid(1, 0)); }
 bool onmap() { return inside(map(1, 0)); }
@@ -48,6 +50,10 @@ void setpixels(uint8_t value) {
     if (font::target(c)) state.table[c][gridcolumn()][gridrow()] = value;
   state.changed = 1;
 }
+
+void drawpixels() { setpixels(1); }
+void clearpixels() { setpixels(0); }
+void choosemapcharacter() { state.letter = static_cast<uint8_t>(mapcharacter()); }
 
 void togglemapcharacter() {
   int n = mapcharacter();
@@ -107,40 +113,42 @@ void invertselection() {
   for (auto& flag : state.selection) flag = flag == 1 ? 0 : 1;
 }
 
-// A control of the editing screen with what it does and the pause it adds after acting.
+// A control of the editing screen with what it does.
 struct Entry {
   Control control;
   void (*action)();
-  int pause_ms;
-  int height;        // the glyph height of a height radio, else 0
-  bool quitrequest;  // a request to close the window acts like a hit
+  int height = 0;  // the glyph height of a height radio, else 0
 };
 
-// The menu bar, the height radios, QUIT and the selection buttons, in the order of testing.
+void act(const Entry& e) { e.action(); }
+
+// The menu bar, the height radios, QUIT (which a request to close the window also hits) and
+// the selection buttons, in the order of testing.
 const Entry kMenus[] = {
-    {button(16, 46, "< SAVE >"), menusave, 0, 0, false},
-    {button(28, 46, "< SAVE AS >"), menusaveas, 0, 0, false},
-    {button(43, 46, "< LOAD >"), menuload, 150, 0, false},
-    {button(5, 46, "< NEW >"), menunew, 150, 0, false},
-    {button(55, 46, "< HELP >"), help, 0, 0, false},
-    {point(29, 28), menuheight<8>, 0, 8, false},
-    {point(37, 28), menuheight<14>, 0, 14, false},
-    {point(46, 28), menuheight<16>, 0, 16, false},
-    {button(67, 46, "< QUIT >"), menuquit, 0, 0, true},
-    {button(62, 26, "<SELECT ALL>"), selectall, 0, 0, false},
-    {button(61, 27, "<DESELECT ALL>"), deselectall, 0, 0, false},
-    {button(60, 28, "<INVERT  SELECT>"), invertselection, 150, 0, false},
+    {button(16, 46, "< SAVE >"), menusave},
+    {button(28, 46, "< SAVE AS >"), menusaveas},
+    {button(43, 46, "< LOAD >", 150), menuload},
+    {button(5, 46, "< NEW >", 150), menunew},
+    {button(55, 46, "< HELP >"), help},
+    {point(29, 28), menuheight<8>, 8},
+    {point(37, 28), menuheight<14>, 14},
+    {point(46, 28), menuheight<16>, 16},
+    {requested(button(67, 46, "< QUIT >"), platform::take_quit_request), menuquit},
+    {button(62, 26, "<SELECT ALL>"), selectall},
+    {button(61, 27, "<DESELECT ALL>"), deselectall},
+    {button(60, 28, "<INVERT  SELECT>", 150), invertselection},
 };
 
-// The grid and the map, tested before the tool panel and the menus.
+// The grid and the map, tested before the tool panel and the menus, each with both buttons:
+// the grid sets and clears pixels, the map chooses the glyph and toggles its selection.
 void editgrid() {
-  if (hit(grid(1, 0))) setpixels(1);
-  if (hit(grid(0, 1))) setpixels(0);
-  if (hit(map(1, 0))) state.letter = static_cast<uint8_t>(mapcharacter());
-  if (hit(map(0, 1))) {
-    togglemapcharacter();
-    platform::pause_ms(200);
-  }
+  const Entry pointing[] = {
+      {grid(1, 0), drawpixels},
+      {grid(0, 1), clearpixels},
+      {map(1, 0), choosemapcharacter},
+      {map(0, 1, 200), togglemapcharacter},
+  };
+  eachhit(pointing, act);
 }
 
 // Keys of the editing screen beyond the pointer's: true when the font may have changed under
@@ -159,14 +167,7 @@ bool keyactions() {
   return false;
 }
 
-void menus() {
-  for (const Entry& e : kMenus) {
-    if (hit(e.control) || (e.quitrequest && platform::take_quit_request())) {
-      e.action();
-      if (e.pause_ms > 0) platform::pause_ms(e.pause_ms);
-    }
-  }
-}
+void menus() { eachhit(kMenus, act); }
 
 // The boxes, texts, status line, character box and glyph pixels, drawn before the frame's actions.
 void drawlayout() {

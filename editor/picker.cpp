@@ -1,8 +1,10 @@
 // The open-font picker: the font files of the current directory in a scrolling list of
 // seven rows; the top row is the one OPEN takes.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,20 +67,20 @@ using namespace colour;
 
 enum class Action { up, down, cancel, open };
 
-// A control of the picker with what it does and the pause it adds on a hit.
+// A control of the picker with what it does.
 struct Entry {
   Control control;
   Action action;
-  int pause_ms;
 };
 
 // The scroll arrows, CANCEL and OPEN, in the order of testing.
 const Entry kControls[] = {
-    {point(45, 22, "\x18"), Action::up, 100},
-    {point(45, 28, "\x19"), Action::down, 100},
-    {button(25, 25, "<CANCEL>"), Action::cancel, 0},
-    {button(48, 25, "<OPEN>"), Action::open, 0},
+    {point(45, 22, "\x18", 100), Action::up},
+    {point(45, 28, "\x19", 100), Action::down},
+    {button(25, 25, "<CANCEL>"), Action::cancel},
+    {button(48, 25, "<OPEN>"), Action::open},
 };
+constexpr std::size_t kControlCount = std::size(kControls);
 
 // The seven rows of the list, inside its box.
 constexpr Control kList = {36, 22, 43, 28, nullptr, 1, 0, Hit::rectangle};
@@ -140,8 +142,9 @@ void findfile(char* retname) {
     drawpicker(files, offfil);
     offfil = listscrolled(offfil, numfile, helddown);
 
-    for (const Entry& e : kControls) {
-      if (!hit(e.control)) continue;
+    // Every control hit in the pass acts, in table order; CANCEL and OPEN end the picker.
+    for (std::size_t n = firsthit(kControls); n < kControlCount; n = firsthit(kControls, n + 1)) {
+      const Entry& e = kControls[n];
       switch (e.action) {
         case Action::up:
           if (offfil > 0) --offfil;
@@ -152,7 +155,7 @@ void findfile(char* retname) {
         case Action::cancel: return;
         case Action::open: std::strcpy(retname, files[offfil].c_str()); return;
       }
-      if (e.pause_ms > 0) platform::pause_ms(e.pause_ms);
+      pauseafter(e.control);
     }
     echopointer(screen3);
     showpage(screen3);

@@ -165,6 +165,9 @@ void drawlabel(const Control& c, int forcol, int backcol, uint8_t* page) {
   if (c.label != nullptr) print(c.label, c.x1, c.y1, forcol, backcol, 0, page);
 }
 
+void pauseafter(const Control& c) {
+  if (c.pause_ms > 0) platform::pause_ms(c.pause_ms);
+}
 
 // ---- Keyboard ----
 

@@ -8,7 +8,9 @@
 // text memory has the same layout and is a drawing target like any page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tui {
@@ -85,30 +87,76 @@ int coords(int x1, int y1, int x2, int y2, int lbut, int rbut);
 
 // ---- Controls ----
 // A control of a screen: a rectangle of cells, the label drawn from its top-left cell, the
-// button state it answers to, and whether it is tested as a point (reading the mouse first,
-// 50 ms on a hit) or as a rectangle (the pointer of the moment, 40 ms). Each screen keeps its
-// controls in one table, in the order they are tested, and draws them from the same entries.
+// button state it answers to, whether it is tested as a point (reading the mouse first,
+// 50 ms on a hit) or as a rectangle (the pointer of the moment, 40 ms), and the pause its
+// action needs after it has run. Each screen keeps its controls in one table, in the order
+// they are tested, and draws them from the same rows; a row is a Control or a screen's row
+// with its Control in `control` beside what the control does.
 enum class Hit { rectangle, point };
 struct Control {
   int x1, y1, x2, y2;
   const char* label;  // nullptr: the screen draws the control itself
   int lbut, rbut;
   Hit hit;
+  int pause_ms = 0;             // after the control's action, 0 for none
+  bool (*request)() = nullptr;  // asked when the pointer misses: a request that counts as a hit
 };
 // A button for the left button: the rectangle its label covers on row y.
-constexpr Control button(int x, int y, const char* label) {
-  return {x, y, x + static_cast<int>(std::char_traits<char>::length(label)) - 1, y, label, 1, 0, Hit::rectangle};
+constexpr Control button(int x, int y, const char* label, int pause_ms = 0) {
+  const int x2 = x + static_cast<int>(std::char_traits<char>::length(label)) - 1;
+  return {x, y, x2, y, label, 1, 0, Hit::rectangle, pause_ms};
 }
 // A single cell hit as a point by the left button; label drawn there, if any.
-constexpr Control point(int x, int y, const char* label = nullptr) {
-  return {x, y, x, y, label, 1, 0, Hit::point};
+constexpr Control point(int x, int y, const char* label = nullptr, int pause_ms = 0) {
+  return {x, y, x, y, label, 1, 0, Hit::point, pause_ms};
+}
+// The control, hit also when `request` answers true.
+constexpr Control requested(Control c, bool (*request)()) {
+  c.request = request;
+  return c;
 }
 // The label, if any, at (x1, y1).
 void drawlabel(const Control& c, int forcol, int backcol, uint8_t* page);
-// The hit test of the control: coords for its point or its rectangle.
+// The hit test of the control: coords for its point or its rectangle, then its request.
 inline int hit(const Control& c);
 // Whether the pointer of the moment is inside the control's rectangle (no reading, no pause).
 inline bool inside(const Control& c);
+// The pause after the control's action, if it has one.
+void pauseafter(const Control& c);
+
+// The Control of a table's row.
+constexpr const Control& controlof(const Control& c) { return c; }
+template <typename Row>
+constexpr const Control& controlof(const Row& row) {
+  return row.control;
+}
+// The index of the first row at or after `from` whose control is hit, testing each in table
+// order with its own test (each test that hits pauses); rows.size() when none is. A screen
+// that stops at a hit calls it once; one that acts on every hit of a pass goes on from the
+// row after each.
+template <typename Row>
+std::size_t firsthit(std::span<const Row> rows, std::size_t from = 0) {
+  for (; from < rows.size(); ++from)
+    if (hit(controlof(rows[from]))) return from;
+  return rows.size();
+}
+template <typename Row, std::size_t n>
+std::size_t firsthit(const Row (&rows)[n], std::size_t from = 0) {
+  return firsthit(std::span<const Row>(rows), from);
+}
+// Tests every row in table order and, for each that is hit, runs act(row), then the pause
+// after the control's action.
+template <typename Row, typename Act>
+void eachhit(std::span<const Row> rows, Act act) {
+  for (std::size_t n = firsthit(rows); n < rows.size(); n = firsthit(rows, n + 1)) {
+    act(rows[n]);
+    pauseafter(controlof(rows[n]));
+  }
+}
+template <typename Row, std::size_t n, typename Act>
+void eachhit(const Row (&rows)[n], Act act) {
+  eachhit(std::span<const Row>(rows), act);
+}
 
 // ---- Keyboard ----
 void clrkb();
@@ -158,8 +206,9 @@ void input(int localx, int localy, int col1, int col2, int length, char* ptr, ui
 int strin(const char* string1, const char* string2);
 
 inline int hit(const Control& c) {
-  if (c.hit == Hit::point) return coords(c.x1, c.y1, c.lbut, c.rbut);
-  return coords(c.x1, c.y1, c.x2, c.y2, c.lbut, c.rbut);
+  const int pointer = c.hit == Hit::point ? coords(c.x1, c.y1, c.lbut, c.rbut)
+                                          : coords(c.x1, c.y1, c.x2, c.y2, c.lbut, c.rbut);
+  return pointer || (c.request != nullptr && c.request()) ? 1 : 0;
 }
 
 inline bool inside(const Control& c) { return io.xc >= c.x1 && io.xc <= c.x2 && io.yc >= c.y1 && io.yc <= c.y2; }

@@ -298,6 +298,94 @@ TEST_F(Pointer, PointReadsTheMouseAgainSoSpaceDoesNotReachIt) {
   EXPECT_EQ(display->paused_ms, 40 + 50);
 }
 
+// A small table for the shared hit routines: a rectangle and a point that share cell (12, 5),
+// a rectangle for the right button and a one-cell rectangle on the shared cell.
+const Control kTable[] = {
+    button(10, 5, "<AB>", 100),
+    point(12, 5),
+    {10, 5, 13, 5, nullptr, 0, 1, Hit::rectangle, 0},
+    {12, 5, 12, 5, nullptr, 1, 0, Hit::rectangle, 150},
+};
+
+TEST_F(Pointer, FirstHitStopsAtTheFirstControlHitFromWhereItStarts) {
+  struct Case {
+    int col, row;
+    uint16_t buttons;
+    std::size_t from, first;
+    long paused;  // the hit's own pause only: no row after it is tested
+  };
+  const Case cases[] = {
+      {12, 5, 1, 0, 0, 40}, {12, 5, 1, 1, 1, 50}, {12, 5, 1, 2, 3, 40}, {11, 5, 1, 1, 4, 0},
+      {11, 5, 2, 0, 2, 40}, {30, 9, 1, 0, 4, 0},  {12, 5, 1, 4, 4, 0},
+  };
+  for (const Case& c : cases) {
+    display->paused_ms = 0;
+    set_mouse_cell(c.col, c.row, c.buttons);
+    mousestat();
+    EXPECT_EQ(firsthit(kTable, c.from), c.first) << c.col << "," << c.row << " from " << c.from;
+    EXPECT_EQ(display->paused_ms, c.paused) << c.col << "," << c.row << " from " << c.from;
+  }
+}
+
+TEST_F(Pointer, FirstHitLetsAPointReadTheMouseWhereARectangleSeesThePassState) {
+  set_mouse_cell(12, 5, 0);
+  mousestat();
+  set_mouse_cell(12, 5, 1);  // pressed after the pass read the pointer
+  EXPECT_EQ(firsthit(kTable), 1u);
+  EXPECT_EQ(io.lb, 1);  // the point's own read, which the rows after it see
+  EXPECT_EQ(firsthit(kTable, 2), 3u);
+}
+
+TEST_F(Pointer, EachHitRunsEveryHitInTableOrderEachFollowedByItsPause) {
+  set_mouse_cell(12, 5, 1);
+  mousestat();
+  std::vector<std::pair<int, long>> ran;  // the row run and the pauses up to its action
+  auto record = [&](const Control& c) {
+    ran.emplace_back(static_cast<int>(&c - kTable), display->paused_ms);
+  };
+  eachhit(kTable, record);
+  const std::vector<std::pair<int, long>> expected = {{0, 40}, {1, 40 + 100 + 50}, {3, 190 + 40}};
+  EXPECT_EQ(ran, expected);
+  EXPECT_EQ(display->paused_ms, 230 + 150);
+
+  ran.clear();
+  set_mouse_cell(30, 9, 1);
+  mousestat();
+  eachhit(kTable, record);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(display->paused_ms, 380);
+}
+
+bool pending = false;
+bool takepending() {
+  const bool was = pending;
+  pending = false;
+  return was;
+}
+
+TEST_F(Pointer, ARequestHitsTheControlOnlyWhenThePointerMisses) {
+  const Control quit = requested(button(67, 46, "< QUIT >"), takepending);
+  struct Case {
+    int col;
+    bool pending, hits, pendingafter;
+    long paused;
+  };
+  const Case cases[] = {
+      {70, true, true, true, 40},    // the pointer's hit: the request is not asked
+      {20, true, true, false, 0},    // the request's hit takes it, without the pointer's pause
+      {20, false, false, false, 0},  // neither
+  };
+  for (const Case& c : cases) {
+    display->paused_ms = 0;
+    pending = c.pending;
+    set_mouse_cell(c.col, 46, 1);
+    mousestat();
+    EXPECT_EQ(hit(quit), c.hits ? 1 : 0) << c.col << " " << c.pending;
+    EXPECT_EQ(pending, c.pendingafter) << c.col << " " << c.pending;
+    EXPECT_EQ(display->paused_ms, c.paused) << c.col << " " << c.pending;
+  }
+}
+
 TEST_F(Pointer, ArrowMovesThePointerOnePassAfterThePress) {
   set_mouse_cell(40, 20, 0);
   mousestat();
