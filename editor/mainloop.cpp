@@ -51,8 +51,8 @@ void setpixels(uint8_t value) {
   state.changed = 1;
 }
 
-void drawpixels() { setpixels(1); }
-void clearpixels() { setpixels(0); }
+void pixelson() { setpixels(1); }
+void pixelsoff() { setpixels(0); }
 void choosemapcharacter() { state.letter = static_cast<uint8_t>(mapcharacter()); }
 
 void togglemapcharacter() {
@@ -143,8 +143,8 @@ const Entry kMenus[] = {
 // the grid sets and clears pixels, the map chooses the glyph and toggles its selection.
 void editgrid() {
   const Entry pointing[] = {
-      {grid(1, 0), drawpixels},
-      {grid(0, 1), clearpixels},
+      {grid(1, 0), pixelson},
+      {grid(0, 1), pixelsoff},
       {map(1, 0), choosemapcharacter},
       {map(0, 1, 200), togglemapcharacter},
   };

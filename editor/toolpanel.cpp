@@ -1,5 +1,6 @@
 // The tool panel: 18 buttons between the edit grid and the character map, drawn anew in
-// every frame, and the dispatch to the glyph operations of font/ that they run.
+// every frame, one row per tool with its button, its labels and the glyph operation of font/
+// that it runs.
 //
 // Most tools act on the targets: the current glyph and every selected glyph, each once, in
 // ascending order.
