@@ -96,7 +96,7 @@ TEST(Options, TheEditorsStepsInOrderUpToTheFirstThatEnds) {
       {{"/l:", "/?"}, "height 16 bare(/l:)"},
       {{"x/t:"}, "height 16 test(:.vgx)"},
       {{"/l:" + name61}, "height 16 toolong(" + name61 + ".vgx)"},
-      // Exact and case-sensitive tests; "--to" means nothing to the editor, its value is read.
+      // Options match exactly, case and all; "--to" means nothing to the editor, its value is read.
       {{"/R", "-r", "/T:a", "/L:a", "--helpx", "--to", "/?"}, "height 16 help"},
       // "--scale" takes the next argument whatever it is, checked only when the step is done.
       {{"--scale", "/?"}, "height 16 scale(/?)"},
