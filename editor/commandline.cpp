@@ -1,46 +1,25 @@
-// The command line. "--convert" anywhere converts a font file and ends the program (see
-// convert.cpp); "--height H" anywhere sets the height of fonts read through FreeType before
-// any font is read. The other arguments are examined in order and each becomes a step:
-// "/?", "-h" or "--help" (the help text), "--version", "/r" (text mode 3), "/t:" anywhere in
-// it (load a font file into the adapter), "/l:" anywhere in it (open a font file in the
-// editor), "--scale N" and "--fit" (the window's size). Help, version, reset and "/t:" end
-// the program; "/l:", "--scale" and "--fit" do their work and the next argument is examined.
-// Anything else is ignored. Nothing here opens the display, so the paths that end the
-// program show no window.
+// The command line, read once by readoptions (options.cpp) and acted on here. A fault in the
+// arguments ends the program first, on standard error with exit code 1; "--convert" then
+// converts a font file and ends the program (convert.cpp); otherwise the height of fonts read
+// through FreeType is set before any font is read, and the editor's steps are done in order:
+// help, version, reset ("/r", text mode 3) and "/t:" (load a font file into the adapter) end
+// the program; "/l:" (open a font file in the editor), "--scale N" and "--fit" (the window's
+// size) do their work and the next step follows. Nothing here opens the display, so the paths
+// that end the program show no window.
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "editor/editor.h"
+#include "editor/options.h"
 #include "font/font.h"
 #include "font/fontfile.h"
 #include "font/formats.h"
 #include "font/setfont.h"
 #include "platform/platform.h"
-#include "tui/tui.h"
 
 namespace editor {
 
 namespace {
-
-// The help text starts on its first line, with no blank lines before it.
-const char* const kHelp[] = {
-    "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
-    "/l:filename    :  Run MIRTAVON and open filename\n",
-    "/t:filename    :  Test the font out\n",
-    "/r             :  Reset font to normal\n",
-    "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
-    "--fit          :  Fit the screen smoothly to any size of the window\n",
-    "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n",
-    "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n",
-    "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
-    "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
-    "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
-    "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n",
-    "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n",
-    "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n",
-    "\n\n",
-};
 
 [[noreturn]] void showhelp() {
   for (const char* piece : kHelp) platform::write_stdout(piece);
@@ -112,74 +91,20 @@ void choosescale(const std::string& value) {
   platform::exit_program(1);
 }
 
-// "--height 8|14|16", anywhere among the arguments, before any font is read: the height fonts
-// read through FreeType are made for.
-void takeheight(int argc, char** argv) {
-  for (int n = 1; n < argc; ++n) {
-    if (std::strcmp(argv[n], "--height") != 0) continue;
-    if (n + 1 >= argc) refuse("mirtavon", "--height: needs a value");
-    const std::string value = argv[n + 1];
-    if (value != "8" && value != "14" && value != "16")
-      refuse("mirtavon", ("--height " + value + ": not a height (8, 14 or 16)").c_str());
-    importheight = std::stoi(value);
-  }
-}
-
 // An option without its file name.
 [[noreturn]] void noname(const char* option) {
   platform::write_stderr((std::string(option) + " needs a file name\n").c_str());
   platform::exit_program(1);
 }
 
-bool ends(ArgStep::Action action) {
-  return action != ArgStep::Action::open && action != ArgStep::Action::scale && action != ArgStep::Action::fit;
-}
-
-// The step of a "/t:" or "/l:" argument: its name is everything from the argument's fourth
-// character on, with ".vgx" appended when it holds no ".". The option alone ends the program;
-// a name that filename cannot hold whole is refused, never cut short.
-ArgStep namestep(ArgStep::Action action, const char* argument) {
-  if (std::strlen(argument) == 3) return {ArgStep::Action::bare, argument};
-  std::string name = argument + 3;
-  if (name.find('.') == std::string::npos) name += ".vgx";
-  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {ArgStep::Action::toolong, name};
-  return {action, name};
-}
-
 }  // namespace
 
-std::vector<ArgStep> readargs(int argc, const char* const* argv) {
-  std::vector<ArgStep> steps;
-  for (int n = 1; n < argc && (steps.empty() || !ends(steps.back().action)); ++n) {
-    const char* argument = argv[n];
-    if (std::strcmp(argument, "--height") == 0) {
-      ++n;  // its value is taken by takeheight
-      continue;
-    }
-    if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
-        std::strcmp(argument, "--help") == 0) {
-      steps.push_back({ArgStep::Action::help, ""});
-    } else if (std::strcmp(argument, "--version") == 0) {
-      steps.push_back({ArgStep::Action::version, ""});
-    } else if (std::strcmp(argument, "--scale") == 0) {
-      steps.push_back({ArgStep::Action::scale, n + 1 < argc ? argv[++n] : ""});
-    } else if (std::strcmp(argument, "--fit") == 0) {
-      steps.push_back({ArgStep::Action::fit, ""});
-    } else if (std::strcmp(argument, "/r") == 0) {
-      steps.push_back({ArgStep::Action::reset, ""});
-    } else if (tui::strin(argument, "/t:")) {
-      steps.push_back(namestep(ArgStep::Action::test, argument));
-    } else if (tui::strin(argument, "/l:")) {
-      steps.push_back(namestep(ArgStep::Action::open, argument));
-    }
-  }
-  return steps;
-}
-
 void getargs(int argc, char** argv) {
-  if (wantsconvert(argc, argv)) convert(argc, argv);
-  takeheight(argc, argv);
-  for (const ArgStep& step : readargs(argc, argv)) {
+  const Options options = readoptions(argc, argv);
+  if (!options.error.empty()) refuse("mirtavon", options.error.c_str());
+  if (options.convert) convert(options);
+  importheight = options.height;
+  for (const ArgStep& step : options.steps) {
     if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
       std::strcpy(font::state.filename, step.name.c_str());
     switch (step.action) {

@@ -1,17 +1,15 @@
-// "--convert IN OUT": reads IN by its content, writes OUT in the format its name or "--to"
-// asks for, through the same safe save as the editor's fonts, and ends the program. "--height"
-// gives the cell (8, 14 or 16 rows) for a font read through FreeType. Nothing is printed on
-// success but, for such a font, how many codes it had no glyph for; any failure is one line
-// on standard error naming the file and the reason, exit code 1, with OUT as it was. No
-// display is opened.
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+// "--convert IN OUT", from the request readoptions made of the command line (options.cpp),
+// whose faults getargs has already reported: reads IN by its content, writes OUT in the format
+// its name or "--to" asks for, through the same safe save as the editor's fonts, and ends the
+// program. "--height" gives the cell (8, 14 or 16 rows) for a font read through FreeType.
+// Nothing is printed on success but, for such a font, how many codes it had no glyph for; any
+// failure is one line on standard error naming the file and the reason, exit code 1, with OUT
+// as it was. No display is opened.
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "editor/editor.h"
+#include "editor/options.h"
 #include "font/formats.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -38,62 +36,15 @@ std::string stemof(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
 }
 
-struct Request {
-  std::vector<std::string> files;
-  std::optional<font::Format> to;
-  std::optional<int> scale;
-  int height_px = 16;
-};
-
-// The arguments of a conversion: options anywhere, two file names.
-Request parse(int argc, char** argv) {
-  Request request;
-  for (int n = 1; n < argc; ++n) {
-    const std::string argument = argv[n];
-    if (argument == "--convert") continue;
-    if (argument == "--height") {
-      if (n + 1 >= argc) fail(argument, "needs a value");
-      const std::string value = argv[++n];
-      if (value != "8" && value != "14" && value != "16")
-        fail("--height " + value, "not a height (8, 14 or 16)");
-      request.height_px = std::stoi(value);
-    } else if (argument == "--to" || argument == "--scale") {
-      if (n + 1 >= argc) fail(argument, "needs a value");
-      const std::string value = argv[++n];
-      if (argument == "--to") {
-        request.to = font::formatfortag(value);
-        if (!request.to) fail("--to " + value, "not a format (psf1, psf2, bdf, png, c or raw)");
-      } else {
-        char* end = nullptr;
-        errno = 0;
-        const long scale = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || errno != 0 || scale < 1 || scale > 16)
-          fail("--scale " + value, "not a scale from 1 to 16");
-        request.scale = static_cast<int>(scale);
-      }
-    } else {
-      request.files.push_back(argument);
-    }
-  }
-  if (request.files.size() != 2) fail("--convert", "needs two files, IN and OUT");
-  return request;
-}
-
 }  // namespace
 
-bool wantsconvert(int argc, char** argv) {
-  for (int n = 1; n < argc; ++n)
-    if (std::strcmp(argv[n], "--convert") == 0) return true;
-  return false;
-}
-
-void convert(int argc, char** argv) {
-  const Request request = parse(argc, argv);
+void convert(const Options& given) {
+  const Request& request = given.request;
   const std::string& in = request.files[0];
   const std::string& out = request.files[1];
 
   std::optional<font::NamedFormat> named = font::formatforname(out);
-  if (!named && !request.to) fail(out, "no format for this name (give --to psf1, psf2, bdf, png, c or raw)");
+  if (!named && !request.to) fail(out, std::string("no format for this name (give --to ") + kToFormats + ")");
   const font::Format format = request.to ? *request.to : named->format;
   font::WriteOptions options;
   options.gzip = named && named->gzip;
@@ -101,7 +52,7 @@ void convert(int argc, char** argv) {
 
   platform::FileBytes file = platform::read_file(in, font::withinbounds);
   if (!file.status.ok()) fail(in, whyof(file.status));
-  font::Reading read = font::readformat(file.bytes, {request.height_px});
+  font::Reading read = font::readformat(file.bytes, {given.height});
   if (read.verdict != font::Verdict::read) fail(in, read.reason);
 
   font::Font& source = read.font;

@@ -61,7 +61,7 @@ int saveasprompt();
 
 // ---- Font files ----
 // The glyph height fonts of other programs (read through FreeType) are made for: 8, 14 or 16,
-// given by "--height" on the command line, 16 unless given.
+// set by getargs from the command line's "--height", 16 unless given.
 extern int importheight;
 // Writes the font under filename; on failure shows the saving error. changed 0 on success.
 void save();
@@ -132,24 +132,13 @@ void forgetsaved();
 std::vector<std::string> listednames(const std::vector<uint8_t>& list);
 // Lets the user choose a font file; retname receives "NAME.vgx", stays as it was, or "".
 void findfile(char* retname);
-// What one argument of the command line asks for. help, version, reset, test, bare and
-// toolong end the program; open reads its font, scale and fit choose the window's size, and
-// the next argument is examined.
-struct ArgStep {
-  enum class Action { help, version, reset, test, open, scale, fit, bare, toolong };
-  Action action = Action::help;
-  std::string name;  // test, open, toolong: the font file's name, ".vgx" added without a ".";
-                     // bare: the option itself; scale: the argument after "--scale"
-};
-// The steps of the command line in order, up to the first that ends the program; arguments
-// that ask for nothing are left out. Nothing is done here.
-std::vector<ArgStep> readargs(int argc, const char* const* argv);
-// Handles the command line; returns only if the editor is to start.
+struct Options;  // the command line as read (options.h)
+// Reads the command line (readoptions, options.h) and acts on it: reports a fault in the
+// arguments, converts, or does the editor's steps; returns only if the editor is to start.
 void getargs(int argc, char** argv);
-// True when the arguments hold "--convert".
-bool wantsconvert(int argc, char** argv);
-// "--convert IN OUT [--to FORMAT] [--scale N]": converts a font file and ends the program.
-[[noreturn]] void convert(int argc, char** argv);
+// "--convert IN OUT [--to FORMAT] [--scale N]": converts a font file as the command line's
+// request asks and ends the program.
+[[noreturn]] void convert(const Options& given);
 // The scrolling help viewer.
 void help();
 

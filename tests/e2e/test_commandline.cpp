@@ -101,6 +101,12 @@ TEST(CommandLine, OptionsThatEndTheProgram) {
       {{"--scale", "2x"}, 1, "", "--scale takes a whole number from 1 to 16, not \"2x\"\n"},
       {{"--scale", "-1"}, 1, "", "--scale takes a whole number from 1 to 16, not \"-1\"\n"},
       {{"/l:font", "--scale"}, 1, "", "--scale takes a whole number from 1 to 16, not \"\"\n"},
+      {{"--scale", "+2"}, 1, "", "--scale takes a whole number from 1 to 16, not \"+2\"\n"},
+      // --scale is checked when its turn comes among the steps; a fault of --height before any.
+      {{"--scale", "0", "/l:bad"}, 1, "", "--scale takes a whole number from 1 to 16, not \"0\"\n"},
+      {{"/l:bad", "--scale", "0"}, 1, "", "Not a font file: bad.vgx\n"},
+      {{"/?", "--height", "12"}, 1, "", "mirtavon: --height 12: not a height (8, 14 or 16)\n"},
+      {{"--height", "14", "/?"}, 0, kHelp, ""},
   };
   for (const Ending& c : cases) {
     std::string shown;

@@ -101,6 +101,8 @@ TEST(Convert, FailuresLeaveOutAsItWas) {
        "mirtavon: --to ttf: not a format (psf1, psf2, bdf, png, c or raw)\n"},
       {{"font.vgx", "out.psf", "--scale", "0"}, "mirtavon: --scale 0: not a scale from 1 to 16\n"},
       {{"font.vgx", "out.psf", "--to"}, "mirtavon: --to: needs a value\n"},
+      {{"font.vgx", "out.psf", "--scale"}, "mirtavon: --scale: needs a value\n"},
+      {{"font.vgx", "out.psf", "/?"}, "mirtavon: --convert: needs two files, IN and OUT\n"},
       {{"font.vgx"}, "mirtavon: --convert: needs two files, IN and OUT\n"},
       {{"font.vgx", "out.psf", "extra"}, "mirtavon: --convert: needs two files, IN and OUT\n"},
       {{"font.vgx", "out.txt"},

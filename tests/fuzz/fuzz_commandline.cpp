@@ -1,12 +1,13 @@
-// The command line reader: any arguments (the input split at its zero bytes) give steps of
-// which only the last may end the program, with names that filename can hold whole, taken
-// from their argument and never cut short.
+// The command line reader: any arguments (the input split at its zero bytes) give a height of
+// 8, 14 or 16, a conversion of two files unless there is an error, and steps of which only the
+// last may end the program, with names that filename can hold whole, taken from their argument
+// and never cut short.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
+#include "editor/options.h"
 #include "font/font.h"
 #include "support.h"
 
@@ -41,7 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<const char*> argv;
   for (const auto& argument : arguments) argv.push_back(argument.c_str());
 
-  std::vector<ArgStep> steps = editor::readargs(static_cast<int>(argv.size()), argv.data());
+  const editor::Options options = editor::readoptions(static_cast<int>(argv.size()), argv.data());
+  require(options.height == 8 || options.height == 14 || options.height == 16);
+  if (options.convert) {
+    require(options.steps.empty());
+    require(!options.error.empty() || options.request.files.size() == 2);
+  }
+  const std::vector<ArgStep>& steps = options.steps;
   for (std::size_t n = 0; n < steps.size(); ++n) {
     const ArgStep& step = steps[n];
     if (n + 1 < steps.size())

@@ -1,0 +1,145 @@
+// The command line read into Options (options.h): first whether it is a conversion, then either
+// the conversion's arguments in order, or the heights and the editor's steps.
+#include "editor/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "font/font.h"
+#include "tui/tui.h"
+
+namespace editor {
+
+namespace {
+
+bool hasargument(int argc, const char* const* argv, const char* wanted) {
+  for (int n = 1; n < argc; ++n)
+    if (std::strcmp(argv[n], wanted) == 0) return true;
+  return false;
+}
+
+// "--height VALUE": the height, or the error when VALUE is no height. False on the error.
+bool takeheight(const std::string& value, Options& options) {
+  if (value != "8" && value != "14" && value != "16") {
+    options.error = "--height " + value + ": not a height (8, 14 or 16)";
+    return false;
+  }
+  options.height = std::stoi(value);
+  return true;
+}
+
+// "--scale VALUE" of a conversion: a whole number from 1 to 16, as strtol reads it.
+bool takepngscale(const std::string& value, Options& options) {
+  char* end = nullptr;
+  errno = 0;
+  const long scale = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || errno != 0 || scale < 1 || scale > 16) {
+    options.error = "--scale " + value + ": not a scale from 1 to 16";
+    return false;
+  }
+  options.request.scale = static_cast<int>(scale);
+  return true;
+}
+
+bool taketo(const std::string& value, Options& options) {
+  options.request.to = font::formatfortag(value);
+  if (!options.request.to) options.error = "--to " + value + ": not a format (" + kToFormats + ")";
+  return options.request.to.has_value();
+}
+
+// The arguments of a conversion: options anywhere, the other arguments the files, two of them.
+void readrequest(int argc, const char* const* argv, Options& options) {
+  for (int n = 1; n < argc; ++n) {
+    const std::string argument = argv[n];
+    if (argument == "--convert") continue;
+    if (argument != "--height" && argument != "--to" && argument != "--scale") {
+      options.request.files.push_back(argument);
+      continue;
+    }
+    if (n + 1 >= argc) {
+      options.error = argument + ": needs a value";
+      return;
+    }
+    const std::string value = argv[++n];
+    const bool taken = argument == "--height" ? takeheight(value, options)
+                       : argument == "--to"   ? taketo(value, options)
+                                              : takepngscale(value, options);
+    if (!taken) return;
+  }
+  if (options.request.files.size() != 2) options.error = "--convert: needs two files, IN and OUT";
+}
+
+// Every "--height" of the editor's command line with the argument after it, even where that
+// argument is the value of another option or follows a step that ends the program.
+void readheights(int argc, const char* const* argv, Options& options) {
+  for (int n = 1; n < argc; ++n) {
+    if (std::strcmp(argv[n], "--height") != 0) continue;
+    if (n + 1 >= argc) {
+      options.error = "--height: needs a value";
+      return;
+    }
+    if (!takeheight(argv[n + 1], options)) return;
+  }
+}
+
+bool ends(ArgStep::Action action) {
+  return action != ArgStep::Action::open && action != ArgStep::Action::scale &&
+         action != ArgStep::Action::fit;
+}
+
+// The step of a "/t:" or "/l:" argument: its name is everything from the argument's fourth
+// character on, with ".vgx" appended when it holds no ".". The option alone ends the program;
+// a name that filename cannot hold whole is refused, never cut short.
+ArgStep namestep(ArgStep::Action action, const char* argument) {
+  if (std::strlen(argument) == 3) return {ArgStep::Action::bare, argument};
+  std::string name = argument + 3;
+  if (name.find('.') == std::string::npos) name += ".vgx";
+  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {ArgStep::Action::toolong, name};
+  return {action, name};
+}
+
+// The editor's steps in order, up to the first that ends the program.
+void readsteps(int argc, const char* const* argv, Options& options) {
+  std::vector<ArgStep>& steps = options.steps;
+  for (int n = 1; n < argc && (steps.empty() || !ends(steps.back().action)); ++n) {
+    const char* argument = argv[n];
+    if (std::strcmp(argument, "--height") == 0) {
+      ++n;  // its value was taken by readheights
+      continue;
+    }
+    if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
+        std::strcmp(argument, "--help") == 0) {
+      steps.push_back({ArgStep::Action::help, ""});
+    } else if (std::strcmp(argument, "--version") == 0) {
+      steps.push_back({ArgStep::Action::version, ""});
+    } else if (std::strcmp(argument, "--scale") == 0) {
+      steps.push_back({ArgStep::Action::scale, n + 1 < argc ? argv[++n] : ""});
+    } else if (std::strcmp(argument, "--fit") == 0) {
+      steps.push_back({ArgStep::Action::fit, ""});
+    } else if (std::strcmp(argument, "/r") == 0) {
+      steps.push_back({ArgStep::Action::reset, ""});
+    } else if (tui::strin(argument, "/t:")) {
+      steps.push_back(namestep(ArgStep::Action::test, argument));
+    } else if (tui::strin(argument, "/l:")) {
+      steps.push_back(namestep(ArgStep::Action::open, argument));
+    }
+  }
+}
+
+}  // namespace
+
+Options readoptions(int argc, const char* const* argv) {
+  Options options;
+  options.convert = hasargument(argc, argv, "--convert");
+  if (options.convert) {
+    readrequest(argc, argv, options);
+    return options;
+  }
+  readheights(argc, argv, options);
+  if (options.error.empty()) readsteps(argc, argv, options);
+  return options;
+}
+
+}  // namespace editor

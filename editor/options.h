@@ -1,0 +1,81 @@
+// The command line, read once into Options: the editor's steps, the height of fonts read
+// through FreeType, a conversion's request and what is wrong with the arguments. Reading does
+// nothing else; getargs (commandline.cpp) and convert (convert.cpp) act on what it gives. The
+// texts that name the options (the help and the formats "--to" takes) are here as well.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "font/formats.h"
+
+namespace editor {
+
+// The help text of "/?", "-h" and "--help", written piece by piece. It starts on its first
+// line, with no blank lines before it.
+inline constexpr const char* kHelp[] = {
+    "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
+    "/l:filename    :  Run MIRTAVON and open filename\n",
+    "/t:filename    :  Test the font out\n",
+    "/r             :  Reset font to normal\n",
+    "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
+    "--fit          :  Fit the screen smoothly to any size of the window\n",
+    "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n",
+    "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n",
+    "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
+    "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
+    "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
+    "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n",
+    "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n",
+    "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n",
+    "\n\n",
+};
+
+// The formats "--to" takes, as the messages that refuse a format name them.
+inline constexpr char kToFormats[] = "psf1, psf2, bdf, png, c or raw";
+
+// What one argument of the command line asks the editor for. help, version, reset, test, bare
+// and toolong end the program; open reads its font, scale and fit choose the window's size, and
+// the next step follows.
+struct ArgStep {
+  enum class Action { help, version, reset, test, open, scale, fit, bare, toolong };
+  Action action = Action::help;
+  std::string name;  // test, open, toolong: the font file's name, ".vgx" added without a ".";
+                     // bare: the option itself; scale: the argument after "--scale"
+};
+
+// The arguments of "--convert": the files IN and OUT and the options of the output.
+struct Request {
+  std::vector<std::string> files;  // every argument that is no option, in order
+  std::optional<font::Format> to;  // "--to": the output's format, in place of OUT's name
+  std::optional<int> scale;        // "--scale": a PNG sheet's scale, 1 to 16
+};
+
+// What the command line asks for.
+struct Options {
+  // "--convert" anywhere among the arguments: the program converts `request` and ends. The
+  // other arguments are then the conversion's, and there are no steps.
+  bool convert = false;
+  Request request;
+  // "--height 8|14|16": the glyph height of fonts read through FreeType; the last one counts.
+  int height = 16;
+  // The editor's steps in order, up to the first that ends the program; arguments that ask
+  // for nothing are left out.
+  std::vector<ArgStep> steps;
+  // What is wrong with the arguments, when not empty: the program says "mirtavon: " and this
+  // on standard error and ends with exit code 1 before it does anything else.
+  std::string error;
+};
+
+// Reads the command line. Nothing is done here: no file is opened, nothing is printed.
+//
+// With "--convert" the arguments are taken in order, each option with its value ("--height",
+// "--to", "--scale"), the rest as files, which must be two; the first fault is the error.
+// Otherwise every "--height" is checked with the argument after it, wherever it stands (a
+// fault there is the error, whichever step comes first), and the other arguments become steps:
+// "/?", "-h", "--help", "--version", "/r", "/t:" or "/l:" anywhere in the argument (its name
+// follows the option), "--scale" with the argument after it and "--fit".
+Options readoptions(int argc, const char* const* argv);
+
+}  // namespace editor

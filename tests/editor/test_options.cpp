@@ -1,0 +1,170 @@
+// The command line read into Options, with nothing done: which arguments become steps, which
+// height counts, what a conversion's request holds, and which fault is reported when several
+// are there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/options.h"
+
+namespace {
+
+using editor::ArgStep;
+
+const char* actionname(ArgStep::Action action) {
+  switch (action) {
+    case ArgStep::Action::help:
+      return "help";
+    case ArgStep::Action::version:
+      return "version";
+    case ArgStep::Action::reset:
+      return "reset";
+    case ArgStep::Action::test:
+      return "test";
+    case ArgStep::Action::open:
+      return "open";
+    case ArgStep::Action::scale:
+      return "scale";
+    case ArgStep::Action::fit:
+      return "fit";
+    case ArgStep::Action::bare:
+      return "bare";
+    case ArgStep::Action::toolong:
+      return "toolong";
+  }
+  return "?";
+}
+
+std::string tagof(font::Format format) {
+  for (const char* tag : {"psf1", "psf2", "bdf", "png", "c", "raw"})
+    if (font::formatfortag(tag) == format) return tag;
+  return "?";
+}
+
+// Options in one line: "error: ..." (with "convert " first for a conversion's), else the
+// height and the conversion's request or the editor's steps, "action(name)".
+std::string describe(const editor::Options& options) {
+  if (!options.error.empty()) return (options.convert ? "convert error: " : "error: ") + options.error;
+  std::string text = "height " + std::to_string(options.height);
+  if (options.convert) {
+    text += " convert";
+    for (const std::string& file : options.request.files) text += " " + file;
+    if (options.request.to) text += " --to " + tagof(*options.request.to);
+    if (options.request.scale) text += " --scale " + std::to_string(*options.request.scale);
+    return text;
+  }
+  for (const ArgStep& step : options.steps) {
+    text += std::string(" ") + actionname(step.action);
+    if (!step.name.empty()) text += "(" + step.name + ")";
+  }
+  return text;
+}
+
+std::string read(std::vector<std::string> args) {
+  args.insert(args.begin(), "mirtavon");
+  std::vector<const char*> argv;
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  return describe(editor::readoptions(static_cast<int>(argv.size()), argv.data()));
+}
+
+struct Case {
+  std::vector<std::string> args;
+  std::string options;
+};
+
+void check(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& arg : c.args) shown += "[" + arg + "] ";
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(read(c.args), c.options);
+  }
+}
+
+TEST(Options, TheEditorsStepsInOrderUpToTheFirstThatEnds) {
+  const std::string name61(61, 'n');
+  check({
+      {{}, "height 16"},
+      {{"/l:a", "--scale", "2", "--fit", "/l:b.fnt"}, "height 16 open(a.vgx) scale(2) fit open(b.fnt)"},
+      {{"/l:a", "/t:b", "/l:c", "/?"}, "height 16 open(a.vgx) test(b.vgx)"},
+      {{"/?", "/l:bad", "--scale", "0"}, "height 16 help"},
+      {{"-h", "/r"}, "height 16 help"},
+      {{"--help"}, "height 16 help"},
+      {{"--version", "/?"}, "height 16 version"},
+      {{"/r", "/?"}, "height 16 reset"},
+      {{"/l:", "/?"}, "height 16 bare(/l:)"},
+      {{"x/t:"}, "height 16 test(:.vgx)"},
+      {{"/l:" + name61}, "height 16 toolong(" + name61 + ".vgx)"},
+      // Options match exactly, case and all; "--to" means nothing to the editor, its value is read.
+      {{"/R", "-r", "/T:a", "/L:a", "--helpx", "--to", "/?"}, "height 16 help"},
+      // "--scale" takes the next argument whatever it is, checked only when the step is done.
+      {{"--scale", "/?"}, "height 16 scale(/?)"},
+      {{"--scale", "+2", "/r"}, "height 16 scale(+2) reset"},
+      {{"/l:a", "--scale"}, "height 16 open(a.vgx) scale"},
+  });
+}
+
+// Every "--height" is checked before any step, wherever it stands: its fault wins over a step
+// before it, and the value of another option that is "--height" still counts.
+TEST(Options, EveryHeightIsCheckedBeforeAnyStep) {
+  check({
+      {{"--height", "14", "/l:a"}, "height 14 open(a.vgx)"},
+      {{"/l:a", "--height", "8", "--height", "14"}, "height 14 open(a.vgx)"},
+      {{"/?", "--height", "14"}, "height 14 help"},
+      {{"/?", "--height", "12"}, "error: --height 12: not a height (8, 14 or 16)"},
+      {{"/l:x", "--height", "x"}, "error: --height x: not a height (8, 14 or 16)"},
+      {{"/r", "--height"}, "error: --height: needs a value"},
+      {{"--height", "14", "--height", "/l:a"}, "error: --height /l:a: not a height (8, 14 or 16)"},
+      {{"--height", "--height", "8"}, "error: --height --height: not a height (8, 14 or 16)"},
+      {{"--scale", "--height", "8"}, "height 8 scale(--height)"},
+      {{"--scale", "--height"}, "error: --height: needs a value"},
+  });
+}
+
+// "--convert" anywhere makes every argument the conversion's: options with their values in
+// order, the rest files; the first fault in order is reported.
+TEST(Options, AConversionTakesEveryArgument) {
+  check({
+      {{"--convert", "a", "b"}, "height 16 convert a b"},
+      {{"a", "--to", "psf1", "--convert", "b", "--height", "14", "--scale", "2"},
+       "height 14 convert a b --to psf1 --scale 2"},
+      {{"--convert", "--convert", "/l:a", "/?"}, "height 16 convert /l:a /?"},
+      {{"/?", "--convert", "a", "b"}, "convert error: --convert: needs two files, IN and OUT"},
+      {{"--convert", "a", "b", "--to", "psf1", "--to", "png", "--scale", "2", "--scale", "3"},
+       "height 16 convert a b --to png --scale 3"},
+      {{"--convert", "a"}, "convert error: --convert: needs two files, IN and OUT"},
+      {{"--convert", "a", "b", "c"}, "convert error: --convert: needs two files, IN and OUT"},
+      {{"--convert", "a", "b", "--height", "x"}, "convert error: --height x: not a height (8, 14 or 16)"},
+      {{"--convert", "a", "b", "--height"}, "convert error: --height: needs a value"},
+      {{"--convert", "a", "b", "--scale"}, "convert error: --scale: needs a value"},
+      {{"--convert", "a", "b", "--to"}, "convert error: --to: needs a value"},
+      {{"--convert", "--to", "ttf", "a"},
+       "convert error: --to ttf: not a format (psf1, psf2, bdf, png, c or raw)"},
+      {{"--convert", "a", "b", "--to", "ttf", "--height", "12"},
+       "convert error: --to ttf: not a format (psf1, psf2, bdf, png, c or raw)"},
+      {{"--convert", "--height", "12", "--to", "ttf", "a", "b"},
+       "convert error: --height 12: not a height (8, 14 or 16)"},
+      // A value is taken whatever it is, "--height" and "--convert" among them.
+      {{"--to", "--height", "--convert", "a", "b"},
+       "convert error: --to --height: not a format (psf1, psf2, bdf, png, c or raw)"},
+      {{"--height", "--convert", "a", "b"}, "convert error: --height --convert: not a height (8, 14 or 16)"},
+  });
+}
+
+// A conversion's "--scale" is read as strtol reads a number: a sign and leading blanks pass.
+TEST(Options, AConversionsScale) {
+  check({
+      {{"--convert", "a", "b", "--scale", "+2"}, "height 16 convert a b --scale 2"},
+      {{"--convert", "a", "b", "--scale", " 3"}, "height 16 convert a b --scale 3"},
+      {{"--convert", "a", "b", "--scale", "16"}, "height 16 convert a b --scale 16"},
+      {{"--convert", "a", "b", "--scale", "17"}, "convert error: --scale 17: not a scale from 1 to 16"},
+      {{"--convert", "a", "b", "--scale", "0"}, "convert error: --scale 0: not a scale from 1 to 16"},
+      {{"--convert", "a", "b", "--scale", "3 "}, "convert error: --scale 3 : not a scale from 1 to 16"},
+      {{"--convert", "a", "b", "--scale", ""}, "convert error: --scale : not a scale from 1 to 16"},
+      {{"--convert", "a", "b", "--scale", "99999999999999999999"},
+       "convert error: --scale 99999999999999999999: not a scale from 1 to 16"},
+  });
+}
+
+}  // namespace
