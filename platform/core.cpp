@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/displays/display.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 

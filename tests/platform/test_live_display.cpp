@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/input.h"
-#include "platform/live_display.h"
+#include "platform/displays/live_display.h"
 #include "platform/platform.h"
 
 namespace {

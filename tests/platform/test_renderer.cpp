@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/renderer.h"
+#include "platform/displays/renderer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/headless/script.h"
+#include "platform/displays/display.h"
+#include "platform/displays/headless/script.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/headless/script.h"
-#include "platform/renderer.h"
+#include "platform/displays/display.h"
+#include "platform/displays/headless/script.h"
+#include "platform/displays/renderer.h"
 
 namespace platform {
 

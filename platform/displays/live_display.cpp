@@ -1,10 +1,10 @@
-#include "platform/live_display.h"
+#include "platform/displays/live_display.h"
 
 #include <algorithm>
 
 #include "platform/input.h"
 #include "platform/platform.h"
-#include "platform/renderer.h"
+#include "platform/displays/renderer.h"
 
 namespace platform {
 

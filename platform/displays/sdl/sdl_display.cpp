@@ -27,10 +27,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/live_display.h"
-#include "platform/renderer.h"
-#include "platform/sdl/host_input.h"
-#include "platform/sdl/module.h"
+#include "platform/displays/live_display.h"
+#include "platform/displays/renderer.h"
+#include "platform/displays/sdl/host_input.h"
+#include "platform/displays/sdl/module.h"
 
 namespace platform {
 

@@ -28,11 +28,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/live_display.h"
-#include "platform/renderer.h"
-#include "platform/terminal/cells.h"
-#include "platform/terminal/console_font.h"
-#include "platform/terminal/input_parser.h"
+#include "platform/displays/live_display.h"
+#include "platform/displays/renderer.h"
+#include "platform/displays/terminal/cells.h"
+#include "platform/displays/terminal/console_font.h"
+#include "platform/displays/terminal/input_parser.h"
 
 #include <curses.h>
 

@@ -25,8 +25,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/display.h"
-#include "platform/pacer.h"
+#include "platform/displays/display.h"
+#include "platform/displays/pacer.h"
 
 namespace platform {
 
