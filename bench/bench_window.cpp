@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/displays/display.h"
-#include "platform/platform.h"
 #include "platform/displays/sdl/module.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "platform/displays/display.h"
-#include "platform/files.h"
 #include "platform/displays/sdl/module.h"
+#include "platform/files.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/displays/renderer.h"
+#include "platform/platform.h"
 
 namespace {
 
