@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/displays/renderer.h"
 #include "platform/platform.h"
-#include "platform/renderer.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/displays/display.h"
+#include "platform/displays/sdl/module.h"
 #include "platform/platform.h"
-#include "platform/sdl/module.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "font/formats.h"
-#include "platform/fontface.h"
+#include "platform/codecs/fontface.h"
 
 namespace font {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "font/formats.h"
-#include "platform/compress.h"
+#include "platform/codecs/compress.h"
 #include "platform/cp437.h"
 
 namespace font {

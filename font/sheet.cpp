@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "font/formats.h"
-#include "platform/pngimage.h"
+#include "platform/codecs/pngimage.h"
 
 namespace font {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/displays/display.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 
@@ -272,11 +272,9 @@ void mouse_reset() {
   range_x_max = kScreenWidthPx - 1;
   range_y_min = 0;
   range_y_max = kScreenHeightPx - 1;
-  the_input.x = kScreenWidthPx / 2;
-  the_input.y = kScreenHeightPx / 2;
   the_input.wheel = 0;
+  the_input.set_pointer(kScreenWidthPx / 2, kScreenHeightPx / 2);
   display().on_pointer_set(the_input.x, the_input.y);
-  ++the_input.events;
 }
 
 MouseState mouse_read() {
@@ -287,25 +285,19 @@ MouseState mouse_read() {
   state.x = static_cast<uint16_t>(std::clamp(the_input.x, range_x_min, range_x_max));
   state.y = static_cast<uint16_t>(std::clamp(the_input.y, range_y_min, range_y_max));
   if (state.buttons != last_read.buttons || state.x != last_read.x || state.y != last_read.y)
-    ++the_input.events;
+    the_input.note_changed_read();
   last_read = state;
   display().on_mouse_read();
   return state;
 }
 
 void mouse_set_position(int16_t x, int16_t y) {
-  the_input.x = std::clamp(clip_x(x), range_x_min, range_x_max);
-  the_input.y = std::clamp(clip_y(y), range_y_min, range_y_max);
-  ++the_input.events;
+  the_input.set_pointer(std::clamp(clip_x(x), range_x_min, range_x_max),
+                        std::clamp(clip_y(y), range_y_min, range_y_max));
   display().on_pointer_set(the_input.x, the_input.y);
 }
 
-int mouse_wheel() {
-  int steps = the_input.wheel;
-  the_input.wheel = 0;
-  if (steps != 0) ++the_input.events;
-  return steps;
-}
+int mouse_wheel() { return the_input.take_wheel(); }
 
 void mouse_show() {}
 void mouse_hide() {}
@@ -345,8 +337,7 @@ uint8_t read_key() {
     display().on_wait_key();
     check_signal();
   }
-  ++the_input.events;
-  return the_input.keys.read();
+  return the_input.read_key();
 }
 
 void flush_keys() { the_input.keys.flush(); }

@@ -4,8 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
+
+// Clips a pixel position into the mouse's 640 x 400 space.
+inline int clip_x(int x) { return x < 0 ? 0 : x > 639 ? 639 : x; }
+inline int clip_y(int y) { return y < 0 ? 0 : y > 399 ? 399 : y; }
 
 // A key as the BIOS buffer holds it: its character code and its scan code.
 struct Key {
@@ -39,20 +44,140 @@ class KeyQueue {
   uint8_t owed_scan_ = 0;
 };
 
-struct Input {
-  int x = 0;  // 0..639
-  int y = 0;  // 0..399
+// After a change of the buttons no more host input is handed over until a frame has seen it,
+// so that a quick click, whose press and release come in one batch, reaches the program as
+// two states. The hold begins with the change (Input::add_button); a live display lets it
+// go at the moments that show a frame has seen it, or that the program will not look.
+class ButtonHold {
+ public:
+  static constexpr int kPolls = 64;  // the most polls a hold lasts
+
+  bool holding() const { return state_ != State::free; }
+  // The program polled: past kPolls polls the hold ends.
+  void at_poll() {
+    if (holding() && ++polls_ > kPolls) state_ = State::free;
+  }
+  // The program's first read of the mouse after a present: it returned the change.
+  void at_first_read() {
+    if (holding()) state_ = State::seen;
+  }
+  // The program presented: a change that a first read returned has been seen by its frame;
+  // one that none did is let go at the second present.
+  void at_present() {
+    if (holding() && (state_ == State::seen || ++presents_ > 1)) state_ = State::free;
+  }
+  // The program paused after a first read returned the change.
+  void at_pause() {
+    if (state_ == State::seen) state_ = State::free;
+  }
+  // The program waits for a key: it reads no mouse meanwhile.
+  void release() { state_ = State::free; }
+
+ private:
+  friend class Input;
+  enum class State { free, held, seen };
+
+  void begin() {
+    state_ = State::held;
+    polls_ = 0;
+    presents_ = 0;
+  }
+
+  State state_ = State::free;
+  int polls_ = 0;     // polls since the hold began
+  int presents_ = 0;  // presents since the hold began
+};
+
+// The mouse and the keys as the drivers read them. A display hands host input over through
+// the add_ calls, which count it (events()) and begin the hold after a change of the
+// buttons; the drivers' own changes go through the calls below them. Unit tests, standing in
+// for the host, may set the state directly.
+class Input {
+ public:
+  int x = 0;             // 0..639
+  int y = 0;             // 0..399
   uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   int wheel = 0;         // wheel steps not yet read: positive toward the user, negative away
   KeyQueue keys;
   bool quit_requested = false;  // the user asked to close the window
-  uint64_t events = 0;          // counts input that arrived, keys read and pointer moves by the program
+
+  // ---- host input, from a display ----
+  // A key typed on the host (dropped by a full buffer, counted all the same).
+  void add_key(Key key) {
+    keys.push(key);
+    ++events_;
+  }
+  // Characters typed as one piece of text, each a key; counted once.
+  void add_text(std::string_view text) {
+    for (char code : text) keys.push_char(static_cast<uint8_t>(code));
+    if (!text.empty()) ++events_;
+  }
+  // The host pointer at pixel (x, y), clipped into 640 x 400; counted when it moved.
+  void add_pointer(int to_x, int to_y) {
+    to_x = clip_x(to_x);
+    to_y = clip_y(to_y);
+    if (to_x == x && to_y == y) return;
+    x = to_x;
+    y = to_y;
+    ++events_;
+  }
+  // A host button (its bit) goes down or up.
+  void add_button(uint16_t bit, bool down) {
+    add_buttons(static_cast<uint16_t>(down ? (buttons | bit) : (buttons & ~bit)));
+  }
+  // The buttons as a whole, as a terminal reports them. A change is counted and begins the hold.
+  void add_buttons(uint16_t now_down) {
+    if (now_down == buttons) return;
+    buttons = now_down;
+    ++events_;
+    hold_.begin();
+  }
+  // Wheel steps, positive toward the user.
+  void add_wheel(int steps) {
+    if (steps == 0) return;
+    wheel += steps;
+    ++events_;
+  }
+  // The user asked to close the window.
+  void add_quit() {
+    quit_requested = true;
+    ++events_;
+  }
+
+  // ---- the drivers' own changes ----
+  // The program put the pointer at (x, y), already clipped to its ranges.
+  void set_pointer(int to_x, int to_y) {
+    x = to_x;
+    y = to_y;
+    ++events_;
+  }
+  // The wheel steps not yet read, now read.
+  int take_wheel() {
+    const int steps = wheel;
+    wheel = 0;
+    if (steps != 0) ++events_;
+    return steps;
+  }
+  // The next code of the key queue, read by the program.
+  uint8_t read_key() {
+    ++events_;
+    return keys.read();
+  }
+  // A read of the mouse returned something else than the read before it.
+  void note_changed_read() { ++events_; }
+
+  // Counts every input that arrived, every key read, every change a read of the mouse
+  // returned and every move of the pointer by the program: a count that stays the same
+  // means nothing came in between.
+  uint64_t events() const { return events_; }
+  bool holding() const { return hold_.holding(); }
+  ButtonHold& hold() { return hold_; }
+
+ private:
+  uint64_t events_ = 0;
+  ButtonHold hold_;
 };
 
 Input& input();
-
-// Clips a pixel position into the mouse's 640 x 400 space.
-inline int clip_x(int x) { return x < 0 ? 0 : x > 639 ? 639 : x; }
-inline int clip_y(int y) { return y < 0 ? 0 : y > 399 ? 399 : y; }
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/screen.h"
-#include "platform/compress.h"
+#include "platform/codecs/compress.h"
 #include "support/filebytes.h"
 
 namespace {

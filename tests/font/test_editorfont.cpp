@@ -9,7 +9,7 @@
 
 #include "font/editorfont.h"
 #include "font/formats.h"
-#include "platform/compress.h"
+#include "platform/codecs/compress.h"
 #include "support/filebytes.h"
 
 using namespace font;

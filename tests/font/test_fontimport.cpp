@@ -14,7 +14,7 @@
 
 #include "font/fontimport.h"
 #include "font/formats.h"
-#include "platform/renderer.h"
+#include "platform/displays/renderer.h"
 #include "support/filebytes.h"
 
 using namespace font;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "font/formats.h"
-#include "platform/compress.h"
+#include "platform/codecs/compress.h"
 #include "support/filebytes.h"
 
 using namespace font;

@@ -46,10 +46,8 @@ class HelpDriver : public fuzz::QuietDisplay {
   }
   static void press(const int cell[2]) {
     platform::Input& in = platform::input();
-    in.x = cell[0] * 8 - 4;
-    in.y = cell[1] * 8 - 4;
-    in.buttons = 1;
-    ++in.events;
+    in.add_pointer(cell[0] * 8 - 4, cell[1] * 8 - 4);
+    in.add_button(1, true);
   }
 
   int presents = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/script.h"
+#include "platform/displays/headless/script.h"
 #include "support.h"
 
 using fuzz::require;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/input_parser.h"
+#include "platform/displays/terminal/input_parser.h"
 #include "support.h"
 
 using fuzz::require;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/displays/display.h"
 
 namespace fuzz {
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/displays/live_display.h"
+#include "platform/displays/sdl/send_pacer.h"
 #include "platform/input.h"
-#include "platform/live_display.h"
 #include "platform/platform.h"
 
 namespace {
@@ -37,11 +38,9 @@ class QueuedDisplay : public HostlessDisplay {
 
  protected:
   void take_input() override {
-    while (!holding() && !buttons.empty()) {
-      platform::input().buttons = buttons.front();
-      ++platform::input().events;
+    while (!platform::input().holding() && !buttons.empty()) {
+      platform::input().add_buttons(buttons.front());
       buttons.pop_front();
-      hold();
     }
   }
 };
@@ -142,10 +141,7 @@ class MovingDisplay : public HostlessDisplay {
 
  protected:
   void take_input() override {
-    for (; !moves.empty(); moves.pop_front()) {
-      platform::input().x = moves.front();
-      ++platform::input().events;
-    }
+    for (; !moves.empty(); moves.pop_front()) platform::input().add_pointer(moves.front(), platform::input().y);
   }
   void refresh() override { streaming_refreshes += input_streaming(); }
   void wait_for_input(std::optional<int> timeout_ms) override { sleeps.push_back(timeout_ms); }
@@ -233,7 +229,7 @@ namespace {
 // sleeps between them and after the last as the SDL window does: a held update is sent
 // by the sleep when it falls due.
 std::vector<uint64_t> sends_for(const std::vector<uint64_t>& drawn_at) {
-  platform::SendPacer pacer;
+  platform::sdl::SendPacer pacer;
   std::vector<uint64_t> sends;
   uint64_t slept_at = 0;
   auto sleep_until = [&](std::optional<uint64_t> next) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/displays/renderer.h"
 #include "platform/platform.h"
-#include "platform/renderer.h"
 
 namespace {
 

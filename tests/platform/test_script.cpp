@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/headless/script.h"
+#include "platform/displays/display.h"
+#include "platform/displays/headless/script.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 
@@ -284,7 +284,7 @@ TEST_F(ScriptRun, InputCommandsTakeEffectAtOnceAndCountAsEvents) {
     EXPECT_EQ(in.y, e.y);
     EXPECT_EQ(in.buttons, e.buttons);
     EXPECT_EQ(in.keys.buffered(), e.keys);
-    EXPECT_EQ(in.events, e.events);
+    EXPECT_EQ(in.events(), e.events);
     d->on_present();
   }
 }
@@ -292,11 +292,11 @@ TEST_F(ScriptRun, InputCommandsTakeEffectAtOnceAndCountAsEvents) {
 TEST_F(ScriptRun, WheelStepsAddUpUntilTheDriverReadsThem) {
   auto d = display("wheel down 2\nwheel up\nframes 1\nwheel up 3\nwait 1000000\n");
   d->on_poll();
-  uint64_t events = platform::input().events;
+  uint64_t events = platform::input().events();
   EXPECT_EQ(platform::mouse_wheel(), 1);
-  EXPECT_EQ(platform::input().events, events + 1);
+  EXPECT_EQ(platform::input().events(), events + 1);
   EXPECT_EQ(platform::mouse_wheel(), 0);
-  EXPECT_EQ(platform::input().events, events + 1);
+  EXPECT_EQ(platform::input().events(), events + 1);
   d->on_present();
   EXPECT_EQ(platform::mouse_wheel(), -3);
 }

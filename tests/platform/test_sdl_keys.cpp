@@ -2,7 +2,7 @@
 // text), and window positions into the mouse's pixel space at any window size.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/host_input.h"
+#include "platform/displays/sdl/host_input.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/terminal/cells.h"
+#include "platform/displays/terminal/cells.h"
 
 namespace {
 

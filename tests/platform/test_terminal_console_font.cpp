@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/terminal/console_font.h"
+#include "platform/displays/terminal/console_font.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cells.h"
-#include "platform/terminal/input_parser.h"
+#include "platform/displays/terminal/cells.h"
+#include "platform/displays/terminal/input_parser.h"
 
 namespace {
 

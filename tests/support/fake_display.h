@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/displays/display.h"
 #include "platform/input.h"
 
 namespace testing_support {

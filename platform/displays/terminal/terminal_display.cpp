@@ -28,11 +28,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/live_display.h"
-#include "platform/renderer.h"
-#include "platform/terminal/cells.h"
-#include "platform/terminal/console_font.h"
-#include "platform/terminal/input_parser.h"
+#include "platform/displays/live_display.h"
+#include "platform/displays/renderer.h"
+#include "platform/displays/terminal/cells.h"
+#include "platform/displays/terminal/console_font.h"
+#include "platform/displays/terminal/input_parser.h"
 
 #include <curses.h>
 
@@ -352,14 +352,10 @@ class TerminalDisplay : public LiveDisplay {
 
   // A press and its release can come in one read (a quick click, a slow link): after a button
   // change the rest waits until the program has had a frame to see it (until it presents,
-  // pauses or waits for a key, or after kHoldPolls polls).
+  // pauses or waits for a key, or after ButtonHold::kPolls polls).
   void deliver_pending() {
     std::size_t n = 0;
-    for (; n < pending_.size() && !holding(); ++n) {
-      uint16_t before = input().buttons;
-      deliver(pending_[n]);
-      if (input().buttons != before) hold();
-    }
+    for (; n < pending_.size() && !input().holding(); ++n) deliver(pending_[n]);
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
   }
 
@@ -372,24 +368,13 @@ class TerminalDisplay : public LiveDisplay {
   void deliver(const terminal::TermEvent& event) {
     Input& in = input();
     if (event.kind == terminal::TermEvent::Kind::key) {
-      in.keys.push(event.key);
-      ++in.events;
+      in.add_key(event.key);
       return;
     }
     terminal::Pixel at = terminal::pointer_pixel(event.col, event.row, adapter().cell_height_px());
-    if (at.x != in.x || at.y != in.y) {
-      in.x = at.x;
-      in.y = at.y;
-      ++in.events;
-    }
-    if (event.buttons != in.buttons) {
-      in.buttons = event.buttons;
-      ++in.events;
-    }
-    if (event.wheel != 0) {
-      in.wheel += event.wheel;
-      ++in.events;
-    }
+    in.add_pointer(at.x, at.y);
+    in.add_buttons(event.buttons);
+    in.add_wheel(event.wheel);
   }
 
   terminal::ConsoleFont console_font_;

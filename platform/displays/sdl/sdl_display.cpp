@@ -12,10 +12,10 @@
 // the window surface and sent to the window system as a few small rectangles, so that a
 // moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
 // picture is drawn whole. Updates that follow one another within 16 ms are gathered into
-// one send (SendPacer). Every call from the program first takes the waiting host events
-// and refreshes. When the Pacer says the program has settled, the call sleeps until input
-// comes, the next blink or cursor phase of something shown is due or an end is asked for by
-// a signal; with nothing on screen to change, with no timeout.
+// one send (SendPacer, send_pacer.h). Every call from the program first takes the waiting
+// host events and refreshes. When the Pacer says the program has settled, the call sleeps
+// until input comes, the next blink or cursor phase of something shown is due or an end is
+// asked for by a signal; with nothing on screen to change, with no timeout.
 #include <SDL.h>
 
 #include <algorithm>
@@ -27,10 +27,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/live_display.h"
-#include "platform/renderer.h"
-#include "platform/sdl/host_input.h"
-#include "platform/sdl/module.h"
+#include "platform/displays/live_display.h"
+#include "platform/displays/renderer.h"
+#include "platform/displays/sdl/host_input.h"
+#include "platform/displays/sdl/module.h"
+#include "platform/displays/sdl/send_pacer.h"
 
 namespace platform {
 
@@ -209,7 +210,7 @@ class SdlDisplay : public LiveDisplay {
   void wait_for_input(std::optional<int> timeout_ms) override {
     const uint64_t start = now_ms();
     const std::optional<int> due = send_pacer_.ms_to_due(start);
-    if (holding()) {
+    if (input().holding()) {
       int sleep_ms = timeout_ms.value_or(kHeldSleepMs);
       if (due) sleep_ms = std::min(sleep_ms, *due);
       sdl::sleep_for(std::max(1, sleep_ms));
@@ -234,14 +235,14 @@ class SdlDisplay : public LiveDisplay {
   // program polls many times a frame, and each question costs a system call (a pump several)
   // even when nothing came. After a sleep it is asked at once.
   void take_input() override {
-    if (holding()) return;
+    if (input().holding()) return;
     auto now = std::chrono::steady_clock::now();
     if (now - asked_ < std::chrono::milliseconds(1) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     asked_ = now;
     if (!sdl::events_waiting(system_)) return;
     SDL_PumpEvents();
     SDL_Event event;
-    while (!holding() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    while (!input().holding() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       handle(event);
   }
 
@@ -249,43 +250,28 @@ class SdlDisplay : public LiveDisplay {
     Input& in = input();
     switch (event.type) {
       case SDL_QUIT:
-        in.quit_requested = true;
-        ++in.events;
+        in.add_quit();
         break;
       case SDL_MOUSEMOTION:
         move_to(event.motion.x, event.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
+      case SDL_MOUSEBUTTONUP:
         move_to(event.button.x, event.button.y);
-        uint16_t bit = button_bit(event.button.button);
-        uint16_t buttons = event.type == SDL_MOUSEBUTTONDOWN ? (in.buttons | bit) : (in.buttons & ~bit);
-        if (buttons != in.buttons) {
-          in.buttons = buttons;
-          ++in.events;
-          hold();
-        }
+        in.add_button(button_bit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         break;
-      }
       case SDL_MOUSEWHEEL:
-        if (int steps = sdl::wheel_steps(event.wheel.y, event.wheel.direction)) {
-          in.wheel += steps;
-          ++in.events;
-        }
+        in.add_wheel(sdl::wheel_steps(event.wheel.y, event.wheel.direction));
         break;
       case SDL_KEYDOWN:
         if (sdl::toggles_fullscreen(event.key.keysym.sym, event.key.keysym.mod)) {
           if (!event.key.repeat) toggle_fullscreen();
         } else if (auto key = sdl::key_for_press(event.key.keysym.sym, event.key.keysym.mod)) {
-          in.keys.push(*key);
-          ++in.events;
+          in.add_key(*key);
         }
         break;
       case SDL_TEXTINPUT:
-        for (char code : sdl::codes_for_text(event.text.text, SDL_GetModState())) {
-          in.keys.push_char(static_cast<uint8_t>(code));
-          ++in.events;
-        }
+        in.add_text(sdl::codes_for_text(event.text.text, SDL_GetModState()));
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
@@ -298,13 +284,8 @@ class SdlDisplay : public LiveDisplay {
 
   // A window position into the 640 x 400 space.
   void move_to(int window_x, int window_y) {
-    Input& in = input();
     sdl::Placement at = placement();
-    int x = at.pixel_x(window_x), y = at.pixel_y(window_y);
-    if (x == in.x && y == in.y) return;
-    in.x = x;
-    in.y = y;
-    ++in.events;
+    input().add_pointer(at.pixel_x(window_x), at.pixel_y(window_y));
   }
 
   // Where the screen sits in the window now. The drawable is the window surface, whose size
@@ -447,7 +428,7 @@ class SdlDisplay : public LiveDisplay {
   Renderer renderer_;                            // the screen as the window shows it
   SDL_Surface* frame_ = nullptr;  // over the renderer's pixels, the source of every blit into the window
   std::vector<SDL_Rect> held_;    // window rectangles drawn and not yet sent
-  SendPacer send_pacer_;          // when drawn rectangles go to the window system
+  sdl::SendPacer send_pacer_;     // when drawn rectangles go to the window system
   sdl::Placement placed_;         // where the whole frame was last drawn
   bool painted_ = false;          // the window has had a whole frame
   SDL_Rect windowed_{};           // the window's place and size before fullscreen

@@ -1,4 +1,4 @@
-#include "platform/sdl/host_input.h"
+#include "platform/displays/sdl/host_input.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/input_parser.h"
+#include "platform/displays/terminal/input_parser.h"
 
 #include <algorithm>
 

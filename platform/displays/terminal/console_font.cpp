@@ -1,4 +1,4 @@
-#include "platform/terminal/console_font.h"
+#include "platform/displays/terminal/console_font.h"
 
 #include <sys/ioctl.h>
 

@@ -4,7 +4,7 @@
 // display (a poll, a presented page, a pause, a wait for a key) its commands run one after
 // another until one blocks: `frames N` until N more pages have been presented (or the
 // program waits for a key, or polls in a loop that presents nothing), `wait MS` until the
-// clock has passed MS more milliseconds. Input commands change platform::input()
+// clock has passed MS more milliseconds. Input commands hand their input to platform::input()
 // at once, so the program sees them at its next poll. A call that finds the script used up
 // ends the run with "script ended" and status 3.
 //
@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/headless/script.h"
-#include "platform/renderer.h"
+#include "platform/displays/display.h"
+#include "platform/displays/headless/script.h"
+#include "platform/displays/renderer.h"
 
 namespace platform {
 
@@ -131,33 +131,27 @@ class HeadlessDisplay : public Display {
     Input& in = input();
     switch (c.op) {
       case Op::move:
-        in.x = clipped(8LL * c.a - 4, kScreenWidthPx - 1);
-        in.y = clipped(8LL * c.b - 4, kScreenHeightPx - 1);
+        in.add_pointer(clipped(8LL * c.a - 4, kScreenWidthPx - 1),
+                       clipped(8LL * c.b - 4, kScreenHeightPx - 1));
         break;
-      case Op::pixel:
-        in.x = clipped(c.a, kScreenWidthPx - 1);
-        in.y = clipped(c.b, kScreenHeightPx - 1);
-        break;
-      case Op::press: in.buttons |= c.a; break;
-      case Op::release: in.buttons &= ~c.a; break;
-      case Op::wheel: in.wheel += c.a; break;
-      case Op::key: in.keys.push(c.key); break;
-      case Op::type:
-        for (char ch : c.text) in.keys.push_char(static_cast<uint8_t>(ch));
-        break;
+      case Op::pixel: in.add_pointer(clipped(c.a, kScreenWidthPx - 1), clipped(c.b, kScreenHeightPx - 1)); break;
+      case Op::press: in.add_button(static_cast<uint16_t>(c.a), true); break;
+      case Op::release: in.add_button(static_cast<uint16_t>(c.a), false); break;
+      case Op::wheel: in.add_wheel(c.a); break;
+      case Op::key: in.add_key(c.key); break;
+      case Op::type: in.add_text(c.text); break;
       case Op::frames:
         frames_left_ = c.a;
         if (frames_left_ > 0) block_ = Block::frames;
-        return;
+        break;
       case Op::wait:
         deadline_ms_ = clock_ms_ + c.a;
         if (c.a > 0) block_ = Block::wait;
-        return;
-      case Op::dump: written(c, write_dump(c.text.c_str())); return;
-      case Op::screen: written(c, write_screen(c.text.c_str())); return;
-      case Op::png: written(c, write_picture(c.text.c_str(), clock_ms_)); return;
+        break;
+      case Op::dump: written(c, write_dump(c.text.c_str())); break;
+      case Op::screen: written(c, write_screen(c.text.c_str())); break;
+      case Op::png: written(c, write_picture(c.text.c_str(), clock_ms_)); break;
     }
-    ++in.events;
   }
 
   // A file the script asked for that cannot be written makes the run worthless: stop it.

@@ -18,8 +18,8 @@
 
 #include <bit>
 
-#include "platform/display.h"
-#include "platform/sdl/host_input.h"
+#include "platform/displays/display.h"
+#include "platform/displays/sdl/host_input.h"
 
 namespace platform::sdl {
 

@@ -1,5 +1,5 @@
 // gzip streams through zlib.
-#include "platform/compress.h"
+#include "platform/codecs/compress.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
 // PNG images through libpng's simplified interface.
-#include "platform/pngimage.h"
+#include "platform/codecs/pngimage.h"
 
 #include <png.h>
 

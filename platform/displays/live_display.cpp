@@ -1,10 +1,10 @@
-#include "platform/live_display.h"
+#include "platform/displays/live_display.h"
 
 #include <algorithm>
 
+#include "platform/displays/renderer.h"
 #include "platform/input.h"
 #include "platform/platform.h"
-#include "platform/renderer.h"
 
 namespace platform {
 
@@ -20,9 +20,9 @@ std::optional<int> earlier(std::optional<int> a, std::optional<int> b) {
 
 void LiveDisplay::on_poll() {
   if (!showing()) return;
-  if (holding_ && ++held_polls_ > kHoldPolls) holding_ = false;
+  input().hold().at_poll();
   take_input();
-  const bool settled = pacer_.settled_at_poll();
+  const bool settled = pacer_.at_poll(input().events()) == Pace::settled;
   auto now = std::chrono::steady_clock::now();
   if (settled || now - polled_refresh_ >= kPolledRefreshGap) {
     polled_refresh_ = now;
@@ -33,12 +33,11 @@ void LiveDisplay::on_poll() {
 
 void LiveDisplay::on_present() {
   if (!showing()) return;
-  if (holding_ && (seen_ || ++held_presents_ > 1)) holding_ = false;
-  const bool input_seen_at_start = !first_read_pending_ && !holding_;
-  first_read_pending_ = true;
+  Input& in = input();
+  in.hold().at_present();
+  const bool held = in.holding();
   take_input();
-  const Pace pace =
-      pacer_.at_present(adapter(), input_seen_at_start && input().events == events_at_first_read_);
+  const Pace pace = pacer_.at_present(adapter(), in.events(), held);
   input_streaming_ = pace == Pace::await_input;
   refresh();
   input_streaming_ = false;
@@ -56,20 +55,20 @@ void LiveDisplay::on_present() {
 
 void LiveDisplay::on_pause(int ms) {
   uint64_t deadline = now_ms() + static_cast<uint64_t>(ms);
-  if (seen_) holding_ = false;
+  input().hold().at_pause();
   take_input();
   refresh();
   for (uint64_t now = now_ms(); now < deadline && !end_requested(); now = now_ms())
     sleep_until_input(static_cast<int>(deadline - now));
-  pacer_.note_pause();
+  pacer_.at_pause();
 }
 
 void LiveDisplay::on_wait_key() {
-  holding_ = false;
+  input().hold().release();
   take_input();
   refresh();
   while (!input().keys.waiting() && !end_requested()) {
-    holding_ = false;
+    input().hold().release();
     sleep_until_input(std::nullopt);
   }
 }
@@ -88,15 +87,12 @@ std::optional<int> LiveDisplay::ms_to_phase_change(bool blinking, bool cursor) {
 }
 
 void LiveDisplay::on_mouse_read() {
-  if (!first_read_pending_) return;
-  first_read_pending_ = false;
-  events_at_first_read_ = input().events;
-  if (holding_) seen_ = true;
+  if (pacer_.at_mouse_read(input().events())) input().hold().at_first_read();
 }
 
 void LiveDisplay::sleep_until_input(std::optional<int> longest_ms) {
   std::optional<int> timeout_ms = earlier(longest_ms, ms_to_next_change());
-  if (holding_) timeout_ms = earlier(timeout_ms, kHeldSleepMs);
+  if (input().holding()) timeout_ms = earlier(timeout_ms, kHeldSleepMs);
   wait_for_input(timeout_ms);
   take_input();
   refresh();

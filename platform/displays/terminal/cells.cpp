@@ -1,4 +1,4 @@
-#include "platform/terminal/cells.h"
+#include "platform/displays/terminal/cells.h"
 
 #include "platform/cp437.h"
 #include "platform/input.h"

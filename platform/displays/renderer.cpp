@@ -3,7 +3,7 @@
 // font block 0, which keeps 32 bytes a glyph. Colours come from the attribute byte through
 // the 16-colour palette; bit 7 is a bright background or blink. Timing follows a VGA at
 // 70 frames a second: the cursor turns over every 16 frames, blinking text every 32.
-#include "platform/renderer.h"
+#include "platform/displays/renderer.h"
 
 #include <png.h>
 

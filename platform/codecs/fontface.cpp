@@ -2,7 +2,7 @@
 // file's bytes alive for as long as FreeType reads from them. Gzip-compressed PCF files are
 // opened by FreeType itself. Bitmaps that come in shades of grey (grey strikes) are turned
 // into monochrome at half intensity, so every glyph comes out one bit a pixel.
-#include "platform/fontface.h"
+#include "platform/codecs/fontface.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

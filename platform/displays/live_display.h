@@ -13,20 +13,22 @@
 // both: the next input, and the question whether anything else changes.
 //
 // A quick click brings its press and its release in one batch of host input. After a change
-// of the buttons (`hold()`), no more input is handed over until a frame has seen it: the first
-// read of the mouse after a present returned it, and the program presents or pauses after
-// that. A change taken later in a frame (in a poll for keys, a pause, a second read of the
-// mouse) is still held through that frame's present and seen by the next frame's first read.
-// The hold also ends when the program waits for a key, presents a second time without its
-// first read having seen the change, or has polled kHoldPolls times.
+// of the buttons (Input::add_button) the display hands over no more input until a frame has
+// seen it (ButtonHold, input.h): the first read of the mouse after a present returned it,
+// and the program presents or pauses after that. A change taken later in a frame (in a poll
+// for keys, a pause, a second read of the mouse) is still held through that frame's present
+// and seen by the next frame's first read. The hold also ends when the program waits for a
+// key, presents a second time without its first read having seen the change, or has polled
+// ButtonHold::kPolls times.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 
-#include "platform/display.h"
-#include "platform/pacer.h"
+#include "platform/displays/display.h"
+#include "platform/displays/pacer.h"
+#include "platform/input.h"
 
 namespace platform {
 
@@ -41,7 +43,6 @@ class LiveDisplay : public Display {
   uint64_t now_ms() final;
 
  protected:
-  static constexpr int kHoldPolls = 64;
   // The longest sleep while input is held back: held input must reach the program.
   static constexpr int kHeldSleepMs = 250;
   // The least time between two polls that show the adapter.
@@ -49,7 +50,8 @@ class LiveDisplay : public Display {
 
   // Whether the hooks that poll and present do anything (a display not yet open ignores them).
   virtual bool showing() const { return true; }
-  // Hands the waiting host input to input(), up to a change of the buttons while holding.
+  // Hands the waiting host input to input() through its add_ calls, up to a change of the
+  // buttons, and none while input().holding().
   virtual void take_input() = 0;
   // Shows the adapter where it shows something else than the last frame.
   virtual void refresh() = 0;
@@ -65,14 +67,6 @@ class LiveDisplay : public Display {
   // cursor) next turns; nothing when neither is shown.
   std::optional<int> ms_to_phase_change(bool blinking, bool cursor);
 
-  // A button changed: hand over no more input until the program has seen it.
-  void hold() {
-    holding_ = true;
-    held_polls_ = 0;
-    held_presents_ = 0;
-    seen_ = false;
-  }
-  bool holding() const { return holding_; }
   // True during the refresh of a present after which the display waits for more input: the
   // frame answered a stream of input (a pointer moving), whose next input is due soon.
   bool input_streaming() const { return input_streaming_; }
@@ -84,13 +78,7 @@ class LiveDisplay : public Display {
 
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   Pacer pacer_;
-  bool holding_ = false;
-  int held_polls_ = 0;
-  int held_presents_ = 0;           // presents since the hold began
-  bool seen_ = false;               // a frame's first read of the mouse returned the change
-  bool first_read_pending_ = true;  // no read of the mouse since the last present
   bool input_streaming_ = false;
-  uint64_t events_at_first_read_ = 0;  // input().events at the frame's first read of the mouse
   std::chrono::steady_clock::time_point polled_refresh_;  // when a poll last refreshed
 };
 

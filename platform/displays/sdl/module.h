@@ -2,10 +2,10 @@
 // X11 are built into a module of their own, which make_sdl_display() loads only when the
 // window is used, so that the terminal and the headless script load none of SDL's libraries.
 // The module takes the rest of platform/ (the adapter, the input, LiveDisplay, the Renderer)
-// from the program, which exports it (platform/sdl/exports.list).
+// from the program, which exports it (platform/displays/sdl/exports.list).
 #pragma once
 
-#include "platform/display.h"
+#include "platform/displays/display.h"
 
 namespace platform::sdl {
 

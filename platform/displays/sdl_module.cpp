@@ -1,15 +1,15 @@
-// Loads the window module (platform/sdl/module.h) when the SDL2 window is asked for. Where it
-// cannot be loaded, the display it gives fails to open with the reason, as a window that
-// cannot be opened does.
+// Loads the window module (platform/displays/sdl/module.h) when the SDL2 window is asked for.
+// Where it cannot be loaded, the display it gives fails to open with the reason, as a window
+// that cannot be opened does.
 #include <dlfcn.h>
 
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "platform/display.h"
+#include "platform/displays/display.h"
+#include "platform/displays/sdl/module.h"
 #include "platform/files.h"
-#include "platform/sdl/module.h"
 
 namespace platform {
 

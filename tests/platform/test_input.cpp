@@ -1,0 +1,185 @@
+// How a display hands host input over: what each add_ call counts, what it changes, and the
+// hold that a change of the buttons begins and the moments of a frame end.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/input.h"
+
+namespace {
+
+using platform::Input;
+using platform::Key;
+
+// The state after a sequence of calls on an input whose pointer is at (100, 50) with the
+// left button down.
+struct After {
+  uint64_t events;
+  int x, y;
+  uint16_t buttons;
+  int wheel, keys;
+  bool holding;
+};
+
+Input started() {
+  Input in;
+  in.x = 100;
+  in.y = 50;
+  in.buttons = 1;
+  return in;
+}
+
+TEST(InputProtocol, EachCallCountsWhatChangedAndAButtonChangeBeginsTheHold) {
+  struct Case {
+    const char* name;
+    std::function<void(Input&)> calls;
+    After after;
+  };
+  const Case cases[] = {
+      {"a move", [](Input& in) { in.add_pointer(101, 50); }, {1, 101, 50, 1, 0, 0, false}},
+      {"a move to where the pointer is",
+       [](Input& in) { in.add_pointer(100, 50); },
+       {0, 100, 50, 1, 0, 0, false}},
+      {"a move outside, clipped", [](Input& in) { in.add_pointer(-7, 900); }, {1, 0, 399, 1, 0, 0, false}},
+      {"two moves outside to one edge",
+       [](Input& in) {
+         in.add_pointer(700, 50);
+         in.add_pointer(800, 50);
+       },
+       {1, 639, 50, 1, 0, 0, false}},
+      {"a press", [](Input& in) { in.add_button(2, true); }, {1, 100, 50, 3, 0, 0, true}},
+      {"a press of a button already down",
+       [](Input& in) { in.add_button(1, true); },
+       {0, 100, 50, 1, 0, 0, false}},
+      {"a release", [](Input& in) { in.add_button(1, false); }, {1, 100, 50, 0, 0, 0, true}},
+      {"a release of a button that is up",
+       [](Input& in) { in.add_button(4, false); },
+       {0, 100, 50, 1, 0, 0, false}},
+      {"no button (an extra host button)",
+       [](Input& in) { in.add_button(0, true); },
+       {0, 100, 50, 1, 0, 0, false}},
+      {"the buttons as a whole, changed", [](Input& in) { in.add_buttons(6); }, {1, 100, 50, 6, 0, 0, true}},
+      {"the buttons as a whole, the same",
+       [](Input& in) { in.add_buttons(1); },
+       {0, 100, 50, 1, 0, 0, false}},
+      {"wheel steps add up",
+       [](Input& in) {
+         in.add_wheel(3);
+         in.add_wheel(-1);
+       },
+       {2, 100, 50, 1, 2, 0, false}},
+      {"no wheel step", [](Input& in) { in.add_wheel(0); }, {0, 100, 50, 1, 0, 0, false}},
+      {"a key",
+       [](Input& in) {
+         in.add_key(Key{0, 72});
+       },
+       {1, 100, 50, 1, 0, 1, false}},
+      {"a key into a full buffer, dropped",
+       [](Input& in) {
+         for (int n = 0; n < platform::KeyQueue::kCapacity + 1; ++n) in.add_key(Key{'a', 0});
+       },
+       {platform::KeyQueue::kCapacity + 1, 100, 50, 1, 0, platform::KeyQueue::kCapacity, false}},
+      {"text, one count for its keys", [](Input& in) { in.add_text("xyz"); }, {1, 100, 50, 1, 0, 3, false}},
+      {"empty text", [](Input& in) { in.add_text(""); }, {0, 100, 50, 1, 0, 0, false}},
+      {"the program sets the pointer where it is",
+       [](Input& in) { in.set_pointer(100, 50); },
+       {1, 100, 50, 1, 0, 0, false}},
+      {"the program reads the wheel",
+       [](Input& in) {
+         in.add_wheel(2);
+         EXPECT_EQ(in.take_wheel(), 2);
+         EXPECT_EQ(in.take_wheel(), 0);
+       },
+       {2, 100, 50, 1, 0, 0, false}},
+      {"the program reads a key",
+       [](Input& in) {
+         in.add_key(Key{'q', 0});
+         EXPECT_EQ(in.read_key(), 'q');
+       },
+       {2, 100, 50, 1, 0, 0, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input in = started();
+    c.calls(in);
+    const After& want = c.after;
+    EXPECT_EQ(in.events(), want.events);
+    EXPECT_EQ(in.x, want.x);
+    EXPECT_EQ(in.y, want.y);
+    EXPECT_EQ(in.buttons, want.buttons);
+    EXPECT_EQ(in.wheel, want.wheel);
+    EXPECT_EQ(in.keys.buffered(), want.keys);
+    EXPECT_EQ(in.holding(), want.holding);
+  }
+}
+
+TEST(InputProtocol, AQuitCounts) {
+  Input in;
+  in.add_quit();
+  EXPECT_TRUE(in.quit_requested);
+  EXPECT_EQ(in.events(), 1u);
+}
+
+// The moments after a press, one letter each: 'p' a poll, 'r' the first read of the mouse
+// after a present, 'P' a present, 'z' the end of a pause, 'k' a wait for a key, 'b' another
+// change of the buttons.
+void run(Input& in, const std::string& moments) {
+  for (char moment : moments) {
+    switch (moment) {
+      case 'p':
+        in.hold().at_poll();
+        break;
+      case 'r':
+        in.hold().at_first_read();
+        break;
+      case 'P':
+        in.hold().at_present();
+        break;
+      case 'z':
+        in.hold().at_pause();
+        break;
+      case 'k':
+        in.hold().release();
+        break;
+      case 'b':
+        in.add_button(1, !(in.buttons & 1));
+        break;
+      default:
+        FAIL() << "no moment " << moment;
+    }
+  }
+}
+
+TEST(InputProtocol, TheHoldEndsOnceAFrameHasSeenTheChangeOrWillNotLook) {
+  const std::string polls(platform::ButtonHold::kPolls, 'p');
+  struct Case {
+    const char* name;
+    std::string moments;
+    bool holding;
+  };
+  const Case cases[] = {
+      {"a poll", "p", true},
+      {"a present without a read", "P", true},
+      {"a second present without a read", "PP", false},
+      {"a read, then a present", "rP", false},
+      {"a read, then a pause", "rz", false},
+      {"a pause without a read", "z", true},
+      {"a read alone", "r", true},
+      {"a wait for a key", "k", false},
+      {"kPolls polls", polls, true},
+      {"one poll more", polls + "p", false},
+      {"a new change counts its polls anew", polls + "krPb" + polls, true},
+      {"a new change counts its presents anew", "PkbP", true},
+      {"a read before the change", "krPbP", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input in;
+    in.add_button(1, true);
+    run(in, c.moments);
+    EXPECT_EQ(in.holding(), c.holding);
+  }
+}
+
+}  // namespace
