@@ -14,7 +14,7 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "font/setfont.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
@@ -23,7 +23,9 @@ namespace editor {
 
 namespace {
 
-// The help text starts on its first line, with no blank lines before it.
+// The help text starts on its first line, with no blank lines before it. kConvertLine stands
+// for the line of --convert, which lists the formats' tags.
+const char* const kConvertLine = "--convert";
 const char* const kHelp[] = {
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
     "/l:filename    :  Run MIRTAVON and open filename\n",
@@ -31,7 +33,7 @@ const char* const kHelp[] = {
     "/r             :  Reset font to normal\n",
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
     "--fit          :  Fit the screen smoothly to any size of the window\n",
-    "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n",
+    kConvertLine,
     "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n",
     "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
@@ -43,7 +45,15 @@ const char* const kHelp[] = {
 };
 
 [[noreturn]] void showhelp() {
-  for (const char* piece : kHelp) platform::write_stdout(piece);
+  for (const char* piece : kHelp) {
+    if (piece != kConvertLine) {
+      platform::write_stdout(piece);
+      continue;
+    }
+    const std::string line =
+        "--convert A B  :  Convert the font file A to B (--to " + font::formattags("|", "|") + ", --scale N)\n";
+    platform::write_stdout(line.c_str());
+  }
   platform::exit_program(0);
 }
 

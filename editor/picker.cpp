@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "font/editorfont.h"
+#include "font/formats/formats.h"
 #include "font/font.h"
 #include "platform/platform.h"
 #include "tui/tui.h"

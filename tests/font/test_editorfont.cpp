@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "font/editorfont.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "platform/compress.h"
 #include "support/filebytes.h"
 

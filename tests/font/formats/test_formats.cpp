@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "platform/compress.h"
 #include "support/filebytes.h"
 
@@ -177,7 +177,7 @@ TEST(Formats, WrittenFontsReadBackTheSame) {
     EXPECT_EQ(back.layout.format, c.format);
     EXPECT_EQ(back.layout.gzip, c.options.gzip);
     if (c.format == Format::png) {
-      EXPECT_EQ(back.layout.png_scale, c.options.png_scale);
+      EXPECT_EQ(back.layout.png.scale, c.options.png_scale);
     }
   }
 }
@@ -363,8 +363,8 @@ TEST(Formats, PngSheetsWithPil) {
     SCOPED_TRACE(name);
     Font sheet = readok(bytesof(folder / name));
     EXPECT_EQ(sheet.height_px, 16);
-    EXPECT_EQ(sheet.layout.png_scale, 2);
-    EXPECT_TRUE(sheet.layout.png_light_on_dark);
+    EXPECT_EQ(sheet.layout.png.scale, 2);
+    EXPECT_TRUE(sheet.layout.png.light_on_dark);
     ByteVector expected(4096, 0);
     expected[16] = 0x80;  // glyph 1, row 1, column 1
     EXPECT_EQ(sheet.bitmaps, expected);
