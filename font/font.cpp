@@ -91,15 +91,19 @@ void packrows(uint8_t* out, int height) {
     }
 }
 
+void putrow(int character, int y, uint8_t bits) {
+  auto& glyph = state.table[character];
+  for (int x = 1; x <= 8; ++x) glyph[x][y] = (bits >> (8 - x)) & 1;
+}
+
 // The table from `count` glyphs of `height` rows as packrows lays them out; the rows below
 // them and the glyphs past them empty.
 void unpackrows(const uint8_t* rows, int count, int height) {
   for (int c = 0; c <= 255; ++c) {
-    auto& glyph = state.table[c];
-    for (int y = 1; y <= 16; ++y) {
-      const uint8_t bits = c < count && y <= height ? rows[c * height + y - 1] : 0;
-      for (int x = 1; x <= 8; ++x) glyph[x][y] = (bits >> (8 - x)) & 1;
-    }
+    int y = 1;
+    if (c < count)
+      for (; y <= height; ++y) putrow(c, y, rows[c * height + y - 1]);
+    for (; y <= 16; ++y) putrow(c, y, 0);
   }
 }
 

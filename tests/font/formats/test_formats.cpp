@@ -549,6 +549,16 @@ TEST(Formats, FormatForName) {
   }
 }
 
+TEST(Formats, NamesLoadLists) {
+  for (const char* name : {"a.vgx", "A.VGX", "a.psf", "a.psfu", "a.psf.gz", "a.psfu.gz", "my font.png",
+                           "a.f14", "a.fnt", "a.raw", "a.bin", "a.vgx.gz", "a.bdf", "ter-u16n.pcf.gz",
+                           "A.PCF", "terminus.otb", "DejaVuSansMono.ttf", "unifont.OTF"})
+    EXPECT_TRUE(openablename(name)) << name;
+  for (const char* name :
+       {"a.h", "a.c", "a.txt", "files.txt", "a.png.gz", "vgx", "a.gz", ".ttf", "a.otf.gz", "a.ttfx"})
+    EXPECT_FALSE(openablename(name)) << name;
+}
+
 // A raw font whose first rows happen to be a PSF's magic stays a raw font.
 TEST(Formats, RawFontThatBeginsLikeAPsf) {
   for (const ByteVector& start : {ByteVector{0x36, 0x04, 0x00, 0x0F}, ByteVector{0x36, 0x04, 0x01, 0x07}}) {
