@@ -50,8 +50,8 @@ const char* const kHelp[] = {
       platform::write_stdout(piece);
       continue;
     }
-    const std::string line =
-        "--convert A B  :  Convert the font file A to B (--to " + font::formattags("|", "|") + ", --scale N)\n";
+    const std::string line = "--convert A B  :  Convert the font file A to B (--to " +
+                             font::formattags("|", "|") + ", --scale N)\n";
     platform::write_stdout(line.c_str());
   }
   platform::exit_program(0);

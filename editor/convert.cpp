@@ -88,7 +88,8 @@ void convert(int argc, char** argv) {
   const std::string& out = request.files[1];
 
   std::optional<font::NamedFormat> named = font::formatforname(out);
-  if (!named && !request.to) fail(out, "no format for this name (give --to " + font::formattags(", ", " or ") + ")");
+  if (!named && !request.to)
+    fail(out, "no format for this name (give --to " + font::formattags(", ", " or ") + ")");
   const font::Format format = request.to ? *request.to : named->format;
   font::WriteOptions options;
   options.gzip = named && named->gzip;

@@ -41,7 +41,9 @@ SaveResult writefont(const char* name) {
   return result;
 }
 
-bool writenewfont(const char* name) { return platform::write_new_file(name, writeraw(packtable()).bytes).ok(); }
+bool writenewfont(const char* name) {
+  return platform::write_new_file(name, writeraw(packtable()).bytes).ok();
+}
 
 void saveasraw() { state.opened = Font{}; }
 

@@ -21,8 +21,8 @@ enum class Problem {
 };
 
 struct OpenOptions {
-  ReadOptions read;          // the cell of a font read through FreeType
-  bool foreditor = true;     // refuse the fonts the editor cannot take
+  ReadOptions read;       // the cell of a font read through FreeType
+  bool foreditor = true;  // refuse the fonts the editor cannot take
 };
 
 struct OpenedFont {

@@ -99,7 +99,8 @@ Reading readunwrapped(Bytes bytes, const ReadOptions& options);
 Reading readpsf1(Bytes bytes, const ReadOptions& options = {});
 Reading readpsf2(Bytes bytes, const ReadOptions& options = {});
 Reading readpng(Bytes bytes, const ReadOptions& options = {});
-Reading readraw(Bytes bytes, const ReadOptions& options = {});  // 2048, 3584 or 4096 bytes: 256 glyphs of 8, 14 or 16 rows
+// 2048, 3584 or 4096 bytes: 256 glyphs of 8, 14 or 16 rows.
+Reading readraw(Bytes bytes, const ReadOptions& options = {});
 // A gzip stream (bounded by kMaxInflatedBytes) read by readunwrapped, its layout marked gzip.
 Reading readgzip(Bytes bytes, const ReadOptions& options = {});
 // Any font FreeType opens, made into 256 glyphs of 8 x height_px (font/formats/freetype.h);

@@ -13,8 +13,12 @@ namespace {
 
 WriteResult writepsf1with(const Font& font, const WriteOptions&) { return writepsf1(font); }
 WriteResult writepsf2with(const Font& font, const WriteOptions&) { return writepsf2(font); }
-WriteResult writebdfwith(const Font& font, const WriteOptions& options) { return writebdf(font, options.name); }
-WriteResult writepngwith(const Font& font, const WriteOptions& options) { return writepng(font, options.png_scale); }
+WriteResult writebdfwith(const Font& font, const WriteOptions& options) {
+  return writebdf(font, options.name);
+}
+WriteResult writepngwith(const Font& font, const WriteOptions& options) {
+  return writepng(font, options.png_scale);
+}
 WriteResult writecwith(const Font& font, const WriteOptions& options) { return writec(font, options.name); }
 WriteResult writerawwith(const Font& font, const WriteOptions&) { return writeraw(font); }
 
@@ -30,16 +34,18 @@ using enum Recognition;
 
 // One row a format; a new format goes in here. The order is that of the tags in messages; the
 // readers are tried by their recognition, in this order within each.
+// clang-format off
 constexpr FormatInfo kFormats[] = {
-    // format          name        tag     endings           reader        tried     writer         gzip   listed
-    {Format::psf1,     "PSF1",     "psf1", {},               readpsf1,     magic,    writepsf1with, true,  false},
-    {Format::psf2,     "PSF2",     "psf2", kPsfEndings,      readpsf2,     magic,    writepsf2with, true,  true},
-    {Format::bdf,      "BDF",      "bdf",  kBdfEndings,      nullptr,      magic,    writebdfwith,  false, true},
-    {Format::png,      "PNG",      "png",  kPngEndings,      readpng,      magic,    writepngwith,  false, true},
-    {Format::c,        "C",        "c",    kCEndings,        nullptr,      magic,    writecwith,    false, false},
-    {Format::raw,      "raw",      "raw",  kRawEndings,      readraw,      size,     writerawwith,  true,  true},
+    // format          name        tag      endings           reader        tried     writer         gzip   listed
+    {Format::psf1,     "PSF1",     "psf1",  {},               readpsf1,     magic,    writepsf1with, true,  false},
+    {Format::psf2,     "PSF2",     "psf2",  kPsfEndings,      readpsf2,     magic,    writepsf2with, true,  true},
+    {Format::bdf,      "BDF",      "bdf",   kBdfEndings,      nullptr,      magic,    writebdfwith,  false, true},
+    {Format::png,      "PNG",      "png",   kPngEndings,      readpng,      magic,    writepngwith,  false, true},
+    {Format::c,        "C",        "c",     kCEndings,        nullptr,      magic,    writecwith,    false, false},
+    {Format::raw,      "raw",      "raw",   kRawEndings,      readraw,      size,     writerawwith,  true,  true},
     {Format::freetype, "FreeType", nullptr, kFreetypeEndings, readfreetype, freetype, nullptr,       false, true},
 };
+// clang-format on
 
 constexpr std::size_t kReaderCount =
     std::count_if(std::begin(kFormats), std::end(kFormats), [](const FormatInfo& info) { return info.read; });
@@ -104,11 +110,13 @@ Reading readunwrapped(Bytes bytes, const ReadOptions& options) { return firstof(
 
 WriteResult writeformat(const Font& font, Format format, const WriteOptions& options) {
   if (font.width_px < 1 || font.height_px < 1 || font.count < 1 ||
-      font.bitmaps.size() != static_cast<std::size_t>(font.count) * static_cast<std::size_t>(font.glyphbytes()) ||
+      font.bitmaps.size() !=
+          static_cast<std::size_t>(font.count) * static_cast<std::size_t>(font.glyphbytes()) ||
       (font.unicode && font.unicode->size() != static_cast<std::size_t>(font.count)))
     return {{}, "the font's glyphs do not match its size and count"};
   const FormatInfo& info = formatinfo(format);
-  if (!info.write) return {{}, std::string("fonts read through ") + info.name + " are not written in their own format"};
+  if (!info.write)
+    return {{}, std::string("fonts read through ") + info.name + " are not written in their own format"};
   WriteResult result = info.write(font, options);
   if (!result.ok() || !options.gzip) return result;
   if (!info.gzippable) return {{}, "only PSF and raw fonts are written gzipped"};

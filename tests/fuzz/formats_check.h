@@ -31,7 +31,7 @@ inline void checkreader(font::Reader reader, const uint8_t* data, std::size_t si
   options.png_scale = font.layout.png.scale;
   font::WriteResult written = font::writeformat(font, font.layout.format, options);
   if (!written.ok()) return;  // a table PSF1 cannot hold, a scale beyond the writer's
-  font::Reading again = reader(written.bytes);
+  font::Reading again = reader(written.bytes, {});
   require(again.verdict == font::Verdict::read);
   require(again.font.bitmaps == font.bitmaps);
   require(again.font.unicode == font.unicode);

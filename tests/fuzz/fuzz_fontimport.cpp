@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "font/formats/freetype.h"
 #include "font/formats/formats.h"
+#include "font/formats/freetype.h"
 #include "support.h"
 
 using fuzz::require;

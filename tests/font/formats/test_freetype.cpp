@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "font/formats/freetype.h"
 #include "font/formats/formats.h"
+#include "font/formats/freetype.h"
 #include "platform/renderer.h"
 #include "support/filebytes.h"
 
