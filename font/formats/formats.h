@@ -95,7 +95,7 @@ Reading readformat(Bytes bytes, const ReadOptions& options = {});
 // stream holds (one stream, not a stream in a stream).
 Reading readunwrapped(Bytes bytes, const ReadOptions& options);
 
-// The readers; those of fixed formats take no options.
+// The readers; those of formats fixed in every detail ignore the options.
 Reading readpsf1(Bytes bytes, const ReadOptions& options = {});
 Reading readpsf2(Bytes bytes, const ReadOptions& options = {});
 Reading readpng(Bytes bytes, const ReadOptions& options = {});
