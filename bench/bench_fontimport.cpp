@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "font/fontimport.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
+#include "font/formats/freetype.h"
 #include "support/filebytes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 
 namespace {
 

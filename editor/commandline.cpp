@@ -13,7 +13,7 @@
 #include "editor/options.h"
 #include "font/font.h"
 #include "font/fontfile.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "font/setfont.h"
 #include "platform/platform.h"
 
@@ -22,7 +22,15 @@ namespace editor {
 namespace {
 
 [[noreturn]] void showhelp() {
-  for (const char* piece : kHelp) platform::write_stdout(piece);
+  for (const char* piece : kHelp) {
+    if (piece != kConvertLine) {
+      platform::write_stdout(piece);
+      continue;
+    }
+    const std::string line = "--convert A B  :  Convert the font file A to B (--to " +
+                             font::formattags("|", "|") + ", --scale N)\n";
+    platform::write_stdout(line.c_str());
+  }
   platform::exit_program(0);
 }
 

@@ -10,19 +10,14 @@
 
 #include "editor/editor.h"
 #include "editor/options.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
+#include "font/openfont.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
 namespace editor {
 
 namespace {
-
-// Why a file could not be had: the system's reason, or the program's own refusal.
-std::string whyof(const platform::FileStatus& status) {
-  if (status.error != 0) return status.reason();
-  return "not a regular file of at most 64 MiB";
-}
 
 [[noreturn]] void fail(const std::string& what, const std::string& why) {
   platform::write_stderr(("mirtavon: " + what + ": " + why + "\n").c_str());
@@ -44,21 +39,21 @@ void convert(const Options& given) {
   const std::string& out = request.files[1];
 
   std::optional<font::NamedFormat> named = font::formatforname(out);
-  if (!named && !request.to) fail(out, std::string("no format for this name (give --to ") + kToFormats + ")");
+  if (!named && !request.to)
+    fail(out, "no format for this name (give --to " + toformats() + ")");
   const font::Format format = request.to ? *request.to : named->format;
   font::WriteOptions options;
   options.gzip = named && named->gzip;
   options.name = stemof(out);
 
-  platform::FileBytes file = platform::read_file(in, font::withinbounds);
-  if (!file.status.ok()) fail(in, whyof(file.status));
-  font::Reading read = font::readformat(file.bytes, {given.height});
-  if (read.verdict != font::Verdict::read) fail(in, read.reason);
+  // Fonts of any size are converted: the editor's limits are not asked for.
+  font::OpenedFont read = font::openfont(in, {{given.height}, false});
+  if (!read.ok()) fail(in, read.reason);
 
   font::Font& source = read.font;
   if (source.layout.format != format && !source.unicode) source.unicode = font::tableof(source);
   options.png_scale = request.scale                               ? *request.scale
-                      : source.layout.format == font::Format::png ? source.layout.png_scale
+                      : source.layout.format == font::Format::png ? source.layout.png.scale
                                                                   : 1;
   font::WriteResult written = font::writeformat(source, format, options);
   if (!written.ok()) fail(out, written.reason);

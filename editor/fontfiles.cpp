@@ -4,7 +4,7 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/fontfile.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "platform/files.h"
 #include "tui/tui.h"
 

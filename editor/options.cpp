@@ -45,7 +45,7 @@ bool takepngscale(const std::string& value, Options& options) {
 
 bool taketo(const std::string& value, Options& options) {
   options.request.to = font::formatfortag(value);
-  if (!options.request.to) options.error = "--to " + value + ": not a format (" + kToFormats + ")";
+  if (!options.request.to) options.error = "--to " + value + ": not a format (" + toformats() + ")";
   return options.request.to.has_value();
 }
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 
 namespace editor {
 
-// The help text of "/?", "-h" and "--help", written piece by piece. It starts on its first
-// line, with no blank lines before it.
+// The line of "--convert" in the help text, which lists the formats' tags from their table.
+inline constexpr char kConvertLine[] = "--convert";
+// The help text of "/?", "-h" and "--help", written piece by piece; kConvertLine stands for the
+// line of "--convert". It starts on its first line, with no blank lines before it.
 inline constexpr const char* kHelp[] = {
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
     "/l:filename    :  Run MIRTAVON and open filename\n",
@@ -21,7 +23,7 @@ inline constexpr const char* kHelp[] = {
     "/r             :  Reset font to normal\n",
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
     "--fit          :  Fit the screen smoothly to any size of the window\n",
-    "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n",
+    kConvertLine,
     "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n",
     "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
@@ -32,8 +34,9 @@ inline constexpr const char* kHelp[] = {
     "\n\n",
 };
 
-// The formats "--to" takes, as the messages that refuse a format name them.
-inline constexpr char kToFormats[] = "psf1, psf2, bdf, png, c or raw";
+// The formats "--to" takes, as the messages that refuse a format name them: "psf1, psf2, bdf,
+// png, c or raw".
+inline std::string toformats() { return font::formattags(", ", " or "); }
 
 // What one argument of the command line asks the editor for. help, version, reset, test, bare
 // and toolong end the program; open reads its font, scale and fit choose the window's size, and

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "font/editorfont.h"
 #include "font/font.h"
+#include "font/formats/formats.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
 

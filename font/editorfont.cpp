@@ -35,14 +35,4 @@ Font fontforsave(const Font& opened, const std::vector<uint8_t>& rows, int heigh
   return font;
 }
 
-bool openablename(std::string_view name) {
-  std::optional<NamedFormat> named = formatforname(name);
-  if (named && named->format != Format::c) return true;
-  // The fonts of other programs that FreeType reads.
-  const std::string low = lowercase(name);
-  for (std::string_view ending : {".pcf", ".pcf.gz", ".otb", ".ttf", ".otf"})
-    if (low.size() > ending.size() && low.ends_with(ending)) return true;
-  return false;
-}
-
 }  // namespace font

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 
 namespace font {
 
@@ -25,10 +25,5 @@ std::vector<uint8_t> editorrows(const Font& font);
 // count while every glyph past that count is empty, and has 256 glyphs (the table given
 // empty entries for the new ones) once one of them is drawn.
 Font fontforsave(const Font& opened, const std::vector<uint8_t>& rows, int height);
-
-// Whether LOAD lists a file of this name: the names of the formats the editor reads (raw,
-// PSF, gzipped PSF or raw, PNG sheets, and through FreeType BDF, PCF, PCF.gz, OTB, TrueType
-// and OpenType), in any case.
-bool openablename(std::string_view name);
 
 }  // namespace font

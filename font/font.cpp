@@ -1,6 +1,7 @@
 // The font state and the operations on the whole font.
 #include "font/font.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -77,26 +78,60 @@ bool target(int character) { return state.selection[character] != 0 || character
 
 bool untitled() { return std::strcmp(state.filename, kUntitled) == 0; }
 
-Snapshot snapshot() {
-  Snapshot s;
-  s.height = state.fontsize;
+namespace {
+
+// The first `height` rows of every glyph, `height` bytes a glyph, glyph after glyph.
+void packrows(uint8_t* out, int height) {
   for (int c = 0; c <= 255; ++c)
-    for (int y = 1; y <= 16; ++y) {
+    for (int y = 1; y <= height; ++y) {
       uint8_t bits = 0;
       for (int x = 1; x <= 8; ++x)
         if (state.table[c][x][y]) bits |= static_cast<uint8_t>(0x80 >> (x - 1));
-      s.rows[c * kGlyphRows + y - 1] = bits;
+      out[c * height + y - 1] = bits;
     }
+}
+
+void putrow(int character, int y, uint8_t bits) {
+  auto& glyph = state.table[character];
+  for (int x = 1; x <= 8; ++x) glyph[x][y] = (bits >> (8 - x)) & 1;
+}
+
+// The table from `count` glyphs of `height` rows as packrows lays them out; the rows below
+// them and the glyphs past them empty.
+void unpackrows(const uint8_t* rows, int count, int height) {
+  for (int c = 0; c <= 255; ++c) {
+    int y = 1;
+    if (c < count)
+      for (; y <= height; ++y) putrow(c, y, rows[c * height + y - 1]);
+    for (; y <= 16; ++y) putrow(c, y, 0);
+  }
+}
+
+}  // namespace
+
+Font packtable() {
+  Font font;
+  font.height_px = state.fontsize;
+  font.bitmaps.resize(256 * static_cast<std::size_t>(state.fontsize));
+  packrows(font.bitmaps.data(), state.fontsize);
+  return font;
+}
+
+void unpacktable(const Font& font) {
+  unpackrows(font.bitmaps.data(), std::min(font.count, 256), font.height_px);
+  state.fontsize = static_cast<int16_t>(font.height_px);
+}
+
+Snapshot snapshot() {
+  Snapshot s;
+  s.height = state.fontsize;
+  packrows(s.rows.data(), kGlyphRows);
   return s;
 }
 
 void restore(const Snapshot& s) {
   state.fontsize = s.height;
-  for (int c = 0; c <= 255; ++c)
-    for (int y = 1; y <= 16; ++y) {
-      uint8_t bits = s.rows[c * kGlyphRows + y - 1];
-      for (int x = 1; x <= 8; ++x) state.table[c][x][y] = (bits >> (8 - x)) & 1;
-    }
+  unpackrows(s.rows.data(), 256, kGlyphRows);
 }
 
 const uint8_t* biosfont(int height) {

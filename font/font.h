@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "font/history.h"
 
 namespace font {
@@ -65,6 +65,16 @@ bool target(int character);
 bool untitled();
 // The ROM copy for a height (16, 14 or 8).
 const uint8_t* biosfont(int height);
+// The glyph table and the packed fonts that everything outside the editing loops speaks of:
+// a `Font` of 256 glyphs, 8 x fontsize, one byte a row with bit 7 column 1 (as a raw font file
+// holds them), and the history's Snapshot, the same rows with 16 a glyph. One pair of routines
+// packs and unpacks them both.
+// The glyphs at fontsize as a font: 256 glyphs, raw layout, no table.
+Font packtable();
+// A font's glyphs into the table and its height into fontsize: glyphs past its count (at most
+// 256 are taken) and rows past its height empty; nothing else changes. The font is one the
+// editor takes (font/editorfont.h).
+void unpacktable(const Font& font);
 // The glyphs and the height as the undo history keeps them.
 Snapshot snapshot();
 // Puts a snapshot's glyphs and height into the font; nothing else changes.

@@ -14,8 +14,6 @@ namespace font {
 
 // The height a font file of this many bytes holds: 16, 14 or 8; 0 for any other size.
 int heightforsize(long long bytes);
-// The file's bytes for the glyph table at fontsize.
-std::vector<uint8_t> packfont();
 
 // How a save ended: the format refused the font (refusal says why), or the file's step that
 // failed with the system's reason, or neither.

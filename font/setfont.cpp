@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "font/editorfont.h"
-#include "font/formats.h"
-#include "platform/files.h"
+#include "font/openfont.h"
 #include "platform/platform.h"
 
 namespace font {
@@ -27,19 +26,24 @@ const uint8_t kBlankRows[kBlockBytes] = {};
 }  // namespace
 
 SetResult setfont(const char* fname, std::string* reason, int height_px) {
-  platform::FileBytes file = platform::read_file(fname, withinbounds);
   if (reason) reason->clear();
-  if (file.status.missing()) return SetResult::missing;
-  // A file refused by its type or size, or one that ended early, is no font file; one that is
-  // there but cannot be opened or read says why.
-  if (!file.status.ok() && file.status.error == 0) return SetResult::notfont;
-  if (!file.status.ok()) {
-    if (reason) *reason = file.status.reason();
-    return SetResult::unreadable;
+  OpenedFont opened = openfont(fname, {{height_px}});
+  switch (opened.problem) {
+    case Problem::none:
+      break;
+    case Problem::missing:
+      return SetResult::missing;
+    // One that is there but cannot be opened or read says why; any other is no font file the
+    // editor takes.
+    case Problem::unreadable:
+      if (reason) *reason = opened.reason;
+      return SetResult::unreadable;
+    case Problem::notfile:
+    case Problem::notfont:
+    case Problem::refused:
+      return SetResult::notfont;
   }
-  Reading reading = readformat(file.bytes, {height_px});
-  if (reading.verdict != Verdict::read || editorrefusal(reading.font)) return SetResult::notfont;
-  const std::vector<uint8_t> rows = editorrows(reading.font);  // 256 glyphs of 8, 14 or 16 rows
+  const std::vector<uint8_t> rows = editorrows(opened.font);  // 256 glyphs of 8, 14 or 16 rows
   auto* block = static_cast<uint8_t*>(platform::allocate(kBlockBytes));
   if (!block) return SetResult::nomemory;
   std::memset(block, 0, kBlockBytes);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "font/editorfont.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "platform/codecs/compress.h"
 #include "support/filebytes.h"
 
@@ -98,14 +98,4 @@ TEST(EditorFont, ShortFontIsFilledAndGrowsWhenDrawnPast) {
   Font back = readformat(writeformat(grown, Format::psf2, {}).bytes).font;
   EXPECT_EQ(back.count, 256);
   EXPECT_EQ(back.bitmaps, rows);
-}
-
-TEST(EditorFont, NamesLoadLists) {
-  for (const char* name : {"a.vgx", "A.VGX", "a.psf", "a.psfu", "a.psf.gz", "a.psfu.gz", "my font.png",
-                           "a.f14", "a.fnt", "a.raw", "a.bin", "a.vgx.gz", "a.bdf", "ter-u16n.pcf.gz",
-                           "A.PCF", "terminus.otb", "DejaVuSansMono.ttf", "unifont.OTF"})
-    EXPECT_TRUE(openablename(name)) << name;
-  for (const char* name :
-       {"a.h", "a.c", "a.txt", "files.txt", "a.png.gz", "vgx", "a.gz", ".ttf", "a.otf.gz", "a.ttfx"})
-    EXPECT_FALSE(openablename(name)) << name;
 }

@@ -100,6 +100,33 @@ TEST_F(Font, LetterWrapsAround) {
   EXPECT_EQ(state.letter, 255);
 }
 
+// A short font unpacked over a full table: its glyphs at its height, every row below them and
+// every glyph past its count emptied; packed again it is 256 glyphs of that height.
+TEST_F(Font, UnpackTableTakesAShortFontAndPackTableGivesItBack) {
+  for (int c = 0; c <= 255; ++c) drawcolumn(c, 16);
+  font::Font shortfont;
+  shortfont.height_px = 8;
+  shortfont.count = 2;
+  shortfont.bitmaps = {0x80, 0, 0, 0, 0, 0, 0, 0x01, 0xFF, 0, 0, 0, 0, 0, 0, 0};
+  unpacktable(shortfont);
+  EXPECT_EQ(state.fontsize, 8);
+  EXPECT_EQ(state.table[0][1][1], 1);
+  EXPECT_EQ(state.table[0][3][1], 0);
+  EXPECT_EQ(state.table[0][8][8], 1);
+  EXPECT_EQ(state.table[1][5][1], 1);
+  EXPECT_EQ(state.table[1][3][9], 0);
+  EXPECT_EQ(hasdata(2), 0);
+  EXPECT_EQ(hasdata(255), 0);
+
+  const font::Font packed = packtable();
+  EXPECT_EQ(packed.count, 256);
+  EXPECT_EQ(packed.width_px, 8);
+  EXPECT_EQ(packed.height_px, 8);
+  std::vector<uint8_t> rows = shortfont.bitmaps;
+  rows.resize(256 * 8, 0);
+  EXPECT_EQ(packed.bitmaps, rows);
+}
+
 TEST_F(Font, SnapshotPacksTheRowsLeftmostPixelHighAndRestoreGivesBackOnlyGlyphsAndHeight) {
   state.table[65][1][1] = 1;
   state.table[65][8][16] = 1;

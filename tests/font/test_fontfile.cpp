@@ -380,7 +380,7 @@ TEST_F(FontFile, ShortWritesStillWriteTheWholeFile) {
   drawpattern(16);
   os::calls.write = writeshort;
   ASSERT_TRUE(writefont(path("font.vgx").c_str()).ok());
-  EXPECT_EQ(bytesof(path("font.vgx")), packfont());
+  EXPECT_EQ(bytesof(path("font.vgx")), packtable().bitmaps);
 }
 
 TEST_F(FontFile, ExistingFileKeepsItsModeAndNewFileGetsTheUmasks) {
@@ -399,7 +399,7 @@ TEST_F(FontFile, ExistingFileKeepsItsModeAndNewFileGetsTheUmasks) {
   EXPECT_EQ(info.st_mode & 07777, 0604u);
   ASSERT_EQ(stat(path("new.vgx").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(bytesof(path("old.vgx")), packfont());
+  EXPECT_EQ(bytesof(path("old.vgx")), packtable().bitmaps);
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"new.vgx", "old.vgx"}));
 }
 
@@ -415,12 +415,12 @@ TEST_F(FontFile, LinkKeepsPointingAtItsFileWhichGetsTheFont) {
   ASSERT_TRUE(writefont(path("links/second.vgx").c_str()).ok());
   EXPECT_EQ(fs::read_symlink(path("links/second.vgx")), "link.vgx");
   EXPECT_EQ(fs::read_symlink(path("links/link.vgx")), "../fonts/real.vgx");
-  EXPECT_EQ(bytesof(path("fonts/real.vgx")), packfont());
+  EXPECT_EQ(bytesof(path("fonts/real.vgx")), packtable().bitmaps);
 
   // A link to a file not made yet: the save makes it.
   ASSERT_TRUE(writefont(path("links/dangling.vgx").c_str()).ok());
   EXPECT_EQ(fs::read_symlink(path("links/dangling.vgx")), "../fonts/future.vgx");
-  EXPECT_EQ(bytesof(path("fonts/future.vgx")), packfont());
+  EXPECT_EQ(bytesof(path("fonts/future.vgx")), packtable().bitmaps);
 
   EXPECT_EQ(entries(path("fonts")), (std::vector<std::string>{"future.vgx", "real.vgx"}));
   EXPECT_EQ(entries(path("links")), (std::vector<std::string>{"dangling.vgx", "link.vgx", "second.vgx"}));
@@ -431,7 +431,7 @@ TEST_F(FontFile, LinkKeepsPointingAtItsFileWhichGetsTheFont) {
 TEST_F(FontFile, NewFontFileNeverReplacesOne) {
   drawpattern(8);
   ASSERT_TRUE(writenewfont(path("new.vgx").c_str()));
-  EXPECT_EQ(bytesof(path("new.vgx")), packfont());
+  EXPECT_EQ(bytesof(path("new.vgx")), packtable().bitmaps);
 
   put(path("old.vgx"), Bytes(4096, 9));
   fs::create_symlink("elsewhere.vgx", path("link.vgx"));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "font/setfont.h"
 #include "platform/oscalls.h"
 #include "platform/platform.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "support.h"
 
 namespace fuzzcheck {
@@ -14,7 +14,7 @@ namespace fuzzcheck {
 using fuzz::require;
 
 inline void checkreader(font::Reader reader, const uint8_t* data, std::size_t size) {
-  font::Reading reading = reader(font::Bytes(data, size));
+  font::Reading reading = reader(font::Bytes(data, size), {});
   if (reading.verdict == font::Verdict::notmine) return;
   if (reading.verdict == font::Verdict::bad) {
     require(!reading.reason.empty());
@@ -28,10 +28,10 @@ inline void checkreader(font::Reader reader, const uint8_t* data, std::size_t si
 
   font::WriteOptions options;
   options.gzip = font.layout.gzip;
-  options.png_scale = font.layout.png_scale;
+  options.png_scale = font.layout.png.scale;
   font::WriteResult written = font::writeformat(font, font.layout.format, options);
   if (!written.ok()) return;  // a table PSF1 cannot hold, a scale beyond the writer's
-  font::Reading again = reader(written.bytes);
+  font::Reading again = reader(written.bytes, {});
   require(again.verdict == font::Verdict::read);
   require(again.font.bitmaps == font.bitmaps);
   require(again.font.unicode == font.unicode);

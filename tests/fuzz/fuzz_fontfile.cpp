@@ -1,5 +1,5 @@
 // The editor's font reader: any file is either read, with a height of 8, 14 or 16, the rows
-// beyond it empty and, for a raw font file, every byte back as packfont writes it, or refused
+// beyond it empty and, for a raw font file, every byte back as packtable packs it, or refused
 // with the font as it was.
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "font/font.h"
 #include "font/fontfile.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "support.h"
 
 using fuzz::require;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const font::Layout& layout = font::state.opened.layout;
   if (layout.format == font::Format::raw && !layout.gzip) {
     require(font::heightforsize(static_cast<long long>(size)) == height);
-    const std::vector<uint8_t> packed = font::packfont();
+    const std::vector<uint8_t> packed = font::packtable().bitmaps;
     require(packed.size() == size && std::memcmp(packed.data(), data, size) == 0);
   }
   return 0;

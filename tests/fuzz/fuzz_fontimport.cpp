@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "font/fontimport.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
+#include "font/formats/freetype.h"
 #include "support.h"
 
 using fuzz::require;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> bytes(data + 1, data + size);
 
   auto imported = font::importfont(bytes, height);
-  font::Reading reading = font::readfreetype(bytes, height);
+  font::Reading reading = font::readfreetype(bytes, {height});
   if (auto* error = std::get_if<font::ImportError>(&imported)) {
     require(std::string(font::describe(*error)).size() > 0);
     require(reading.verdict ==

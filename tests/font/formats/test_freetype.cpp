@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "font/fontimport.h"
-#include "font/formats.h"
+#include "font/formats/formats.h"
+#include "font/formats/freetype.h"
 #include "platform/displays/renderer.h"
 #include "support/filebytes.h"
 
@@ -355,7 +355,7 @@ TEST_F(Converted, ReaderListTakesFreeTypeFontsBeforeRawOnes) {
   Reading wide = readformat(bytesoftext(bdf(12, 4, "ISO10646", "1", {{65, 9, 1, 0, 0, {"FF80"}, 9}})));
   EXPECT_EQ(wide.verdict, Verdict::bad);
   EXPECT_EQ(wide.reason, describe(ImportError::toowide));
-  EXPECT_EQ(readfreetype(bytesoftext("STARTFONT nonsense"), 16).verdict, Verdict::notmine);
+  EXPECT_EQ(readfreetype(bytesoftext("STARTFONT nonsense"), {16}).verdict, Verdict::notmine);
   Reading raw = readformat(ByteVector(4096, 0x18));
   ASSERT_EQ(raw.verdict, Verdict::read);
   EXPECT_EQ(raw.font.layout.format, Format::raw);

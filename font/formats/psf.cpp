@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <string>
 
-#include "font/formats.h"
-#include "font/utf8.h"
+#include "font/formats/formats.h"
+#include "font/formats/utf8.h"
 #include "platform/cp437.h"
 
 namespace font {
@@ -120,7 +120,7 @@ Reading readbody(Bytes bytes, std::size_t start, Font font, bool hastable, bool 
   // A file of a raw font's size that only parses with bytes left over is a raw font whose
   // first glyph happens to begin like a PSF.
   if (at < bytes.size() && readraw(bytes).verdict == Verdict::read) return {};
-  font.layout.trailer.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+  font.layout.psf.trailer.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
   return {Verdict::read, std::move(font), ""};
 }
 
@@ -152,7 +152,7 @@ std::vector<uint8_t> paddedbitmaps(const Font& font, int glyphs) {
 
 }  // namespace
 
-Reading readpsf1(Bytes bytes) {
+Reading readpsf1(Bytes bytes, const ReadOptions&) {
   if (!startswith(bytes, kPsf1Magic)) return {};
   if (bytes.size() < 4) return bad("PSF1 header cut short");
   const uint32_t mode = bytes[2];
@@ -163,12 +163,12 @@ Reading readpsf1(Bytes bytes) {
   font.height_px = bytes[3];
   font.count = mode & kPsf1Has512 ? 512 : 256;
   font.layout.format = Format::psf1;
-  font.layout.psf_flags = mode;
+  font.layout.psf.flags = mode;
   return readbody(bytes, 4, std::move(font), (mode & (kPsf1HasTable | kPsf1HasSequences)) != 0, false,
                   "PSF1 file");
 }
 
-Reading readpsf2(Bytes bytes) {
+Reading readpsf2(Bytes bytes, const ReadOptions&) {
   if (!startswith(bytes, kPsf2Magic)) return {};
   if (bytes.size() < kPsf2HeaderBytes) return bad("PSF2 header cut short");
   const uint32_t version = u32at(bytes, 4), headersize = u32at(bytes, 8), flags = u32at(bytes, 12);
@@ -191,8 +191,8 @@ Reading readpsf2(Bytes bytes) {
   font.height_px = static_cast<int>(height);
   font.count = static_cast<int>(count);
   font.layout.format = Format::psf2;
-  font.layout.psf_flags = flags;
-  font.layout.psf2_header_extra.assign(bytes.begin() + kPsf2HeaderBytes, bytes.begin() + headersize);
+  font.layout.psf.flags = flags;
+  font.layout.psf.header_extra.assign(bytes.begin() + kPsf2HeaderBytes, bytes.begin() + headersize);
   return readbody(bytes, headersize, std::move(font), (flags & kPsf2HasTable) != 0, true, "PSF2 file");
 }
 
@@ -201,7 +201,7 @@ WriteResult writepsf1(const Font& font) {
   if (font.height_px > 255) return {{}, "PSF1 holds glyphs of at most 255 rows"};
   if (font.count > 512) return {{}, "PSF1 holds at most 512 glyphs"};
   const bool same = font.layout.format == Format::psf1;
-  uint32_t mode = same ? font.layout.psf_flags : 0;
+  uint32_t mode = same ? font.layout.psf.flags : 0;
   if (font.count > 256) mode |= kPsf1Has512;
   const int glyphs = mode & kPsf1Has512 ? 512 : 256;
   std::optional<std::vector<Mapping>> table = paddedtable(font, glyphs);
@@ -234,14 +234,14 @@ WriteResult writepsf1(const Font& font) {
       putu16(out, 0xFFFF);
     }
   }
-  if (same) out.insert(out.end(), font.layout.trailer.begin(), font.layout.trailer.end());
+  if (same) out.insert(out.end(), font.layout.psf.trailer.begin(), font.layout.psf.trailer.end());
   return {out, ""};
 }
 
 WriteResult writepsf2(const Font& font) {
   const bool same = font.layout.format == Format::psf2;
-  const std::vector<uint8_t> extra = same ? font.layout.psf2_header_extra : std::vector<uint8_t>{};
-  uint32_t flags = same ? font.layout.psf_flags : 0;
+  const std::vector<uint8_t> extra = same ? font.layout.psf.header_extra : std::vector<uint8_t>{};
+  uint32_t flags = same ? font.layout.psf.flags : 0;
   std::optional<std::vector<Mapping>> table = paddedtable(font, font.count);
   flags = table ? flags | kPsf2HasTable : flags & ~kPsf2HasTable;
   std::vector<uint8_t> out(std::begin(kPsf2Magic), std::end(kPsf2Magic));
@@ -273,7 +273,7 @@ WriteResult writepsf2(const Font& font) {
     }
     out.insert(out.end(), text.begin(), text.end());
   }
-  if (same) out.insert(out.end(), font.layout.trailer.begin(), font.layout.trailer.end());
+  if (same) out.insert(out.end(), font.layout.psf.trailer.begin(), font.layout.psf.trailer.end());
   return {out, ""};
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "platform/codecs/compress.h"
 #include "support/filebytes.h"
 
@@ -177,7 +177,7 @@ TEST(Formats, WrittenFontsReadBackTheSame) {
     EXPECT_EQ(back.layout.format, c.format);
     EXPECT_EQ(back.layout.gzip, c.options.gzip);
     if (c.format == Format::png) {
-      EXPECT_EQ(back.layout.png_scale, c.options.png_scale);
+      EXPECT_EQ(back.layout.png.scale, c.options.png_scale);
     }
   }
 }
@@ -363,8 +363,8 @@ TEST(Formats, PngSheetsWithPil) {
     SCOPED_TRACE(name);
     Font sheet = readok(bytesof(folder / name));
     EXPECT_EQ(sheet.height_px, 16);
-    EXPECT_EQ(sheet.layout.png_scale, 2);
-    EXPECT_TRUE(sheet.layout.png_light_on_dark);
+    EXPECT_EQ(sheet.layout.png.scale, 2);
+    EXPECT_TRUE(sheet.layout.png.light_on_dark);
     ByteVector expected(4096, 0);
     expected[16] = 0x80;  // glyph 1, row 1, column 1
     EXPECT_EQ(sheet.bitmaps, expected);
@@ -547,6 +547,16 @@ TEST(Formats, FormatForName) {
       EXPECT_EQ(named->gzip, c.gzip) << c.name;
     }
   }
+}
+
+TEST(Formats, NamesLoadLists) {
+  for (const char* name : {"a.vgx", "A.VGX", "a.psf", "a.psfu", "a.psf.gz", "a.psfu.gz", "my font.png",
+                           "a.f14", "a.fnt", "a.raw", "a.bin", "a.vgx.gz", "a.bdf", "ter-u16n.pcf.gz",
+                           "A.PCF", "terminus.otb", "DejaVuSansMono.ttf", "unifont.OTF"})
+    EXPECT_TRUE(openablename(name)) << name;
+  for (const char* name :
+       {"a.h", "a.c", "a.txt", "files.txt", "a.png.gz", "vgx", "a.gz", ".ttf", "a.otf.gz", "a.ttfx"})
+    EXPECT_FALSE(openablename(name)) << name;
 }
 
 // A raw font whose first rows happen to be a PSF's magic stays a raw font.

@@ -1,4 +1,4 @@
-#include "font/utf8.h"
+#include "font/formats/utf8.h"
 
 namespace font {
 

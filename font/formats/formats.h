@@ -3,10 +3,14 @@
 // writer is a pure function of its arguments: no file, no global state, so each can be tested
 // and fuzzed alone. The editor's font state and the files on disk are the callers' business.
 //
-// Reading tries the readers of `readers()` in order. Each looks at the bytes and answers
-// "not mine", a font, or "mine but bad" with the reason; the first font wins, and when no
-// reader has one the first reason is the answer. A new reader joins by adding one line to the
-// list in readers.cpp.
+// Every format is one row of `formats()` (table.cpp): its name, its tag, the endings of its
+// file names, its reader and writer, whether it may be gzipped and whether LOAD lists it. The
+// name lookups, the reading order and the lists of tags in messages all come from the rows, so
+// a new format is one new file (its reader and writer, declared here) and one row.
+//
+// Reading tries a gzip stream first, then the readers of the rows in their order. Each looks at
+// the bytes and answers "not mine", a font, or "mine but bad" with the reason; the first font
+// wins, and when no reader has one the first reason is the answer.
 #pragma once
 
 #include <cstdint>
@@ -30,16 +34,28 @@ struct Mapping {
   bool operator==(const Mapping&) const = default;
 };
 
+// What a PSF file holds beyond its glyphs and its table.
+struct PsfLayout {
+  uint32_t flags = 0;                 // PSF1 mode byte or PSF2 flags, as they were
+  std::vector<uint8_t> header_extra;  // PSF2 header bytes past the 32 it defines
+  std::vector<uint8_t> trailer;       // bytes after the glyphs and the table
+  bool operator==(const PsfLayout&) const = default;
+};
+
+// How a PNG sheet draws its glyphs.
+struct PngLayout {
+  int scale = 1;               // screen pixels a glyph pixel takes, each way
+  bool light_on_dark = false;  // glyph pixels lighter than the ground
+  bool operator==(const PngLayout&) const = default;
+};
+
 // How a file was laid out beyond its glyphs, so that writing the font back in the format it
 // came in gives the same bytes.
 struct Layout {
   Format format = Format::raw;
-  bool gzip = false;                       // the file was a gzip stream around the format
-  uint32_t psf_flags = 0;                  // PSF1 mode byte or PSF2 flags, as they were
-  std::vector<uint8_t> psf2_header_extra;  // PSF2 header bytes past the 32 it defines
-  std::vector<uint8_t> trailer;            // bytes after the glyphs and the table
-  int png_scale = 1;                       // screen pixels a glyph pixel takes, each way
-  bool png_light_on_dark = false;          // glyph pixels lighter than the ground
+  bool gzip = false;  // the file was a gzip stream around the format
+  PsfLayout psf;
+  PngLayout png;
   bool operator==(const Layout&) const = default;
 };
 
@@ -67,33 +83,29 @@ struct Reading {
 };
 
 using Bytes = std::span<const uint8_t>;
-using Reader = Reading (*)(Bytes bytes);
-
-struct NamedReader {
-  const char* name;
-  Reader read;
-};
 
 // What a reader that makes pixels from another program's font needs to know.
 struct ReadOptions {
   int height_px = 16;  // the cell fonts read through FreeType are made for: 8, 14 or 16
 };
 
-// The readers tried in order, gzip among them (it reads the stream and tries the others on
-// what is inside), FreeType after the readers that know their formats exactly.
-std::span<const NamedReader> readers();
 // The font in bytes, by their content alone; bad with a reason when no reader takes them.
 Reading readformat(Bytes bytes, const ReadOptions& options = {});
+// readformat without the gzip stream: the readers of the rows alone, as on what a gzip
+// stream holds (one stream, not a stream in a stream).
+Reading readunwrapped(Bytes bytes, const ReadOptions& options);
 
-Reading readpsf1(Bytes bytes);
-Reading readpsf2(Bytes bytes);
-Reading readgzip(Bytes bytes);
-Reading readpng(Bytes bytes);
-Reading readraw(Bytes bytes);  // 2048, 3584 or 4096 bytes: 256 glyphs of 8, 14 or 16 rows
-// Any font FreeType opens, made into 256 glyphs of 8 x height_px (font/fontimport.h); not
-// mine when FreeType cannot open the bytes. The reader list's entry reads at 16 rows.
-Reading readfreetype(Bytes bytes, int height_px);
-Reading readfreetype16(Bytes bytes);
+// The readers; those of formats fixed in every detail ignore the options.
+Reading readpsf1(Bytes bytes, const ReadOptions& options = {});
+Reading readpsf2(Bytes bytes, const ReadOptions& options = {});
+Reading readpng(Bytes bytes, const ReadOptions& options = {});
+// 2048, 3584 or 4096 bytes: 256 glyphs of 8, 14 or 16 rows.
+Reading readraw(Bytes bytes, const ReadOptions& options = {});
+// A gzip stream (bounded by kMaxInflatedBytes) read by readunwrapped, its layout marked gzip.
+Reading readgzip(Bytes bytes, const ReadOptions& options = {});
+// Any font FreeType opens, made into 256 glyphs of 8 x height_px (font/formats/freetype.h);
+// not mine when FreeType cannot open the bytes.
+Reading readfreetype(Bytes bytes, const ReadOptions& options = {});
 
 // The answer when no reader recognises the bytes.
 inline constexpr const char* kNoFormat = "not a font file of any known format";
@@ -122,6 +134,7 @@ struct WriteResult {
 // do not match its size and count is refused.
 WriteResult writeformat(const Font& font, Format format, const WriteOptions& options);
 
+// The writers.
 WriteResult writeraw(const Font& font);
 WriteResult writepsf1(const Font& font);
 WriteResult writepsf2(const Font& font);
@@ -129,17 +142,52 @@ WriteResult writepng(const Font& font, int scale);
 WriteResult writebdf(const Font& font, std::string_view name);
 WriteResult writec(const Font& font, std::string_view name);
 
-// The format a file name asks for by its extension (".psf", ".psfu", ".psf.gz", ".bdf", ".png",
-// ".h", ".c", and the raw names .vgx .fnt .f08 .f14 .f16 .raw .bin), with whether it is
-// gzipped; nothing for any other name.
+using Reader = Reading (*)(Bytes bytes, const ReadOptions& options);
+using Writer = WriteResult (*)(const Font& font, const WriteOptions& options);
+
+// How a reader knows its bytes, which orders the readers: those that know a format by its
+// magic first, then FreeType, which tries many formats of other programs, then those that know
+// a font by its size alone, so that a BDF, PCF or TrueType file of a raw font's size is still
+// read as what it is.
+enum class Recognition { magic, freetype, size };
+
+// One format: everything the program knows of it beside its reader and writer.
+struct FormatInfo {
+  Format format;
+  const char* name;                           // in messages: "PSF1", "FreeType"
+  const char* tag;                            // the name --to takes; nullptr: never written
+  std::span<const std::string_view> endings;  // its file names' endings, in lower case
+  Reader read;                                // nullptr: not read by content
+  Recognition recognition;                    // where its reader is tried
+  Writer write;                               // nullptr: no writer
+  bool gzippable;                             // may be written, and named, in a gzip stream
+  bool listed;                                // LOAD lists the files of its endings
+};
+
+// The formats, in the order their tags are listed.
+std::span<const FormatInfo> formats();
+// The row of a format.
+const FormatInfo& formatinfo(Format format);
+// The tags of the formats that are written, in order, between them `between` and before the
+// last `last`: formattags(", ", " or ") is "psf1, psf2, bdf, png, c or raw".
+std::string formattags(std::string_view between, std::string_view last);
+
+// The format a file name asks for by the ending of a format that is written (".psf", ".psfu",
+// ".bdf", ".png", ".h", ".c", and the raw names .vgx .fnt .f08 .f14 .f16 .raw .bin), with
+// whether it is gzipped (".gz" after the ending of a format that may be); nothing for any other
+// name.
 struct NamedFormat {
   Format format;
   bool gzip;
 };
 std::optional<NamedFormat> formatforname(std::string_view name);
+// Whether LOAD lists a file of this name: the names of the formats the editor reads (raw,
+// PSF, gzipped PSF or raw, PNG sheets, and through FreeType BDF, PCF, PCF.gz, OTB, TrueType
+// and OpenType), in any case.
+bool openablename(std::string_view name);
 // The text with its letters in lower case, as file names are compared with their endings.
 std::string lowercase(std::string_view text);
-// A format by its short name: psf1 psf2 bdf png c raw.
+// A format by its tag: psf1 psf2 bdf png c raw.
 std::optional<Format> formatfortag(std::string_view tag);
 
 // The Unicode table of code page 437 for 256 glyphs: the graphic symbols for 1..31 and 127,

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "font/formats.h"
-#include "font/utf8.h"
+#include "font/formats/formats.h"
+#include "font/formats/utf8.h"
 
 namespace font {
 

@@ -1,10 +1,10 @@
 // The raw font file: 256 glyphs of 8, 14 or 16 row bytes and nothing else; the size tells the
 // height.
-#include "font/formats.h"
+#include "font/formats/formats.h"
 
 namespace font {
 
-Reading readraw(Bytes bytes) {
+Reading readraw(Bytes bytes, const ReadOptions&) {
   int height = 0;
   if (bytes.size() == 2048) height = 8;
   if (bytes.size() == 3584) height = 14;

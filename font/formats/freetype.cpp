@@ -1,11 +1,11 @@
 // Turning a face into 256 glyphs of 8 columns: a strike placed pixel for pixel, or outlines
 // sized, rendered and centred in the cell.
-#include "font/fontimport.h"
+#include "font/formats/freetype.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "platform/codecs/fontface.h"
 
 namespace font {
@@ -233,8 +233,8 @@ std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, i
   return renderoutlines(*face, height);
 }
 
-Reading readfreetype(Bytes bytes, int height_px) {
-  auto imported = importfont(std::vector<uint8_t>(bytes.begin(), bytes.end()), height_px);
+Reading readfreetype(Bytes bytes, const ReadOptions& options) {
+  auto imported = importfont(std::vector<uint8_t>(bytes.begin(), bytes.end()), options.height_px);
   if (auto* error = std::get_if<ImportError>(&imported)) {
     if (*error == ImportError::unreadable) return {};
     return {Verdict::bad, {}, describe(*error)};
@@ -250,7 +250,5 @@ Reading readfreetype(Bytes bytes, int height_px) {
     font.bitmaps.insert(font.bitmaps.end(), rows.begin(), rows.begin() + source.height);
   return reading;
 }
-
-Reading readfreetype16(Bytes bytes) { return readfreetype(bytes, 16); }
 
 }  // namespace font

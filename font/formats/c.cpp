@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "font/formats.h"
-#include "font/utf8.h"
+#include "font/formats/formats.h"
+#include "font/formats/utf8.h"
 #include "platform/cp437.h"
 
 namespace font {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "font/formats.h"
+#include "font/formats/formats.h"
 #include "platform/codecs/pngimage.h"
 
 namespace font {
@@ -38,7 +38,7 @@ std::string sizetext(int width, int height) { return std::to_string(width) + " x
 
 }  // namespace
 
-Reading readpng(Bytes bytes) {
+Reading readpng(Bytes bytes, const ReadOptions&) {
   if (!platform::is_png(bytes.data(), bytes.size())) return {};
   platform::Picture picture = platform::decode_png(bytes.data(), bytes.size(), kMaxSheetPixels);
   if (!picture.error.empty()) return bad(picture.error);
@@ -73,12 +73,12 @@ Reading readpng(Bytes bytes) {
   font.height_px = glyphheight;
   font.bitmaps.assign(256 * static_cast<std::size_t>(glyphheight), 0);
   font.layout.format = Format::png;
-  font.layout.png_scale = scale;
+  font.layout.png.scale = scale;
   // With no glyph pixel at all, a dark ground says the sheet is light on dark.
   int inklightness = 10 * 255 - lightness(ground);
   for (const auto& [colour, count] : counts)
     if (colour != ground) inklightness = lightness(colour);
-  font.layout.png_light_on_dark = inklightness > lightness(ground);
+  font.layout.png.light_on_dark = inklightness > lightness(ground);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const bool lit = colourat(picture, static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -105,7 +105,7 @@ WriteResult writepng(const Font& font, int scale) {
   if (scale < 1 || scale > kMaxScale) return {{}, "a PNG sheet is drawn at a scale of 1 to 16"};
   const int height = font.height_px;
   const int width_px = 128 * scale, height_px = 16 * height * scale;
-  const bool light = font.layout.format == Format::png && font.layout.png_light_on_dark;
+  const bool light = font.layout.format == Format::png && font.layout.png.light_on_dark;
   const uint8_t ink = light ? 255 : 0;
   std::vector<uint8_t> grey(static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px),
                             light ? 0 : 255);

@@ -1,5 +1,5 @@
 // Fonts of other programs turned into a VGA font: BDF, PCF, bitmap OpenType (.otb) and
-// TrueType/OpenType outlines, read through platform/fontface.h.
+// TrueType/OpenType outlines, read through platform/codecs/fontface.h.
 //
 // A bitmap strike comes in exactly: the tallest strike of at most `height` rows is taken and
 // each glyph is placed by its metrics (row = ascent - bitmap_top, column = bitmap_left), so an

@@ -1,0 +1,177 @@
+// The table of formats, and what comes of it: reading by content, writing by format, and the
+// formats' names and endings.
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "font/formats/formats.h"
+#include "platform/codecs/compress.h"
+
+namespace font {
+
+namespace {
+
+WriteResult writepsf1with(const Font& font, const WriteOptions&) { return writepsf1(font); }
+WriteResult writepsf2with(const Font& font, const WriteOptions&) { return writepsf2(font); }
+WriteResult writebdfwith(const Font& font, const WriteOptions& options) {
+  return writebdf(font, options.name);
+}
+WriteResult writepngwith(const Font& font, const WriteOptions& options) {
+  return writepng(font, options.png_scale);
+}
+WriteResult writecwith(const Font& font, const WriteOptions& options) { return writec(font, options.name); }
+WriteResult writerawwith(const Font& font, const WriteOptions&) { return writeraw(font); }
+
+constexpr std::string_view kPsfEndings[] = {".psf", ".psfu"};
+constexpr std::string_view kBdfEndings[] = {".bdf"};
+constexpr std::string_view kPngEndings[] = {".png"};
+constexpr std::string_view kCEndings[] = {".h", ".c"};
+constexpr std::string_view kRawEndings[] = {".vgx", ".fnt", ".f08", ".f14", ".f16", ".raw", ".bin"};
+// The fonts of other programs that FreeType reads (BDF is among the written formats).
+constexpr std::string_view kFreetypeEndings[] = {".pcf", ".pcf.gz", ".otb", ".ttf", ".otf"};
+
+using enum Recognition;
+
+// One row a format; a new format goes in here. The order is that of the tags in messages; the
+// readers are tried by their recognition, in this order within each.
+// clang-format off
+constexpr FormatInfo kFormats[] = {
+    // format          name        tag      endings           reader        tried     writer         gzip   listed
+    {Format::psf1,     "PSF1",     "psf1",  {},               readpsf1,     magic,    writepsf1with, true,  false},
+    {Format::psf2,     "PSF2",     "psf2",  kPsfEndings,      readpsf2,     magic,    writepsf2with, true,  true},
+    {Format::bdf,      "BDF",      "bdf",   kBdfEndings,      nullptr,      magic,    writebdfwith,  false, true},
+    {Format::png,      "PNG",      "png",   kPngEndings,      readpng,      magic,    writepngwith,  false, true},
+    {Format::c,        "C",        "c",     kCEndings,        nullptr,      magic,    writecwith,    false, false},
+    {Format::raw,      "raw",      "raw",   kRawEndings,      readraw,      size,     writerawwith,  true,  true},
+    {Format::freetype, "FreeType", nullptr, kFreetypeEndings, readfreetype, freetype, nullptr,       false, true},
+};
+// clang-format on
+
+constexpr std::size_t kReaderCount =
+    std::count_if(std::begin(kFormats), std::end(kFormats), [](const FormatInfo& info) { return info.read; });
+
+// The readers in the order they are tried.
+constexpr std::array<Reader, kReaderCount> kReadOrder = [] {
+  std::array<Reader, kReaderCount> order{};
+  std::size_t n = 0;
+  for (Recognition stage : {magic, freetype, size})
+    for (const FormatInfo& info : kFormats)
+      if (info.read && info.recognition == stage) order[n++] = info.read;
+  return order;
+}();
+
+// Keeps the first reason a reader gives; true when the reading is the answer.
+bool settles(Reading& result, Reading& first_bad) {
+  if (result.verdict == Verdict::read) return true;
+  if (result.verdict == Verdict::bad && first_bad.verdict != Verdict::bad) first_bad = std::move(result);
+  return false;
+}
+
+Reading answer(Reading& first_bad) {
+  if (first_bad.verdict == Verdict::bad) return std::move(first_bad);
+  return {Verdict::bad, {}, kNoFormat};
+}
+
+Reading firstof(Bytes bytes, const ReadOptions& options, Reading first_bad) {
+  for (Reader read : kReadOrder) {
+    Reading result = read(bytes, options);
+    if (settles(result, first_bad)) return result;
+  }
+  return answer(first_bad);
+}
+
+}  // namespace
+
+std::span<const FormatInfo> formats() { return kFormats; }
+
+const FormatInfo& formatinfo(Format format) {
+  for (const FormatInfo& info : kFormats)
+    if (info.format == format) return info;
+  return kFormats[0];  // every Format has its row
+}
+
+std::string lowercase(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// A gzip stream is tried first: its magic is its own, so no reader of the rows takes those
+// bytes. A bad stream is no answer yet: FreeType reads a PCF.gz itself, and raw knows a font by
+// its size alone.
+Reading readformat(Bytes bytes, const ReadOptions& options) {
+  Reading first_bad;
+  Reading gzipped = readgzip(bytes, options);
+  if (settles(gzipped, first_bad)) return gzipped;
+  return firstof(bytes, options, std::move(first_bad));
+}
+
+Reading readunwrapped(Bytes bytes, const ReadOptions& options) { return firstof(bytes, options, {}); }
+
+WriteResult writeformat(const Font& font, Format format, const WriteOptions& options) {
+  if (font.width_px < 1 || font.height_px < 1 || font.count < 1 ||
+      font.bitmaps.size() !=
+          static_cast<std::size_t>(font.count) * static_cast<std::size_t>(font.glyphbytes()) ||
+      (font.unicode && font.unicode->size() != static_cast<std::size_t>(font.count)))
+    return {{}, "the font's glyphs do not match its size and count"};
+  const FormatInfo& info = formatinfo(format);
+  if (!info.write)
+    return {{}, std::string("fonts read through ") + info.name + " are not written in their own format"};
+  WriteResult result = info.write(font, options);
+  if (!result.ok() || !options.gzip) return result;
+  if (!info.gzippable) return {{}, "only PSF and raw fonts are written gzipped"};
+  std::vector<uint8_t> packed = platform::gzip(result.bytes.data(), result.bytes.size());
+  if (packed.empty()) return {{}, "the gzip stream could not be made"};
+  return {packed, ""};
+}
+
+std::optional<NamedFormat> formatforname(std::string_view name) {
+  std::string low = lowercase(name);
+  bool gzip = false;
+  if (low.ends_with(".gz")) {
+    gzip = true;
+    low.resize(low.size() - 3);
+  }
+  for (const FormatInfo& info : kFormats) {
+    if (!info.write) continue;
+    for (std::string_view ending : info.endings)
+      if (low.ends_with(ending)) {
+        if (gzip && !info.gzippable) return std::nullopt;
+        return NamedFormat{info.format, gzip};
+      }
+  }
+  return std::nullopt;
+}
+
+bool openablename(std::string_view name) {
+  std::optional<NamedFormat> named = formatforname(name);
+  if (named) return formatinfo(named->format).listed;
+  // The formats that are read and never written are known by their whole ending.
+  const std::string low = lowercase(name);
+  for (const FormatInfo& info : kFormats) {
+    if (info.write || !info.listed) continue;
+    for (std::string_view ending : info.endings)
+      if (low.size() > ending.size() && low.ends_with(ending)) return true;
+  }
+  return false;
+}
+
+std::optional<Format> formatfortag(std::string_view tag) {
+  for (const FormatInfo& info : kFormats)
+    if (info.tag && tag == info.tag) return info.format;
+  return std::nullopt;
+}
+
+std::string formattags(std::string_view between, std::string_view last) {
+  std::vector<std::string_view> tags;
+  for (const FormatInfo& info : kFormats)
+    if (info.tag) tags.emplace_back(info.tag);
+  std::string out;
+  for (std::size_t n = 0; n < tags.size(); ++n) {
+    if (n > 0) out += n + 1 == tags.size() ? last : between;
+    out += tags[n];
+  }
+  return out;
+}
+
+}  // namespace font

@@ -1,0 +1,36 @@
+// Opening a font file: read whole, read by content, checked for the editor.
+#include "font/openfont.h"
+
+#include <optional>
+#include <utility>
+
+#include "font/editorfont.h"
+#include "platform/files.h"
+
+namespace font {
+
+namespace {
+
+// What the program says of a file it refuses on its own: by its type or its size.
+std::string notfilereason() {
+  return "not a regular file of at most " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB";
+}
+
+OpenedFont problem(Problem kind, std::string reason) { return {kind, std::move(reason), {}, 0}; }
+
+}  // namespace
+
+OpenedFont openfont(const std::string& name, const OpenOptions& options) {
+  platform::FileBytes file = platform::read_file(name, withinbounds);
+  if (file.status.missing()) return problem(Problem::missing, file.status.reason());
+  if (!file.status.ok() && file.status.error == 0) return problem(Problem::notfile, notfilereason());
+  if (!file.status.ok()) return problem(Problem::unreadable, file.status.reason());
+  Reading reading = readformat(file.bytes, options.read);
+  if (reading.verdict != Verdict::read) return problem(Problem::notfont, std::move(reading.reason));
+  if (options.foreditor)
+    if (std::optional<std::string> refusal = editorrefusal(reading.font))
+      return problem(Problem::refused, std::move(*refusal));
+  return {Problem::none, "", std::move(reading.font), reading.missing};
+}
+
+}  // namespace font

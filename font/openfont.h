@@ -1,0 +1,40 @@
+// Opening a font file: the one way a file on disk becomes a Font. The file is read whole
+// through platform::read_file (at most kMaxFileBytes), taken by its content in any format of
+// font/formats/, and, for the editor, checked against what the editor takes. Nothing else is
+// touched: what becomes of the font is the caller's business.
+#pragma once
+
+#include <string>
+
+#include "font/formats/formats.h"
+
+namespace font {
+
+// Why a file gave no font.
+enum class Problem {
+  none,
+  missing,     // there is no file of that name
+  notfile,     // not a regular file of at most kMaxFileBytes, or one that ended while read
+  unreadable,  // the file is there but cannot be opened or read
+  notfont,     // no reader takes its bytes, or the one that knows them finds them bad
+  refused,     // a font the editor cannot take (font/editorfont.h)
+};
+
+struct OpenOptions {
+  ReadOptions read;       // the cell of a font read through FreeType
+  bool foreditor = true;  // refuse the fonts the editor cannot take
+};
+
+struct OpenedFont {
+  Problem problem = Problem::none;
+  std::string reason;  // when there is a problem: the system's words or the program's own
+  Font font;           // when there is none
+  int missing = 0;     // codes without a glyph in a font read through FreeType, left empty
+
+  bool ok() const { return problem == Problem::none; }
+};
+
+// The font in the file named, or the problem and its reason.
+OpenedFont openfont(const std::string& name, const OpenOptions& options = {});
+
+}  // namespace font
