@@ -47,16 +47,19 @@ constexpr FormatInfo kFormats[] = {
 };
 // clang-format on
 
-constexpr std::size_t kReaderCount =
-    std::count_if(std::begin(kFormats), std::end(kFormats), [](const FormatInfo& info) { return info.read; });
-
-// The readers in the order they are tried.
-constexpr std::array<Reader, kReaderCount> kReadOrder = [] {
-  std::array<Reader, kReaderCount> order{};
-  std::size_t n = 0;
+// The readers in the order they are tried, made once from the rows. (Not constexpr: a
+// function's address is no constant to the sanitizers' builds.)
+struct ReadOrder {
+  std::array<Reader, std::size(kFormats)> readers{};
+  std::size_t count = 0;
+  const Reader* begin() const { return readers.data(); }
+  const Reader* end() const { return readers.data() + count; }
+};
+const ReadOrder kReadOrder = [] {
+  ReadOrder order;
   for (Recognition stage : {magic, freetype, size})
     for (const FormatInfo& info : kFormats)
-      if (info.read && info.recognition == stage) order[n++] = info.read;
+      if (info.read && info.recognition == stage) order.readers[order.count++] = info.read;
   return order;
 }();
 
