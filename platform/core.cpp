@@ -45,6 +45,10 @@ MouseState last_read;
 
 // ---- the window ----
 WindowChoice chosen_window;
+struct ShownCells {
+  int dots = 8;
+  bool aspect = false;
+} shown_cells;
 
 // ---- memory ----
 long allocations = 0;
@@ -446,6 +450,14 @@ bool set_window_scale(const char* text) {
 void set_window_fit() { chosen_window.fit = true; }
 
 const WindowChoice& window_choice() { return chosen_window; }
+
+// ---- How cells are shown ----
+void set_cell_dots(int dots) {
+  if (dots == 8 || dots == 9) shown_cells.dots = dots;
+}
+int cell_dots() { return shown_cells.dots; }
+void set_true_aspect(bool on) { shown_cells.aspect = on; }
+bool true_aspect() { return shown_cells.aspect; }
 
 bool take_quit_request() {
   if (!the_input.quit_requested) return false;

@@ -107,6 +107,16 @@ inline constexpr int kMaxWindowScale = 16;
 bool set_window_scale(const char* text);
 void set_window_fit();
 
+// ---- How cells are shown ----
+// Cells 8 or 9 pixels wide. In 9-dot cells (720 x 400 for 80 columns) the ninth column repeats
+// the eighth for codes C0h..DFh and is background for every other code, as a VGA does. 8 unless
+// chosen. Either may change while the program runs; the display follows at its next present.
+void set_cell_dots(int dots);  // 8 or 9; any other value is ignored
+int cell_dots();
+// The picture stretched to 4:3, as a VGA monitor showed its 400 lines; off unless chosen.
+void set_true_aspect(bool on);
+bool true_aspect();
+
 // ---- Process ----
 // Chooses the display from MIRTAVON_DISPLAY and reads a headless script; call first of all.
 // A script line that cannot be understood ends the program with status 2.
