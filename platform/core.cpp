@@ -397,8 +397,12 @@ void start() {
     std::exit(1);
   }
   install_signal_handlers();
-  // A headless script is read now, so that a bad line stops the program before anything runs.
-  if (kind == Kind::headless) display_object();
+  // A headless script is read now, so that a bad line stops the program before anything runs;
+  // an end asked for from outside while it was read is carried out here.
+  if (kind == Kind::headless) {
+    display_object();
+    check_signal();
+  }
 }
 
 void write_stdout(const char* text) {

@@ -1,8 +1,16 @@
-// The program run headless under a script: bad scripts, scripts that run out, and the files
-// the script writes of the screen.
+// The program run headless under a script: bad scripts, scripts that cannot be read, scripts
+// that run out, and the files the script writes of the screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +32,62 @@ TEST(Headless, BadScriptLineStopsTheProgramBeforeAnythingRuns) {
   EXPECT_EQ(run.err, "script line 4: click needs a column and a row\n");
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(run.has("early.bin"));
+}
+
+// A FIFO without a writer is refused at once, not waited on, before the command line's work.
+TEST(Headless, ScriptThatIsNoRegularFileStopsTheProgramBeforeAnythingRuns) {
+  auto run = e2e::run({.args = {"--convert", "font.vgx", "out.psf"},
+                       .files = {{"font.vgx", std::string(4096, '\0')}},
+                       .env = {{"MIRTAVON_SCRIPT", "fifo"}},
+                       .fifos = {"fifo"}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "script: fifo: a FIFO, not a regular file\n");
+  EXPECT_FALSE(run.has("out.psf"));
+}
+
+// Standard input from a pipe whose writer holds it open and writes no more: a read the bound
+// does not cut short. SIGTERM ends it as it ends the program anywhere else, before the
+// command line's work.
+TEST(Headless, SigtermEndsTheWaitForAScriptOnStandardInput) {
+  char folder[] = "/tmp/mirtavon-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::filesystem::path dir = folder;
+  std::ofstream(dir / "font.vgx") << std::string(4096, '\0');
+  int feed[2];
+  ASSERT_EQ(pipe(feed), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(folder) != 0) _exit(126);
+    dup2(feed[0], 0);
+    close(feed[0]);
+    close(feed[1]);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    setenv("MIRTAVON_DISPLAY", "headless", 1);
+    setenv("MIRTAVON_SCRIPT", "-", 1);
+    execl(MIRTAVON_BINARY, MIRTAVON_BINARY, "--convert", "font.vgx", "out.psf", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(feed[0]);
+  const std::string first = "# more to come\n";
+  ASSERT_EQ(write(feed[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  // Once the program has taken it all, it is reading the script or about to wait for more.
+  int status = 0;
+  for (int left = 1; left > 0;) {
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "ended before SIGTERM";
+    ASSERT_EQ(ioctl(feed[1], FIONREAD, &left), 0);
+    if (left > 0) usleep(1000);
+  }
+  kill(child, SIGTERM);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(feed[1]);
+  const bool converted = std::filesystem::exists(dir / "out.psf");
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_FALSE(converted);
 }
 
 TEST(Headless, UsedUpScriptEndsTheProgram) {

@@ -12,12 +12,22 @@
 // 1/70 s, a poll of a loop that neither pauses nor presents by 1 ms, and a wait for a key to
 // the end of the script's `wait`. Nothing sleeps for real, so a run is fast and the same
 // every time.
+//
+// The script is read whole before anything runs: a regular file of at most kMaxScriptBytes,
+// or standard input up to as much. Anything else (a folder, a FIFO, a device, more text) ends
+// the program with "script: NAME: REASON" and status 2.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <iostream>
-#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -172,29 +182,92 @@ class HeadlessDisplay : public Display {
   int polls_since_busy_ = 0;
 };
 
-bool read_whole(const char* path, std::string& text) {
-  std::ostringstream all;
-  if (std::string(path) == "-") {
-    all << std::cin.rdbuf();
-    text = all.str();
-    return !std::cin.bad();
+// What reading the script came to: its whole text, a file that cannot be opened, a source
+// refused (with the reason), or an end asked for from outside while it was read.
+enum class Reading { done, cannot_open, refused, ended };
+
+std::string not_regular(mode_t mode) {
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
+  if (S_ISCHR(mode)) return "a character device, not a regular file";
+  if (S_ISBLK(mode)) return "a block device, not a regular file";
+  if (S_ISSOCK(mode)) return "a socket, not a regular file";
+  return "not a regular file";
+}
+
+std::string too_long() { return "longer than " + std::to_string(headless::kMaxScriptBytes >> 20) + " MiB"; }
+
+// Reads `fd` to its end into `text`, at most kMaxScriptBytes. A wait for more (standard input
+// from a pipe or a terminal) ends when an end is asked for from outside.
+Reading read_to_end(int fd, std::string& text, std::string& why) {
+  char piece[64 * 1024];
+  for (;;) {
+    if (end_requested()) return Reading::ended;
+    pollfd ready[2] = {{fd, POLLIN, 0}, {end_request_fd(), POLLIN, 0}};
+    if (poll(ready, 2, -1) < 0 && errno != EINTR) {
+      why = std::strerror(errno);
+      return Reading::refused;
+    }
+    if (end_requested()) return Reading::ended;
+    ssize_t got = read(fd, piece, sizeof piece);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0) {
+      why = std::strerror(errno);
+      return Reading::refused;
+    }
+    if (got == 0) return Reading::done;
+    if (text.size() + static_cast<std::size_t>(got) > headless::kMaxScriptBytes) {
+      why = too_long();
+      return Reading::refused;
+    }
+    text.append(piece, static_cast<std::size_t>(got));
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  all << in.rdbuf();
-  text = all.str();
-  return !in.bad();
+}
+
+// A named script must be a regular file: it is looked at before it is opened, so that no
+// device is opened at all, and opened without waiting, so that a FIFO without a writer that
+// took its place in between is refused too.
+Reading read_named(const char* path, std::string& text, std::string& why) {
+  struct stat info {};
+  if (stat(path, &info) != 0) return Reading::cannot_open;
+  if (!S_ISREG(info.st_mode)) {
+    why = not_regular(info.st_mode);
+    return Reading::refused;
+  }
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Reading::cannot_open;
+  Reading result = Reading::refused;
+  if (fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = not_regular(info.st_mode);
+  } else if (static_cast<uint64_t>(info.st_size) > headless::kMaxScriptBytes) {
+    why = too_long();
+  } else {
+    result = read_to_end(fd, text, why);
+  }
+  close(fd);
+  return result;
 }
 
 }  // namespace
 
 // Reads and checks the whole script now, so that a bad line stops the program before it runs.
+// An end asked for from outside while the script is read leaves no commands: the program's
+// next call into the platform ends it.
 std::unique_ptr<Display> make_headless_display(const char* script_path) {
-  std::string text;
-  if (!read_whole(script_path, text)) {
+  const bool on_stdin = std::string(script_path) == "-";
+  std::string text, why;
+  Reading reading = on_stdin ? read_to_end(0, text, why) : read_named(script_path, text, why);
+  if (reading == Reading::cannot_open) {
     std::fprintf(stderr, "mirtavon: cannot read the script \"%s\"\n", script_path);
     std::exit(1);
   }
+  if (reading == Reading::refused) {
+    std::fprintf(stderr, "script: %s: %s\n", on_stdin ? "standard input" : script_path, why.c_str());
+    std::exit(2);
+  }
+  if (reading == Reading::ended) return std::make_unique<HeadlessDisplay>(std::vector<Command>{});
   headless::Script script = headless::read_script(text);
   if (!script.error.empty()) {
     std::fprintf(stderr, "%s\n", script.error.c_str());

@@ -6,6 +6,7 @@
 // and nothing is written until the whole text has been understood.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ struct Script {
 };
 
 Script read_script(const std::string& text);
+
+// The longest script the headless display reads, far beyond any real one (a long run is a few
+// hundred KB), so that a device, a growing file or an endless standard input cannot fill memory.
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
 
 // The key a name of the script stands for: a printable character as itself, or one of enter
 // esc backspace tab space up down left right pgup pgdn home end ins del f1..f10 ctrl-a..ctrl-z.

@@ -2,6 +2,8 @@
 // the program hands control over, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -351,6 +353,61 @@ TEST_F(ScriptRunDeath, BadOrMissingScriptStopsBeforeAnythingRuns) {
               "^script line 2: unknown key \"nope\"\n$");
   EXPECT_EXIT(platform::make_headless_display(path("missing").c_str()), ::testing::ExitedWithCode(1),
               "cannot read the script");
+}
+
+// A file of `bytes` bytes that holds almost nothing on the disk: "#" and then zero bytes, one
+// comment line.
+std::string sparse_comment(const std::string& path, std::size_t bytes) {
+  std::ofstream(path) << "#";
+  fs::resize_file(path, bytes);
+  return path;
+}
+
+// Reads the script named `name`, with standard input from `input` when it is given.
+void make_display(const std::string& name, const std::string& input) {
+  if (!input.empty()) dup2(open(input.c_str(), O_RDONLY), 0);
+  platform::make_headless_display(name.c_str());
+}
+
+struct Refused {
+  const char* source;
+  const char* name;   // the script's name: "-", a path, or a name in the test's folder
+  const char* input;  // what standard input reads, the same way; "" leaves it as it is
+  const char* why;    // the reason after "script: NAME: "
+};
+
+const Refused kRefused[] = {
+    {"a folder", "sub", "", "Is a directory"},
+    {"a FIFO without a writer", "fifo", "", "a FIFO, not a regular file"},
+    {"a character device", "/dev/zero", "", "a character device, not a regular file"},
+    {"a file over the bound", "big", "", "longer than 16 MiB"},
+    {"standard input over the bound", "-", "big", "longer than 16 MiB"},
+    {"standard input from a character device", "-", "/dev/zero", "longer than 16 MiB"},
+};
+
+TEST_F(ScriptRunDeath, AnythingButARegularFileOfAtMostTheBoundIsRefusedAtOnce) {
+  fs::create_directory(dir_ / "sub");
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  sparse_comment(path("big"), platform::headless::kMaxScriptBytes + 1);
+  auto where = [&](const std::string& name) {
+    return name.empty() || name[0] == '/' || name == "-" ? name : path(name.c_str());
+  };
+  for (const Refused& refused : kRefused) {
+    const std::string name = where(refused.name);
+    const std::string shown = name == "-" ? "standard input" : name;
+    EXPECT_EXIT(make_display(name, where(refused.input)), ::testing::ExitedWithCode(2),
+                "^script: " + shown + ": " + refused.why + "\n$")
+        << refused.source;
+  }
+}
+
+TEST_F(ScriptRunDeath, AnEmptyFileAndAFileOfExactlyTheBoundAreScripts) {
+  std::ofstream(path("empty")).flush();
+  sparse_comment(path("full"), platform::headless::kMaxScriptBytes);
+  for (const char* name : {"empty", "full"})
+    EXPECT_EXIT(platform::make_headless_display(path(name).c_str())->on_poll(), ::testing::ExitedWithCode(3),
+                "^script ended\n$")
+        << name;
 }
 
 }  // namespace
