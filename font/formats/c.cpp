@@ -28,6 +28,7 @@ std::string shown(const std::vector<Mapping>& table, int code) {
 // The words of C (to C23) and C++ (to C++23) that cannot name an array, the alternative
 // spellings of C++'s operators among them, GCC's own keywords, and the macros GCC defines in
 // its GNU modes that need no underscore.
+// clang-format off
 constexpr std::string_view kReservedWords[] = {
     "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32",
     "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Pragma", "_Static_assert", "_Thread_local",
@@ -43,6 +44,7 @@ constexpr std::string_view kReservedWords[] = {
     "typename", "typeof", "typeof_unqual", "union", "unix", "unsigned", "using", "virtual", "void",
     "volatile", "wchar_t", "while", "xor", "xor_eq",
 };
+// clang-format on
 
 bool isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

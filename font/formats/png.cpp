@@ -4,8 +4,9 @@
 // ground's colour clear and every other lit. A sheet says which colour its ground is in a tEXt
 // chunk "MIRTAVON ground" of "light" or "dark"; one that does not say has the ground most of
 // its pixels have (on a tie, that of its first pixel). The writer adds the chunk exactly when
-// that rule would misread the sheet, when as many glyph pixels are lit as not: every sheet it
-// writes reads back the same, and those of fonts with less ink are the same bytes as before.
+// that rule would misread the sheet, when the glyphs' colour has as many pixels as the ground
+// or more: every sheet it writes reads back the same, and one of less ink is the same bytes
+// as a sheet without the chunk.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -59,7 +60,9 @@ struct Ground {
   bool light_on_dark = false;
 };
 
-// The ground the sheet names, when it names one its colours tell apart.
+// The ground the sheet names, when it names one its colours tell apart: the lighter or the
+// darker of two colours of different lightness; a lone colour is the ground when it is on the
+// named side of mid-grey, else every pixel is lit.
 std::optional<Ground> namedground(const Counts& counts, bool light) {
   if (counts.size() == 1) {
     const bool islight = 2 * lightness(counts[0].first) >= kFullLightness;
@@ -73,8 +76,8 @@ std::optional<Ground> namedground(const Counts& counts, bool light) {
 // The ground most pixels have, the first colour on a tie; with no glyph pixel at all, a dark
 // ground says the sheet is light on dark.
 Ground majorityground(const Counts& counts) {
-  const uint32_t ground = counts.size() == 2 && counts[1].second > counts[0].second ? counts[1].first
-                                                                                    : counts[0].first;
+  const uint32_t ground =
+      counts.size() == 2 && counts[1].second > counts[0].second ? counts[1].first : counts[0].first;
   int inklightness = kFullLightness - lightness(ground);
   for (const auto& [colour, count] : counts)
     if (colour != ground) inklightness = lightness(colour);

@@ -93,7 +93,8 @@ TEST(Convert, SheetsOfAnyInkConvertBack) {
   for (const std::string& font : {rawfont(), dense, std::string(4096, '\xFF')}) {
     auto sheet = e2e::run({.args = {"--convert", "font.vgx", "d.png"}, .files = {{"font.vgx", font}}});
     ASSERT_EQ(sheet.status, 0) << sheet.err;
-    auto back = e2e::run({.args = {"--convert", "d.png", "back.vgx"}, .files = {{"d.png", sheet.file("d.png")}}});
+    auto back =
+        e2e::run({.args = {"--convert", "d.png", "back.vgx"}, .files = {{"d.png", sheet.file("d.png")}}});
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(back.file("back.vgx"), font);
   }

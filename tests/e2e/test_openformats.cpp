@@ -149,7 +149,8 @@ TEST(OpenFormats, FilledSheetReadsBackFilled) {
   auto run = e2e::run({.args = {"/l:sheet.png"},  // SELECT ALL, FILL CHAR, SAVE
                        .script = script,
                        .files = {{"sheet.png", converted(rawfont(), "sheet.png")}}});
-  auto back = e2e::run({.args = {"--convert", "sheet.png", "back.vgx"}, .files = {{"sheet.png", run.file("sheet.png")}}});
+  auto back = e2e::run(
+      {.args = {"--convert", "sheet.png", "back.vgx"}, .files = {{"sheet.png", run.file("sheet.png")}}});
   ASSERT_EQ(back.status, 0) << back.err;
   EXPECT_EQ(back.file("back.vgx"), std::string(4096, '\xFF'));
 }
@@ -269,7 +270,9 @@ TEST(OpenFormats, NewFileSavedInTheFormatOfItsName) {
       {"new.psf.gz", "\x1F\x8B", ""},
       {"new.png", "\x89PNG", ""},
       {"new.bdf", "STARTFONT 2.1\n", "bdftopcf -o new.pcf new.bdf"},
-      {"new.h", "/* new_: 256 glyphs", "printf '#include \"new.h\"\\nint main(void) { return new_[0][0]; }\\n' >use.c && gcc -Wall -Werror -o use use.c && ./use; test $? = 128"},
+      {"new.h", "/* new_: 256 glyphs",
+       "printf '#include \"new.h\"\\nint main(void) { return new_[0][0]; }\\n' >use.c && gcc -Wall -Werror "
+       "-o use use.c && ./use; test $? = 128"},
       {"new.f16", std::string(1, '\x80'), ""},
       {"new.txt", std::string(1, '\x80'), ""},  // no font format's name: a raw font
   };

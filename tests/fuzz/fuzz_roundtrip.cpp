@@ -5,6 +5,7 @@
 // same glyphs (and table, where the format keeps one), padded with empty ones to the count the
 // format has, and is written again as the same bytes. BDF is read through FreeType, made for
 // the editor's cell, and is no part of this.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,8 @@ using fuzz::require;
 using namespace font;
 
 namespace {
+
+constexpr int kMostGlyphBytes = 64 * 1024;
 
 // The input's bytes one after another, zeros once they run out.
 class Source {
@@ -64,6 +67,9 @@ Made fontof(const uint8_t* data, std::size_t size) {
   font.width_px = shape & 0x80 ? 1 + shape % 40 : 8;
   font.height_px = 1 + in.byte();
   font.count = 1 + static_cast<int>(in.u16() % 1024);
+  // At most 64 KiB of glyphs, which 512 glyphs of 8 x 128 and 256 of 8 x 255 fit, so that a run
+  // tries many fonts rather than a few large ones.
+  font.count = std::min(font.count, std::max(1, kMostGlyphBytes / font.glyphbytes()));
   const uint8_t kind = in.byte();
   constexpr Format kLayouts[] = {Format::raw, Format::psf1, Format::psf2, Format::png};
   font.layout.format = kLayouts[kind % 4];
@@ -158,7 +164,8 @@ void roundtrip(const Made& made, Format format, bool gzip) {
   }
   if (format == Format::png) {
     require(read.layout.png.scale == options.png_scale);
-    require(read.layout.png.light_on_dark == (font.layout.format == Format::png && font.layout.png.light_on_dark));
+    require(read.layout.png.light_on_dark ==
+            (font.layout.format == Format::png && font.layout.png.light_on_dark));
   }
   // Saved unchanged, the same file.
   const WriteResult again = writeformat(read, format, options);

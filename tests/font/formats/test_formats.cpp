@@ -434,8 +434,10 @@ TEST(Formats, PngSheetsThatNameTheirGround) {
   // Glyph 0 empty, every other glyph full, in two colours of RGB, at scale 1, 16 rows.
   Ran made = sh(folder,
                 "/usr/bin/python3 -c \"from PIL import Image, PngImagePlugin\n"
-                "for name, ground, ink, said in (('light.png', (250, 240, 200), (20, 0, 90), 'light'),\n"
-                "    ('dark.png', (0, 0, 128), (255, 255, 0), 'dark'), ('odd.png', (255, 255, 255), (0, 0, 0), 'pale'),\n"
+                "for name, ground, ink, said in (\n"
+                "    ('light.png', (250, 240, 200), (20, 0, 90), 'light'),\n"
+                "    ('dark.png', (0, 0, 128), (255, 255, 0), 'dark'),\n"
+                "    ('odd.png', (255, 255, 255), (0, 0, 0), 'pale'),\n"
                 "    ('onecolour.png', (255, 255, 255), (255, 255, 255), 'dark')):\n"
                 "  im = Image.new('RGB', (128, 256), ink)\n"
                 "  for y in range(16):\n"
@@ -502,17 +504,17 @@ TEST(Formats, CHeadersNamedAfterKeywordsCompile) {
       "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum",
       "extern", "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return",
       "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void",
-      "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex", "_Generic",
-      "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local", "_Pragma", "_BitInt", "_Decimal32",
-      "_Decimal64", "_Decimal128", "alignas", "alignof", "bool", "constexpr", "false", "nullptr",
-      "static_assert", "thread_local", "true", "typeof", "typeof_unqual",
+      "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex", "_Generic", "_Imaginary",
+      "_Noreturn", "_Static_assert", "_Thread_local", "_Pragma", "_BitInt", "_Decimal32", "_Decimal64",
+      "_Decimal128", "alignas", "alignof", "bool", "constexpr", "false", "nullptr", "static_assert",
+      "thread_local", "true", "typeof", "typeof_unqual",
       // C++ to C++23, its operators' other spellings among them
-      "and", "and_eq", "asm", "bitand", "bitor", "catch", "char8_t", "char16_t", "char32_t", "class",
-      "compl", "concept", "const_cast", "consteval", "constinit", "co_await", "co_return", "co_yield",
-      "decltype", "delete", "dynamic_cast", "explicit", "export", "friend", "mutable", "namespace",
-      "new", "noexcept", "not", "not_eq", "operator", "or", "or_eq", "private", "protected", "public",
-      "reinterpret_cast", "requires", "static_cast", "template", "this", "throw", "try", "typeid",
-      "typename", "using", "virtual", "wchar_t", "xor", "xor_eq",
+      "and", "and_eq", "asm", "bitand", "bitor", "catch", "char8_t", "char16_t", "char32_t", "class", "compl",
+      "concept", "const_cast", "consteval", "constinit", "co_await", "co_return", "co_yield", "decltype",
+      "delete", "dynamic_cast", "explicit", "export", "friend", "mutable", "namespace", "new", "noexcept",
+      "not", "not_eq", "operator", "or", "or_eq", "private", "protected", "public", "reinterpret_cast",
+      "requires", "static_cast", "template", "this", "throw", "try", "typeid", "typename", "using", "virtual",
+      "wchar_t", "xor", "xor_eq",
       // GCC's own words and the macros it defines
       "__asm__", "__attribute__", "__extension__", "__int128", "__restrict", "__label__", "__typeof__",
       "__func__", "__LINE__", "__FILE__", "__STDC__", "__cplusplus", "linux", "unix"};
@@ -527,8 +529,8 @@ TEST(Formats, CHeadersNamedAfterKeywordsCompile) {
   }
   put(folder / "use.c", includes + "int main(void) { return 0" + uses + "; }\n");
   fs::copy(folder / "use.c", folder / "use.cpp");
-  for (const char* compiler : {"gcc -std=gnu17 use.c", "gcc -std=c2x use.c", "g++ -std=gnu++20 use.cpp",
-                               "g++ -std=c++23 use.cpp"}) {
+  for (const char* compiler :
+       {"gcc -std=gnu17 use.c", "gcc -std=c2x use.c", "g++ -std=gnu++20 use.cpp", "g++ -std=c++23 use.cpp"}) {
     SCOPED_TRACE(compiler);
     Ran built = sh(folder, std::string(compiler) + " -Wall -Wextra -Werror -o use");
     EXPECT_EQ(built.status, 0) << built.err.substr(0, 2000);
@@ -545,8 +547,8 @@ TEST(Formats, Psf1KeepsItsMode) {
   };
   for (const uint8_t mode : {0x02, 0x03, 0x04, 0x05}) {
     for (const bool sequence : {true, false}) {
-      SCOPED_TRACE(testing::Message() << "mode " << int{mode} << (sequence ? " with" : " without")
-                                      << " a sequence");
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << int{mode} << (sequence ? " with" : " without") << " a sequence");
       const int count = mode & 0x01 ? 512 : 256;
       ByteVector file = {0x36, 0x04, mode, 8};
       for (int n = 0; n < count * 8; ++n) file.push_back(static_cast<uint8_t>(n * 7));
