@@ -413,16 +413,25 @@ TEST(Formats, PngSheetsOfAnyInkReadBackTheSame) {
     EXPECT_EQ(writeok(back, Format::png, scaled(2)), sheet);  // saved unchanged, the same bytes
 
     put(folder / "sheet.png", sheet);
-    // Glyph 65's row 2, pixel 1 at scale 2, as PIL sees it, and the chunk.
+    // The picture PIL sees, pixel for pixel, and the chunk.
     Ran looked = sh(folder,
                     "/usr/bin/python3 -c \"from PIL import Image\n"
-                    "im = Image.open('sheet.png'); print(im.mode, im.getpixel((18, 2 * (4 * " +
-                        std::to_string(c.font.height_px) + " + 2))), im.text.get('MIRTAVON ground'))\"");
+                    "im = Image.open('sheet.png'); open('pixels.bin', 'wb').write(im.tobytes())\n"
+                    "print(im.mode, im.size, im.text.get('MIRTAVON ground'))\"");
     ASSERT_EQ(looked.status, 0) << looked.err;
-    const bool lit = c.font.bitmaps[static_cast<std::size_t>(65 * c.font.height_px + 2)] & 0x40;
+    const int height = c.font.height_px;
     const bool light = c.font.layout.png.light_on_dark;
     const std::string ground = !c.says ? "None" : light ? "dark" : "light";
-    EXPECT_EQ(looked.out, std::string("L ") + (lit == light ? "255 " : "0 ") + ground + "\n");
+    EXPECT_EQ(looked.out, "L (256, " + std::to_string(32 * height) + ") " + ground + "\n");
+    ByteVector drawn;
+    for (int y = 0; y < 32 * height; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const int code = y / 2 / height * 16 + x / 2 / 8;
+        const bool lit = c.font.bitmaps[static_cast<std::size_t>(code * height + y / 2 % height)] &
+                         (0x80 >> (x / 2 % 8));
+        drawn.push_back(lit == light ? 255 : 0);
+      }
+    EXPECT_TRUE(bytesof(folder / "pixels.bin") == drawn);
   }
 }
 
