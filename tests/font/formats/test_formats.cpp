@@ -427,8 +427,8 @@ TEST(Formats, PngSheetsOfAnyInkReadBackTheSame) {
     for (int y = 0; y < 32 * height; ++y)
       for (int x = 0; x < 256; ++x) {
         const int code = y / 2 / height * 16 + x / 2 / 8;
-        const bool lit = c.font.bitmaps[static_cast<std::size_t>(code * height + y / 2 % height)] &
-                         (0x80 >> (x / 2 % 8));
+        const bool lit =
+            c.font.bitmaps[static_cast<std::size_t>(code * height + y / 2 % height)] & (0x80 >> (x / 2 % 8));
         drawn.push_back(lit == light ? 255 : 0);
       }
     EXPECT_TRUE(bytesof(folder / "pixels.bin") == drawn);
