@@ -24,13 +24,6 @@ namespace {
   platform::exit_program(1);
 }
 
-// The file's name without its folder and its last extension.
-std::string stemof(const std::string& path) {
-  std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  const auto dot = base.rfind('.');
-  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-}
-
 }  // namespace
 
 void convert(const Options& given) {
@@ -44,7 +37,7 @@ void convert(const Options& given) {
   const font::Format format = request.to ? *request.to : named->format;
   font::WriteOptions options;
   options.gzip = named && named->gzip;
-  options.name = stemof(out);
+  options.name = font::namestem(out);
 
   // Fonts of any size are converted: the editor's limits are not asked for.
   font::OpenedFont read = font::openfont(in, {{given.height}, false});

@@ -31,6 +31,7 @@ SaveResult writefont(const char* name) {
   WriteOptions options;
   options.gzip = state.opened.layout.gzip;
   options.png_scale = state.opened.layout.png.scale;
+  options.name = namestem(name);
   WriteResult written = writeformat(saved, state.opened.layout.format, options);
   SaveResult result;
   if (!written.ok()) {
@@ -50,7 +51,7 @@ void saveasraw() { state.opened = Font{}; }
 void saveasnamed(const char* name) {
   saveasraw();
   std::optional<NamedFormat> named = formatforname(name);
-  if (!named || !openablename(name)) return;
+  if (!named) return;
   state.opened.layout.format = named->format;
   state.opened.layout.gzip = named->gzip;
   if (named->format == Format::psf1 || named->format == Format::psf2) state.opened.unicode = cp437table();

@@ -23,7 +23,8 @@ struct SaveResult {
 
   bool ok() const { return refusal.empty() && file.ok(); }
 };
-// Writes the font under name, in the format it was opened in (state.opened), without ever
+// Writes the font under name, in the format it was opened in (state.opened; a C header's array
+// and a BDF's family are named after name's stem), without ever
 // destroying the previous file: an unnamed file in the same folder, every write and the close
 // checked, flushed to disk, put in the name's place. On failure the old file is as it was and
 // no temporary file is left.
@@ -33,8 +34,9 @@ SaveResult writefont(const char* name);
 bool writenewfont(const char* name);
 // From now on the font is saved as a raw font file (a new name ending in ".vgx").
 void saveasraw();
-// A font file that does not exist yet is saved in the format its name asks for: a PSF (with
-// the code page 437 table), gzipped when the name ends in ".gz", a PNG sheet, else raw.
+// A font file that does not exist yet is saved in the format its name's ending names, as
+// --convert writes it (formatforname): a PSF (with the code page 437 table), gzipped when the
+// name ends in ".gz", a PNG sheet, a BDF, a C header; raw for the raw names and any other.
 void saveasnamed(const char* name);
 
 enum class ReadResult { read, missing, notfont };

@@ -1,8 +1,10 @@
 // The C header: the glyphs as an array NAME[256][height] of unsigned char, one row byte per
 // element as in the raw font file, each glyph under a comment with its code and character.
 // It compiles as C and as C++ without a warning.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "font/formats/formats.h"
 #include "font/formats/utf8.h"
@@ -23,6 +25,39 @@ std::string shown(const std::vector<Mapping>& table, int code) {
   return " '" + text + "'";
 }
 
+// The words of C (to C23) and C++ (to C++23) that cannot name an array, the alternative
+// spellings of C++'s operators among them, GCC's own keywords, and the macros GCC defines in
+// its GNU modes that need no underscore.
+// clang-format off
+constexpr std::string_view kReservedWords[] = {
+    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32",
+    "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Pragma", "_Static_assert", "_Thread_local",
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
+    "catch", "char", "char16_t", "char32_t", "char8_t", "class", "co_await", "co_return", "co_yield",
+    "compl", "concept", "const", "const_cast", "consteval", "constexpr", "constinit", "continue",
+    "decltype", "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit",
+    "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "linux",
+    "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "operator", "or",
+    "or_eq", "private", "protected", "public", "register", "reinterpret_cast", "requires", "restrict",
+    "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct",
+    "switch", "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid",
+    "typename", "typeof", "typeof_unqual", "union", "unix", "unsigned", "using", "virtual", "void",
+    "volatile", "wchar_t", "while", "xor", "xor_eq",
+};
+// clang-format on
+
+bool isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether an identifier is taken by the language or the compiler: one of the words above, or
+// a name of the compiler's own kind (an underscore and a capital, or two and a letter: _Bool,
+// GCC's __asm__ and __LINE__ among them).
+bool reserved(std::string_view id) {
+  if (std::find(std::begin(kReservedWords), std::end(kReservedWords), id) != std::end(kReservedWords))
+    return true;
+  if (id.size() < 2 || id[0] != '_') return false;
+  return (id[1] >= 'A' && id[1] <= 'Z') || (id[1] == '_' && id.size() > 2 && isletter(id[2]));
+}
+
 }  // namespace
 
 std::string cidentifier(std::string_view name) {
@@ -32,6 +67,7 @@ std::string cidentifier(std::string_view name) {
     id += fits ? c : '_';
   }
   if (id.empty() || (id[0] >= '0' && id[0] <= '9')) id = "_" + id;
+  if (reserved(id)) id += '_';
   return id;
 }
 

@@ -187,6 +187,9 @@ std::optional<NamedFormat> formatforname(std::string_view name);
 bool openablename(std::string_view name);
 // The text with its letters in lower case, as file names are compared with their endings.
 std::string lowercase(std::string_view text);
+// A file's name without its folder and its last extension ("fonts/my.font.h": "my.font"): the
+// C array's name and the BDF family of a font written under that name.
+std::string namestem(std::string_view path);
 // A format by its tag: psf1 psf2 bdf png c raw.
 std::optional<Format> formatfortag(std::string_view tag);
 
@@ -196,8 +199,9 @@ std::vector<Mapping> cp437table();
 // The font's own table, or the code page 437 one for its first 256 glyphs.
 std::vector<Mapping> tableof(const Font& font);
 
-// A name made a C identifier: every character that cannot stand in one becomes '_', and a
-// leading digit gets a '_' before it.
+// A name made a C identifier: every character that cannot stand in one becomes '_', a leading
+// digit gets a '_' before it, and a word of C or C++ ("int", "class"), or a name kept for the
+// compiler ("__LINE__", "_Bool"), a '_' after it ("int_").
 std::string cidentifier(std::string_view name);
 
 }  // namespace font

@@ -206,13 +206,15 @@ WriteResult writepsf1(const Font& font) {
   const int glyphs = mode & kPsf1Has512 ? 512 : 256;
   std::optional<std::vector<Mapping>> table = paddedtable(font, glyphs);
   // A table is marked by one bit of the two: "sequences" says there is a table as well, and
-  // kbd refuses a mode with both.
+  // kbd refuses a mode with both. A file that marked its table without "sequences" keeps that
+  // mark whatever its table holds: kbd and readpsf1 read sequences under either.
+  const uint32_t marks = mode & (kPsf1HasTable | kPsf1HasSequences);
   if (!table) {
     mode &= ~(kPsf1HasTable | kPsf1HasSequences);
-  } else if (hassequences(*table) || (mode & kPsf1HasSequences)) {
-    mode = (mode & ~kPsf1HasTable) | kPsf1HasSequences;
-  } else {
-    mode |= kPsf1HasTable;
+  } else if (marks == 0) {
+    mode |= hassequences(*table) ? kPsf1HasSequences : kPsf1HasTable;
+  } else if (marks != kPsf1HasTable) {
+    mode = (mode & ~kPsf1HasTable) | kPsf1HasSequences;  // both marks, or "sequences" alone
   }
   std::vector<uint8_t> out{kPsf1Magic[0], kPsf1Magic[1], static_cast<uint8_t>(mode),
                            static_cast<uint8_t>(font.height_px)};

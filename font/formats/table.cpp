@@ -159,6 +159,14 @@ bool openablename(std::string_view name) {
   return false;
 }
 
+std::string namestem(std::string_view path) {
+  const auto slash = path.rfind('/');
+  std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = base.rfind('.');
+  if (dot != std::string_view::npos && dot != 0) base = base.substr(0, dot);
+  return std::string(base);
+}
+
 std::optional<Format> formatfortag(std::string_view tag) {
   for (const FormatInfo& info : kFormats)
     if (info.tag && tag == info.tag) return info.format;

@@ -1,5 +1,5 @@
 // PNG images through libpng, as plain data: a file's bytes in, 8-bit RGBA pixels out, and a
-// grey picture back to bytes.
+// grey picture back to bytes; with either, the file's tEXt chunks as keyword and text.
 #pragma once
 
 #include <cstddef>
@@ -9,21 +9,32 @@
 
 namespace platform {
 
+// One tEXt chunk: a keyword of 1 to 79 printable Latin-1 characters and its text.
+struct PngText {
+  std::string keyword;
+  std::string text;
+  bool operator==(const PngText&) const = default;
+};
+
 struct Picture {
   int width_px = 0;
   int height_px = 0;
-  bool deep = false;          // the file holds 16 bits a channel (the pixels are cut to 8)
-  std::vector<uint8_t> rgba;  // row after row, 4 bytes a pixel
-  std::string error;          // empty on success: why the bytes are no picture otherwise
+  bool deep = false;           // the file holds 16 bits a channel (the pixels are cut to 8)
+  std::vector<uint8_t> rgba;   // row after row, 4 bytes a pixel
+  std::vector<PngText> texts;  // the file's whole tEXt chunks, in file order
+  std::string error;           // empty on success: why the bytes are no picture otherwise
 };
 
 // True when the bytes begin with the PNG signature.
 bool is_png(const uint8_t* data, std::size_t size);
 
 // Decodes a PNG. A picture of more than max_pixels pixels is refused before it is decoded.
+// A tEXt chunk whose checksum is wrong, or that has no keyword, is left out of texts.
 Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels);
 
-// An 8-bit grey PNG of width x height pixels, one byte each, row after row. Empty on failure.
-std::vector<uint8_t> encode_png_grey(const uint8_t* grey, int width_px, int height_px);
+// An 8-bit grey PNG of width x height pixels, one byte each, row after row, with a tEXt chunk
+// for each of texts after its header. Empty on failure.
+std::vector<uint8_t> encode_png_grey(const uint8_t* grey, int width_px, int height_px,
+                                     const std::vector<PngText>& texts = {});
 
 }  // namespace platform

@@ -86,6 +86,20 @@ TEST(Convert, FormatsByNameAndContent) {
   EXPECT_GT(big.file("big.png").size(), small.file("small.png").size());
 }
 
+// A sheet converted back gives the font it was made of, whatever share of its pixels is lit.
+TEST(Convert, SheetsOfAnyInkConvertBack) {
+  std::string dense = rawfont();
+  for (char& row : dense) row = static_cast<char>(~row);
+  for (const std::string& font : {rawfont(), dense, std::string(4096, '\xFF')}) {
+    auto sheet = e2e::run({.args = {"--convert", "font.vgx", "d.png"}, .files = {{"font.vgx", font}}});
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    auto back =
+        e2e::run({.args = {"--convert", "d.png", "back.vgx"}, .files = {{"d.png", sheet.file("d.png")}}});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.file("back.vgx"), font);
+  }
+}
+
 // Every failure: one line naming the file and the reason, exit code 1, OUT untouched, nothing
 // else left in the folder.
 TEST(Convert, FailuresLeaveOutAsItWas) {

@@ -19,9 +19,9 @@ std::string u16(unsigned v) { return std::string{static_cast<char>(v & 0xFF), st
 
 // A PSF1 font of 16 rows whose glyph n has 0x80 | n in its first row (glyph 0: pixel (1, 1)),
 // with a table giving glyph n the character U+2500 + n and, for glyph 65, the sequence A +
-// combining acute too.
-std::string psf1font() {
-  std::string bytes("\x36\x04\x04\x10", 4);
+// combining acute too; of mode 4 (a table with sequences) unless given another.
+std::string psf1font(char mode = 0x04) {
+  std::string bytes = std::string("\x36\x04", 2) + mode + '\x10';
   for (int n = 0; n < 256; ++n) bytes += std::string(1, static_cast<char>(0x80 | n)) + std::string(15, '\0');
   for (int n = 0; n < 256; ++n) {
     bytes += u16(0x2500 + n);
@@ -93,6 +93,8 @@ TEST(OpenFormats, OpenedAndSavedBackByteForByte) {
       {"default8x16.psf.gz", console, false},
       {"psf2.fnt", psf2header(256, 8, 16) + rawfont(), true},
       {"sheet.png", converted(rawfont(), "sheet.png"), true},
+      {"dense.png", converted(std::string(4096, '\xFF'), "dense.png"), true},
+      {"mode2.psf", psf1font(2), true},  // a table marked without "sequences" that holds one
       {"packed.vgx", converted(rawfont(), "packed.vgx.gz"), true},
   };
   for (const Case& c : cases) {
@@ -139,6 +141,18 @@ TEST(OpenFormats, ChangesAreSavedInTheOpenedFormat) {
   ASSERT_EQ(saveas.file("abc.vgx").size(), 4096u);
   EXPECT_EQ(static_cast<uint8_t>(saveas.file("abc.vgx")[0]), 0xC0);
   EXPECT_TRUE(saveas.file("font.psf") == expected);
+}
+
+// A sheet whose every glyph is filled is saved as one and reads back filled.
+TEST(OpenFormats, FilledSheetReadsBackFilled) {
+  const std::string script = "frames 1\nclick 66 26\nframes 1\nclick 36 14\nframes 1\n" + kSave;
+  auto run = e2e::run({.args = {"/l:sheet.png"},  // SELECT ALL, FILL CHAR, SAVE
+                       .script = script,
+                       .files = {{"sheet.png", converted(rawfont(), "sheet.png")}}});
+  auto back = e2e::run(
+      {.args = {"--convert", "sheet.png", "back.vgx"}, .files = {{"sheet.png", run.file("sheet.png")}}});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.file("back.vgx"), std::string(4096, '\xFF'));
 }
 
 // A PSF of fewer than 256 glyphs opens with the rest empty and keeps its count when saved.
@@ -243,29 +257,43 @@ TEST(OpenFormats, LongReasonStaysInsideTheBox) {
   EXPECT_EQ(error.character(8, 25), 186);
 }
 
-// A new file named by "/l:" is created by SAVE in the format its name asks for.
+// A new file named by "/l:" is created by SAVE in the format its name's ending names, the file
+// --convert writes under that name, which gcc, bdftopcf and the program itself read.
 TEST(OpenFormats, NewFileSavedInTheFormatOfItsName) {
   struct Case {
     std::string name;
     std::string starts;
+    std::string check;  // a command that must take the file, in the run's folder
   };
   const std::vector<Case> cases = {
-      {"new.psf", std::string("\x72\xB5\x4A\x86", 4)},
-      {"new.psf.gz", "\x1F\x8B"},
-      {"new.png", "\x89PNG"},
-      {"new.f16", std::string(1, '\x80')},
-      {"new.txt", std::string(1, '\x80')},  // no font format's name: a raw font
+      {"new.psf", std::string("\x72\xB5\x4A\x86", 4), ""},
+      {"new.psf.gz", "\x1F\x8B", ""},
+      {"new.png", "\x89PNG", ""},
+      {"new.bdf", "STARTFONT 2.1\n", "bdftopcf -o new.pcf new.bdf"},
+      {"new.h", "/* new_: 256 glyphs",
+       "printf '#include \"new.h\"\\nint main(void) { return new_[0][0]; }\\n' >use.c && gcc -Wall -Werror "
+       "-o use use.c && ./use; test $? = 128"},
+      {"new.f16", std::string(1, '\x80'), ""},
+      {"new.txt", std::string(1, '\x80'), ""},  // no font format's name: a raw font
   };
+  std::string drawn(4096, '\0');
+  drawn[0] = static_cast<char>(0x80);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto run = e2e::run({.args = {"/l:" + c.name}, .script = "frames 1\nclick 11 5\nframes 1\n" + kSave});
     const std::string saved = run.file(c.name);
     EXPECT_EQ(saved.substr(0, c.starts.size()), c.starts);
+    if (c.name != "new.txt") {
+      EXPECT_TRUE(gunzipped(saved) == gunzipped(converted(drawn, c.name)));
+    }
+    if (!c.check.empty()) {
+      const std::string command = "cd '" + run.dir().string() + "' && { " + c.check + "; } >/dev/null 2>&1";
+      EXPECT_EQ(std::system(command.c_str()), 0) << c.check;
+      continue;
+    }
     auto back = e2e::run({.args = {"--convert", c.name, "back.vgx"}, .files = {{c.name, saved}}});
     ASSERT_EQ(back.status, 0) << back.err;
-    std::string expected(4096, '\0');
-    expected[0] = static_cast<char>(0x80);
-    EXPECT_EQ(back.file("back.vgx"), expected);
+    EXPECT_EQ(back.file("back.vgx"), drawn);
   }
   auto psf = e2e::run({.args = {"/l:new.psf"}, .script = "frames 1\nclick 11 5\nframes 1\n" + kSave});
   EXPECT_NE(psftable(psf, "new.psf").find("0x041\tU+0041 U+00c0"), std::string::npos)

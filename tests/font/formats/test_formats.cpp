@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -371,6 +372,110 @@ TEST(Formats, PngSheetsWithPil) {
   }
 }
 
+// Sheets of any ink read back as written: a sheet on which the glyphs' colour has as many
+// pixels as the ground or more says which colour its ground is in a tEXt chunk, and only such
+// a sheet; PIL sees the chunk and the pixels as drawn.
+TEST(Formats, PngSheetsOfAnyInkReadBackTheSame) {
+  Folder folder;
+  const auto filled = [](int height, const std::function<uint8_t(int)>& row) {
+    Font font = patternfont(height);
+    for (std::size_t n = 0; n < font.bitmaps.size(); ++n) font.bitmaps[n] = row(static_cast<int>(n));
+    return font;
+  };
+  const auto lightondark = [](Font font) {
+    font.layout.format = Format::png;
+    font.layout.png.light_on_dark = true;
+    return font;
+  };
+  struct Case {
+    const char* name;
+    Font font;
+    bool says;  // the sheet has the chunk
+  };
+  const std::vector<Case> cases = {
+      {"sparse", patternfont(16), false},
+      {"empty", filled(8, [](int) { return 0x00; }), false},
+      {"full", filled(14, [](int) { return 0xFF; }), true},
+      {"dense", filled(16, [](int n) { return static_cast<uint8_t>(~(n * 37 + n / 16)); }), true},
+      // Half the pixels lit, the first of them ground: the majority rule still reads it.
+      {"half, ground first", filled(8, [](int) { return 0x0F; }), false},
+      {"half, ink first", filled(8, [](int) { return 0xF0; }), true},
+      {"full, light on dark", lightondark(filled(16, [](int) { return 0xFF; })), true},
+      {"sparse, light on dark", lightondark(patternfont(8)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ByteVector sheet = writeok(c.font, Format::png, scaled(2));
+    const Font back = readok(sheet);
+    EXPECT_EQ(back.bitmaps, c.font.bitmaps);
+    EXPECT_EQ(back.height_px, c.font.height_px);
+    EXPECT_EQ(back.layout.png.light_on_dark, c.font.layout.png.light_on_dark);
+    EXPECT_EQ(writeok(back, Format::png, scaled(2)), sheet);  // saved unchanged, the same bytes
+
+    put(folder / "sheet.png", sheet);
+    // The picture PIL sees, pixel for pixel, and the chunk.
+    Ran looked = sh(folder,
+                    "/usr/bin/python3 -c \"from PIL import Image\n"
+                    "im = Image.open('sheet.png'); open('pixels.bin', 'wb').write(im.tobytes())\n"
+                    "print(im.mode, im.size, im.text.get('MIRTAVON ground'))\"");
+    ASSERT_EQ(looked.status, 0) << looked.err;
+    const int height = c.font.height_px;
+    const bool light = c.font.layout.png.light_on_dark;
+    const std::string ground = !c.says ? "None" : light ? "dark" : "light";
+    EXPECT_EQ(looked.out, "L (256, " + std::to_string(32 * height) + ") " + ground + "\n");
+    ByteVector drawn;
+    for (int y = 0; y < 32 * height; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const int code = y / 2 / height * 16 + x / 2 / 8;
+        const bool lit =
+            c.font.bitmaps[static_cast<std::size_t>(code * height + y / 2 % height)] & (0x80 >> (x / 2 % 8));
+        drawn.push_back(lit == light ? 255 : 0);
+      }
+    EXPECT_TRUE(bytesof(folder / "pixels.bin") == drawn);
+  }
+}
+
+// A sheet of another program that names its ground is read by it, whatever its colours, even
+// with a single colour; one that names it in words the reader does not know is read by the
+// majority rule.
+TEST(Formats, PngSheetsThatNameTheirGround) {
+  Folder folder;
+  // Glyph 0 empty, every other glyph full, in two colours of RGB, at scale 1, 16 rows.
+  Ran made = sh(folder,
+                "/usr/bin/python3 -c \"from PIL import Image, PngImagePlugin\n"
+                "for name, ground, ink, said in (\n"
+                "    ('light.png', (250, 240, 200), (20, 0, 90), 'light'),\n"
+                "    ('dark.png', (0, 0, 128), (255, 255, 0), 'dark'),\n"
+                "    ('odd.png', (255, 255, 255), (0, 0, 0), 'pale'),\n"
+                "    ('onecolour.png', (255, 255, 255), (255, 255, 255), 'dark')):\n"
+                "  im = Image.new('RGB', (128, 256), ink)\n"
+                "  for y in range(16):\n"
+                "    for x in range(8): im.putpixel((x, y), ground)\n"
+                "  info = PngImagePlugin.PngInfo(); info.add_text('MIRTAVON ground', said)\n"
+                "  im.save(name, pnginfo=info)\"");
+  ASSERT_EQ(made.status, 0) << made.err;
+  ByteVector dense(4096, 0xFF), inverted(4096, 0);
+  std::fill_n(dense.begin(), 16, 0);
+  std::fill_n(inverted.begin(), 16, 0xFF);
+  struct Case {
+    const char* name;
+    ByteVector bitmaps;
+    bool light_on_dark;
+  };
+  const std::vector<Case> cases = {
+      {"light.png", dense, false},
+      {"dark.png", dense, true},
+      {"odd.png", inverted, true},  // "pale" says nothing: the ink has most pixels
+      {"onecolour.png", ByteVector(4096, 0xFF), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Font sheet = readok(bytesof(folder / c.name));
+    EXPECT_EQ(sheet.bitmaps, c.bitmaps);
+    EXPECT_EQ(sheet.layout.png.light_on_dark, c.light_on_dark);
+  }
+}
+
 // A C header that compiles as C and C++ with every warning an error, and holds the glyphs.
 TEST(Formats, CHeaderCompilesAndHoldsTheGlyphs) {
   Folder folder;
@@ -397,6 +502,83 @@ TEST(Formats, CHeaderCompilesAndHoldsTheGlyphs) {
   const std::vector<std::pair<std::string, std::string>> names = {
       {"font", "font"}, {"8x16", "_8x16"}, {"my font.v2", "my_font_v2"}, {"é", "__"}, {"", "_"}};
   for (const auto& [name, id] : names) EXPECT_EQ(cidentifier(name), id) << name;
+}
+
+// A header named after any word of C, C++ or GCC ("int.h") gets the name with a '_' after it
+// and compiles in every mode of both languages, all of them in one program.
+TEST(Formats, CHeadersNamedAfterKeywordsCompile) {
+  Folder folder;
+  const std::vector<std::string> words = {
+      // C to C23
+      "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum",
+      "extern", "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return",
+      "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void",
+      "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex", "_Generic", "_Imaginary",
+      "_Noreturn", "_Static_assert", "_Thread_local", "_Pragma", "_BitInt", "_Decimal32", "_Decimal64",
+      "_Decimal128", "alignas", "alignof", "bool", "constexpr", "false", "nullptr", "static_assert",
+      "thread_local", "true", "typeof", "typeof_unqual",
+      // C++ to C++23, its operators' other spellings among them
+      "and", "and_eq", "asm", "bitand", "bitor", "catch", "char8_t", "char16_t", "char32_t", "class", "compl",
+      "concept", "const_cast", "consteval", "constinit", "co_await", "co_return", "co_yield", "decltype",
+      "delete", "dynamic_cast", "explicit", "export", "friend", "mutable", "namespace", "new", "noexcept",
+      "not", "not_eq", "operator", "or", "or_eq", "private", "protected", "public", "reinterpret_cast",
+      "requires", "static_cast", "template", "this", "throw", "try", "typeid", "typename", "using", "virtual",
+      "wchar_t", "xor", "xor_eq",
+      // GCC's own words and the macros it defines
+      "__asm__", "__attribute__", "__extension__", "__int128", "__restrict", "__label__", "__typeof__",
+      "__func__", "__LINE__", "__FILE__", "__STDC__", "__cplusplus", "linux", "unix"};
+  std::string includes, uses;
+  for (const std::string& word : words) {
+    put(folder / (word + ".h"), writeok(patternfont(8), Format::c, named(word)));
+    EXPECT_NE(textof(folder / (word + ".h")).find("const unsigned char " + word + "_[256][8]"),
+              std::string::npos)
+        << word;
+    includes += "#include \"" + word + ".h\"\n";
+    uses += " + " + word + "_[65][0]";
+  }
+  put(folder / "use.c", includes + "int main(void) { return 0" + uses + "; }\n");
+  fs::copy(folder / "use.c", folder / "use.cpp");
+  for (const char* compiler :
+       {"gcc -std=gnu17 use.c", "gcc -std=c2x use.c", "g++ -std=gnu++20 use.cpp", "g++ -std=c++23 use.cpp"}) {
+    SCOPED_TRACE(compiler);
+    Ran built = sh(folder, std::string(compiler) + " -Wall -Wextra -Werror -o use");
+    EXPECT_EQ(built.status, 0) << built.err.substr(0, 2000);
+  }
+}
+
+// A PSF1 keeps its mode byte as it was, whatever its table holds: sequences under mode 2 (a
+// table) stay under mode 2 and kbd lists them; no bit is set or cleared on the way.
+TEST(Formats, Psf1KeepsItsMode) {
+  Folder folder;
+  const auto u16 = [](ByteVector& out, unsigned v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  for (const uint8_t mode : {0x02, 0x03, 0x04, 0x05}) {
+    for (const bool sequence : {true, false}) {
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << int{mode} << (sequence ? " with" : " without") << " a sequence");
+      const int count = mode & 0x01 ? 512 : 256;
+      ByteVector file = {0x36, 0x04, mode, 8};
+      for (int n = 0; n < count * 8; ++n) file.push_back(static_cast<uint8_t>(n * 7));
+      for (int n = 0; n < count; ++n) {
+        u16(file, 0x2500 + static_cast<unsigned>(n));
+        if (sequence && n == 65) {
+          u16(file, 0xFFFE);
+          u16(file, 0x41);
+          u16(file, 0x301);
+        }
+        u16(file, 0xFFFF);
+      }
+      const Font font = readok(file);
+      EXPECT_EQ(writeok(font, Format::psf1), file);
+      put(folder / "font.psf", file);
+      Ran listed = sh(folder, "psfgettable font.psf");
+      ASSERT_EQ(listed.status, 0) << listed.err;
+      EXPECT_EQ(listed.out.find("0x041\tU+2541 U+0041, U+0301\n") != std::string::npos, sequence)
+          << listed.out.substr(0, 400);
+    }
+  }
 }
 
 // Damaged files of every kind: each refused with a reason, none taken for another format.
