@@ -41,8 +41,9 @@ void frame();
 [[noreturn]] void escquit();
 // Writes a font with unsaved changes beside its file as NAME-rescue.vgx (never over a file;
 // where that folder cannot take it, in the current folder, then in $XDG_STATE_HOME/mirtavon
-// or ~/.local/state/mirtavon, then in $TMPDIR or /tmp) and says where on standard error. Nothing when there are no unsaved changes. False when the
-// changes could not be written. Every end of the program but quit() calls it first.
+// or ~/.local/state/mirtavon, then in $TMPDIR or /tmp) and says where on standard error.
+// Nothing when there are no unsaved changes. False when the changes could not be written.
+// Every end of the program but quit() calls it first.
 bool rescue();
 // The rescue file's name for a font file name ("untitled-rescue.vgx" for an untitled font).
 std::string rescuename(const char* name);

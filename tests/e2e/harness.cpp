@@ -41,7 +41,8 @@ std::vector<std::string> environment(const std::map<std::string, std::string>& e
   for (char** var = environ; *var; ++var) {
     std::string entry = *var;
     std::string name = entry.substr(0, entry.find('='));
-    if (name.rfind("MIRTAVON_", 0) != 0 && name != "XDG_STATE_HOME" && !env.count(name)) vars.push_back(entry);
+    if (name.rfind("MIRTAVON_", 0) != 0 && name != "XDG_STATE_HOME" && !env.count(name))
+      vars.push_back(entry);
   }
   for (auto [name, value] : env) {
     for (auto at = value.find("{run}"); at != std::string::npos; at = value.find("{run}", at))
@@ -61,8 +62,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // In the child: the working directory, the three standard files, then the program. A
 // program that spins instead of ending is stopped by a CPU limit far beyond any run (it gets
 // SIGXCPU, then SIGKILL), so that no fault hangs the suite.
-[[noreturn]] void start_child(const fs::path& root, const fs::path& folder, const fs::path& input, char** argv,
-                              char** envp, bool as_nobody) {
+[[noreturn]] void start_child(const fs::path& root, const fs::path& folder, const fs::path& input,
+                              char** argv, char** envp, bool as_nobody) {
   rlimit cpu{60, 70};
   setrlimit(RLIMIT_CPU, &cpu);
   int in = open(input.c_str(), O_RDONLY);

@@ -62,8 +62,8 @@ TEST_F(Files, AReadTellsWhereAndWhyItFailed) {
     int error;
     bool missing;
   };
-  for (Case c : {Case{"nothing", FileStep::open, ENOENT, true}, Case{"folder", FileStep::check, EISDIR, false},
-                 Case{"five", FileStep::check, 0, false}}) {
+  for (Case c : {Case{"nothing", FileStep::open, ENOENT, true},
+                 Case{"folder", FileStep::check, EISDIR, false}, Case{"five", FileStep::check, 0, false}}) {
     SCOPED_TRACE(c.name);
     platform::FileBytes read = platform::read_file(c.name, fourbytes);
     EXPECT_EQ(read.status.failed, c.failed);
@@ -311,11 +311,11 @@ TEST_F(Files, ASaveRemovesTheTemporaryFilesOfKilledSavesOfItsTargetAndKeepsLocke
   const std::string held_elsewhere = ".font.vgx." + gone + ".held01";  // by another process
   const std::string held_here = ".font.vgx." + gone + ".held02";       // by another open file here
   const std::vector<std::string> kept = {held_elsewhere, held_here,
-                                         ".other.vgx." + gone + ".abc123",  // another target's
-                                         ".font.vgx.abc123",                // no process id
-                                         ".font.vgx." + gone + ".notes"};   // no temporary name
+                                         ".other.vgx." + gone + ".abc123",    // another target's
+                                         ".font.vgx.abc123",                  // no process id
+                                         ".font.vgx." + gone + ".notes"};     // no temporary name
   const std::vector<std::string> removed = {".font.vgx." + gone + ".x1y2z3",  // its process is gone
-                                            ".font.vgx.1.abc123"};  // a process of that id is here
+                                            ".font.vgx.1.abc123"};            // a process of that id is here
   struct Way {
     const char* what;
     void (*inject)();
