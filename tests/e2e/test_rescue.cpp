@@ -44,10 +44,16 @@ TEST(Rescue, WhereNoFolderAtHandCanTakeItTheStateFolderOrTheTemporaryFolderDoes)
     std::string written;            // in the run directory
     std::vector<std::string> made;  // folders the program made there
   };
-  const std::vector<std::string> homestate = {"home/.local", "home/.local/state", "home/.local/state/mirtavon"};
+  const std::vector<std::string> homestate = {"home/.local", "home/.local/state",
+                                              "home/.local/state/mirtavon"};
   const Case cases[] = {
-      {"XDG_STATE_HOME", {{"XDG_STATE_HOME", "{run}/state"}}, "state/mirtavon/font-rescue.vgx", {"state/mirtavon"}},
-      {"HOME without XDG_STATE_HOME", {{"HOME", "{run}/home"}}, "home/.local/state/mirtavon/font-rescue.vgx",
+      {"XDG_STATE_HOME",
+       {{"XDG_STATE_HOME", "{run}/state"}},
+       "state/mirtavon/font-rescue.vgx",
+       {"state/mirtavon"}},
+      {"HOME without XDG_STATE_HOME",
+       {{"HOME", "{run}/home"}},
+       "home/.local/state/mirtavon/font-rescue.vgx",
        homestate},
       {"a relative XDG_STATE_HOME is passed over",
        {{"XDG_STATE_HOME", "state"}, {"HOME", "{run}/home"}},
@@ -60,13 +66,14 @@ TEST(Rescue, WhereNoFolderAtHandCanTakeItTheStateFolderOrTheTemporaryFolderDoes)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto run = e2e::run({.script = kFailedSaveThenEsc,
-                         .files = {{"cwd/keep", ""}, {"state/keep", ""}, {"home/keep", ""}, {"tmp/keep", ""},
-                                   {"locked/keep", ""}},
-                         .env = c.env,
-                         .folder = "cwd",
-                         .modes = {{"cwd", 0555}, {"state", 0777}, {"home", 0777}, {"tmp", 0777}, {"locked", 0555}},
-                         .unprivileged = true});
+    auto run = e2e::run(
+        {.script = kFailedSaveThenEsc,
+         .files =
+             {{"cwd/keep", ""}, {"state/keep", ""}, {"home/keep", ""}, {"tmp/keep", ""}, {"locked/keep", ""}},
+         .env = c.env,
+         .folder = "cwd",
+         .modes = {{"cwd", 0555}, {"state", 0777}, {"home", 0777}, {"tmp", 0777}, {"locked", 0555}},
+         .unprivileged = true});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "Unsaved changes written to " + (run.dir() / c.written).string() + "\n");
     const std::string rescued = run.file(c.written);

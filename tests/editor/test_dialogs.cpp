@@ -2,13 +2,12 @@
 // display applies the next step (a pointer move, a button, a key), which the dialog sees in
 // its next pass; the line input takes its keys one at a time while it waits.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 
