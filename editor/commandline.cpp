@@ -72,6 +72,7 @@ void openfont() {
   int missing = 0;
   switch (font::readfont(font::state.filename, &why, importheight, &missing)) {
     case font::ReadResult::read:
+      knownfile = font::state.filename;
       if (missing > 0) {
         const std::string note = std::string(font::state.filename) + ": " + std::to_string(missing) +
                                  " codes without a glyph in the font, left empty\n";

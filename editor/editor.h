@@ -39,9 +39,11 @@ void frame();
 // quit for the paths that end without a question (Esc in a message or the picker): a font
 // with unsaved changes is first written to its rescue file; status 1 when that fails.
 [[noreturn]] void escquit();
-// Writes a font with unsaved changes beside its file as NAME-rescue.vgx (never over a file)
-// and says so on standard error. Nothing when there are no unsaved changes. False when the
-// changes could not be written. Every end of the program but quit() calls it first.
+// Writes a font with unsaved changes beside its file as NAME-rescue.vgx (never over a file;
+// where that folder cannot take it, in the current folder, then in $XDG_STATE_HOME/mirtavon
+// or ~/.local/state/mirtavon, then in $TMPDIR or /tmp) and says where on standard error.
+// Nothing when there are no unsaved changes. False when the changes could not be written.
+// Every end of the program but quit() calls it first.
 bool rescue();
 // The rescue file's name for a font file name ("untitled-rescue.vgx" for an untitled font).
 std::string rescuename(const char* name);
@@ -63,6 +65,10 @@ int saveasprompt();
 // The glyph height fonts of other programs (read through FreeType) are made for: 8, 14 or 16,
 // set by getargs from the command line's "--height", 16 unless given.
 extern int importheight;
+// The file name the font was last read from or saved under ("" for none): a save under it
+// that fails because the file or its folder has gone says so in the system's words, where
+// a name never had is "an invalid filename".
+extern std::string knownfile;
 // Writes the font under filename; on failure shows the saving error. changed 0 on success.
 void save();
 // Reads the font file named by filename into the table (LOAD): 1 when read; 0 when it is no

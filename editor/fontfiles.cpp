@@ -21,10 +21,11 @@ std::string fitted(std::string reason) {
 }
 
 // What the saving error says under the name: "is an invalid filename!" for a name that cannot
-// be made, else what happened: the format's reason, or the system's words.
+// be made (unless the font's file was there under it: its folder has gone since), else what
+// happened: the format's reason, or the system's words.
 std::string savingproblem(const font::SaveResult& result) {
   if (!result.refusal.empty()) return fitted(result.refusal);
-  if (result.file.badname()) return "is an invalid filename!";
+  if (result.file.badname() && knownfile != font::state.filename) return "is an invalid filename!";
   if (result.file.error == 0) return "Not a regular file";  // a pipe or a device, never replaced
   return fitted(result.file.reason());
 }
@@ -32,11 +33,13 @@ std::string savingproblem(const font::SaveResult& result) {
 }  // namespace
 
 int importheight = 16;
+std::string knownfile;
 
 void save() {
   const font::SaveResult result = font::writefont(font::state.filename);
   if (result.ok()) {
     font::state.changed = 0;
+    knownfile = font::state.filename;
     marksaved();
     return;
   }
@@ -47,6 +50,7 @@ int load() {
   std::string why;
   int missing = 0;
   if (font::readfont(font::state.filename, &why, importheight, &missing) == font::ReadResult::read) {
+    knownfile = font::state.filename;
     if (missing > 0) {
       const std::string lacking = "has no glyph for " + std::to_string(missing) + " codes: left empty";
       msgdialog("[ FONT READ ]", font::state.filename, lacking.c_str(), tui::colour::kBlue);

@@ -5,6 +5,7 @@
 // controls are tested in a fixed order and act while the pointer is on them with the button
 // state they need, and the finished page is presented whole with the pointer on top.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -358,16 +359,42 @@ bool writerescue(const std::string& first) {
   return false;
 }
 
+// The user's own folder for rescue files: $XDG_STATE_HOME/mirtavon, else
+// ~/.local/state/mirtavon, the folders that are missing made for the user alone; "" when
+// there is none.
+std::string statefolder() {
+  std::string folder;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  if (state != nullptr && state[0] == '/') {  // a relative one is no folder to rely on
+    folder = std::string(state) + "/mirtavon";
+  } else if (home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.local/state/mirtavon";
+  } else {
+    return "";
+  }
+  return platform::make_private_folders(folder) ? folder : "";
+}
+
+// The system's temporary folder: $TMPDIR, else /tmp.
+std::string tempfolder() {
+  const char* temp = std::getenv("TMPDIR");
+  return temp != nullptr && temp[0] != 0 ? temp : "/tmp";
+}
+
 }  // namespace
 
 bool rescue() {
   if (state.changed != 1) return true;
   // Beside the font's file; when that folder cannot take it (the name may be the one that just
-  // failed to save), in the current folder.
+  // failed to save), in the current folder; as a last resort in the user's state folder, then
+  // in the temporary folder.
   std::string beside = rescuename(state.filename);
   if (writerescue(beside)) return true;
   std::string here = beside.substr(beside.find_last_of('/') + 1);
   if (here != beside && writerescue(here)) return true;
+  if (std::string folder = statefolder(); !folder.empty() && writerescue(folder + "/" + here)) return true;
+  if (writerescue(tempfolder() + "/" + here)) return true;
   platform::write_stderr(("Unsaved changes could not be written to " + beside + "\n").c_str());
   return false;
 }

@@ -1,6 +1,7 @@
 // Opening a font file: read whole, read by content, checked for the editor.
 #include "font/openfont.h"
 
+#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,8 @@ OpenedFont problem(Problem kind, std::string reason) { return {kind, std::move(r
 OpenedFont openfont(const std::string& name, const OpenOptions& options) {
   platform::FileBytes file = platform::read_file(name, withinbounds);
   if (file.status.missing()) return problem(Problem::missing, file.status.reason());
+  // A folder in the system's words; anything else that is no file the program takes, in its own.
+  if (file.status.error == EISDIR) return problem(Problem::notfile, file.status.reason());
   if (!file.status.ok() && file.status.error == 0) return problem(Problem::notfile, notfilereason());
   if (!file.status.ok()) return problem(Problem::unreadable, file.status.reason());
   Reading reading = readformat(file.bytes, options.read);

@@ -14,7 +14,8 @@ namespace font {
 enum class Problem {
   none,
   missing,     // there is no file of that name
-  notfile,     // not a regular file of at most kMaxFileBytes, or one that ended while read
+  notfile,     // a folder ("Is a directory"), or else not a regular file of at most
+               // kMaxFileBytes, or one that ended while read
   unreadable,  // the file is there but cannot be opened or read
   notfont,     // no reader takes its bytes, or the one that knows them finds them bad
   refused,     // a font the editor cannot take (font/editorfont.h)

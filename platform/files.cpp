@@ -8,7 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <random>
 
 #include "platform/oscalls.h"
@@ -54,30 +53,43 @@ std::string folderof(const std::string& path) {
 
 std::string baseof(const std::string& path) { return path.substr(folderof(path).size()); }
 
-// Follows symbolic links from name to the file they end at, which may not exist yet. On
-// failure errno holds the reason (ELOOP for a chain too long).
-std::optional<Target> resolve(const std::string& name) {
-  Target target{name};
+// Whether the link at path (link: what lstat said of it) may be followed. In a folder that is
+// sticky and writable by all, anyone may put a link under any free name, so only a link of the
+// user or of the folder's owner is: another user's link could send the save to a file of ours.
+bool mayfollow(const std::string& path, const struct stat& link) {
+  if (link.st_uid == geteuid()) return true;
+  const std::string where = folderof(path);
+  struct stat folder;
+  if (calls.stat(where.empty() ? "." : where.c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == folder.st_uid;
+}
+
+// Follows symbolic links from name to the file they end at, which may not exist yet, into
+// target. Fails at FileStep::find with the system's reason (ELOOP for a chain too long), or
+// at FileStep::link for a link that may not be followed.
+FileStatus resolve(const std::string& name, Target& target) {
+  target.path = name;
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     if (calls.lstat(target.path.c_str(), &target.info) != 0) {
-      if (errno != ENOENT) return std::nullopt;
-      return target;
+      if (errno != ENOENT) return failed(FileStep::find);
+      return {};
     }
     if (!S_ISLNK(target.info.st_mode)) {
       target.exists = true;
-      return target;
+      return {};
     }
+    if (!mayfollow(target.path, target.info)) return failed(FileStep::link, EACCES);
     char link[PATH_MAX];
     ssize_t n = calls.readlink(target.path.c_str(), link, sizeof link);
     if (n <= 0 || n == static_cast<ssize_t>(sizeof link)) {
       if (n >= 0) errno = ENAMETOOLONG;
-      return std::nullopt;
+      return failed(FileStep::find);
     }
     std::string next(link, static_cast<size_t>(n));
     target.path = next[0] == '/' ? next : folderof(target.path) + next;
   }
-  errno = ELOOP;
-  return std::nullopt;
+  return failed(FileStep::find, ELOOP);
 }
 
 // ".BASE.", the start of every temporary file's name of a save of base.
@@ -88,8 +100,8 @@ std::string tempstem(const std::string& base) {
   return stem;
 }
 
-// The name of a temporary file of a save of base: ".BASE.PID.XXXXXX". The process id tells
-// a later save whether the file is left over from a save that was killed.
+// The name of a temporary file of a save of base: ".BASE.PID.XXXXXX", the process id and the
+// random letters keeping saves of one name by different processes apart.
 std::string tempname(const std::string& base) {
   static std::minstd_rand next(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
   static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -100,42 +112,61 @@ std::string tempname(const std::string& base) {
   return temp;
 }
 
-// The process whose save of base left the temporary file `name`; 0 when name is none.
-pid_t tempowner(const std::string& name, const std::string& base) {
+// Whether `name` is the name of a temporary file of a save of base.
+bool istempname(const std::string& name, const std::string& base) {
   const std::string stem = tempstem(base);
-  if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) return 0;
+  if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) return false;
   const std::string rest = name.substr(stem.size());  // PID.XXXXXX
   const size_t dot = rest.find('.');
-  if (dot == 0 || dot == std::string::npos || dot > 9 || rest.size() != dot + 7) return 0;
-  pid_t pid = 0;
-  for (size_t n = 0; n < dot; ++n) {
-    if (rest[n] < '0' || rest[n] > '9') return 0;
-    pid = pid * 10 + (rest[n] - '0');
-  }
+  if (dot == 0 || dot == std::string::npos || dot > 9 || rest.size() != dot + 7) return false;
+  for (size_t n = 0; n < dot; ++n)
+    if (rest[n] < '0' || rest[n] > '9') return false;
   for (size_t n = dot + 1; n < rest.size(); ++n)
     if (!std::islower(static_cast<unsigned char>(rest[n])) &&
         !std::isdigit(static_cast<unsigned char>(rest[n])))
-      return 0;
-  return pid;
+      return false;
+  return true;
 }
 
-// Removes the temporary files that earlier saves of base left behind when they were killed:
-// those whose process is gone.
+// Whether the open file fd is the regular file that stands under name in the folder.
+bool isnamed(int fd, int folder, const std::string& name) {
+  struct stat open, named;
+  return calls.fstat(fd, &open) == 0 &&
+         calls.fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode) &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Takes the lock of a save's temporary file, waiting (only ever for a save that checks
+// whether the file is left over). A file system without locks leaves the file unlocked.
+void lockfile(int fd) {
+  while (calls.flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+// Removes the temporary file `name` when it is left over from a save that was killed: when
+// its lock can be taken, which a living save holds. A save in another process, another PID
+// namespace or on another host that shares the folder holds it alike.
+void removeifstale(int folder, const std::string& name) {
+  struct stat info;
+  if (calls.fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return;
+  constexpr int kOpen = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = calls.openat(folder, name.c_str(), O_RDONLY | kOpen, 0);
+  if (fd < 0 && errno == EACCES) fd = calls.openat(folder, name.c_str(), O_WRONLY | kOpen, 0);
+  if (fd < 0) return;
+  if (calls.flock(fd, LOCK_EX | LOCK_NB) == 0 && isnamed(fd, folder, name))
+    (void)calls.unlinkat(folder, name.c_str(), 0);
+  (void)calls.close(fd);
+}
+
+// Removes the temporary files that earlier saves of base left behind when they were killed.
 void removestale(int folder, const std::string& folderpath, const std::string& base) {
   DIR* listing = calls.opendir(folderpath.empty() ? "." : folderpath.c_str());
   if (listing == nullptr) return;
-  std::vector<std::string> stale;
-  while (const struct dirent* entry = calls.readdir(listing)) {
-    const pid_t owner = tempowner(entry->d_name, base);
-    if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
-      stale.push_back(entry->d_name);
-  }
+  std::vector<std::string> temps;
+  while (const struct dirent* entry = calls.readdir(listing))
+    if (istempname(entry->d_name, base)) temps.push_back(entry->d_name);
   (void)calls.closedir(listing);
-  for (const std::string& name : stale) {
-    struct stat info;
-    if (calls.fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-      (void)calls.unlinkat(folder, name.c_str(), 0);
-  }
+  for (const std::string& name : temps) removeifstale(folder, name);
 }
 
 // The folder of a safe write, opened once: every later step names its files from it, so a
@@ -211,41 +242,78 @@ FileStatus fill(int fd, const Target& target, const std::vector<uint8_t>& bytes)
   return status;
 }
 
-// Writes bytes to a new file in the folder and gives it a temporary name there, in temp.
+// The temporary file of a save while it lives: its name in the folder, and a second
+// descriptor of it that holds its lock until the file has taken the target's place, so that
+// the file itself is closed (and the close checked) before the rename.
+struct Temp {
+  std::string name;
+  int lock = -1;
+};
+
+void unlock(Temp& temp) {
+  if (temp.lock >= 0) (void)calls.close(temp.lock);
+  temp.lock = -1;
+}
+
+// Closes the temporary file fd, its lock kept in temp, and removes it when status or the close
+// failed.
+FileStatus closetemp(int fd, const Folder& folder, FileStatus status, bool named, Temp& temp) {
+  if (status.ok() && (temp.lock = calls.dup(fd)) < 0) status = failed(FileStep::open);
+  if (calls.close(fd) != 0 && status.ok()) status = failed(FileStep::close);
+  if (!status.ok()) {
+    if (named) (void)calls.unlinkat(folder.fd(), temp.name.c_str(), 0);
+    unlock(temp);
+  }
+  return status;
+}
+
+// A new file under a fresh temporary name in the folder, locked; -1 when none can be made.
+int opentemp(const Folder& folder, const std::string& base, Temp& temp) {
+  for (int tries = 0; tries < kTempTries; ++tries) {
+    temp.name = tempname(base);
+    int fd = calls.openat(folder.fd(), temp.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    // Between the open and the lock another save may have taken the file for a leftover and
+    // removed it: the name is then no longer this file, and another is made.
+    lockfile(fd);
+    if (isnamed(fd, folder.fd(), temp.name)) return fd;
+    (void)calls.close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes bytes to a new file in the folder and gives it a temporary name there, in temp, its
+// lock held through temp.lock.
 //
-// The file is made unnamed (O_TMPFILE) and named only once it is whole, right before it takes
-// the target's place: a save killed while it writes leaves nothing. Where the file system
-// cannot make or name such a file, it is written under its temporary name from the start.
-// Either way the temporary files that killed saves of the same target left are removed first.
+// The file is made unnamed (O_TMPFILE), locked, and named only once it is whole, right before
+// it takes the target's place: a save killed while it writes leaves nothing. Where the file
+// system cannot make or name such a file, it is written under its temporary name from the
+// start. Either way the temporary files that killed saves of the same target left are removed
+// first.
 FileStatus writetemp(const Folder& folder, const std::string& base, const Target& target,
-                     const std::vector<uint8_t>& bytes, std::string& temp) {
+                     const std::vector<uint8_t>& bytes, Temp& temp) {
   removestale(folder.fd(), folder.path(), base);
   int fd = calls.openat(folder.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd >= 0) {
+    lockfile(fd);  // before the file has a name: no other save can take it for a leftover
     FileStatus status = fill(fd, target, bytes);
     bool named = false;
     if (status.ok()) {
-      temp = tempname(base);
+      temp.name = tempname(base);
       const std::string self = "/proc/self/fd/" + std::to_string(fd);
-      named = calls.linkat(AT_FDCWD, self.c_str(), folder.fd(), temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      named = calls.linkat(AT_FDCWD, self.c_str(), folder.fd(), temp.name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     }
-    if (calls.close(fd) != 0 && status.ok()) status = failed(FileStep::close);
-    if (!status.ok()) {
-      if (named) (void)calls.unlinkat(folder.fd(), temp.c_str(), 0);
-      return status;
+    if (!named && status.ok()) {
+      (void)calls.close(fd);  // a file system that cannot name it: written again, under a name
+    } else {
+      return closetemp(fd, folder, status, named, temp);
     }
-    if (named) return status;
   }
-  for (int tries = 0; tries < kTempTries; ++tries) {
-    temp = tempname(base);
-    fd = calls.openat(folder.fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) break;
-  }
+  fd = opentemp(folder, base, temp);
   if (fd < 0) return failed(FileStep::open);
-  FileStatus status = fill(fd, target, bytes);
-  if (calls.close(fd) != 0 && status.ok()) status = failed(FileStep::close);
-  if (!status.ok()) (void)calls.unlinkat(folder.fd(), temp.c_str(), 0);
-  return status;
+  return closetemp(fd, folder, fill(fd, target, bytes), true, temp);
 }
 
 bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
@@ -314,10 +382,16 @@ bool ourlisting(int fd, NameFilter accept) {
 bool FileStatus::missing() const { return failed == FileStep::open && error == ENOENT; }
 
 bool FileStatus::badname() const {
-  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || (failed == FileStep::find && error == EISDIR);
+  return failed == FileStep::find &&
+         (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == EISDIR);
 }
 
-std::string FileStatus::reason() const { return error == 0 ? "" : std::strerror(error); }
+std::string FileStatus::reason() const {
+  if (error == 0) return "";
+  std::string text = std::strerror(error);
+  if (failed == FileStep::link) text += " (another user's link in a shared folder)";
+  return text;
+}
 
 namespace {
 
@@ -333,6 +407,8 @@ FileBytes readregular(const std::string& name, bool (*accept_size)(long long byt
   struct stat info;
   if (calls.fstat(fd, &info) != 0) {
     result.status = failed(FileStep::check);
+  } else if (S_ISDIR(info.st_mode)) {
+    result.status = failed(FileStep::check, EISDIR);
   } else if (!S_ISREG(info.st_mode) || (accept_size && !accept_size(info.st_size))) {
     result.status = failed(FileStep::check, 0);
   } else {
@@ -353,26 +429,29 @@ FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes
 FileBytes read_file_start(const std::string& name, std::size_t most) { return readregular(name, nullptr, most); }
 
 FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::optional<Target> target = resolve(name);
-  if (!target) return failed(FileStep::find);
-  if (baseof(target->path).empty()) return failed(FileStep::find, EISDIR);
+  Target target;
+  FileStatus status = resolve(name, target);
+  if (!status.ok()) return status;
+  if (baseof(target.path).empty()) return failed(FileStep::find, EISDIR);
   // Refuse what an open for writing would refuse: anything but a file, or a file we may not
   // write. A file without any write permission is read-only for every user, root included.
-  if (target->exists) {
-    if (S_ISDIR(target->info.st_mode)) return failed(FileStep::check, EISDIR);
-    if (!S_ISREG(target->info.st_mode)) return failed(FileStep::check, 0);
-    if ((target->info.st_mode & 0222) == 0) return failed(FileStep::check, EACCES);
-    if (calls.access(target->path.c_str(), W_OK) != 0) return failed(FileStep::check);
+  if (target.exists) {
+    if (S_ISDIR(target.info.st_mode)) return failed(FileStep::check, EISDIR);
+    if (!S_ISREG(target.info.st_mode)) return failed(FileStep::check, 0);
+    if ((target.info.st_mode & 0222) == 0) return failed(FileStep::check, EACCES);
+    if (calls.access(target.path.c_str(), W_OK) != 0) return failed(FileStep::check);
   }
 
-  Folder folder(folderof(target->path));
-  if (folder.fd() < 0) return failed(FileStep::open);
-  const std::string base = baseof(target->path);
-  std::string temp;
-  FileStatus status = writetemp(folder, base, *target, bytes, temp);
+  Folder folder(folderof(target.path));
+  // A folder on the name's way that is not there, or no folder, is part of finding the name.
+  if (folder.fd() < 0) return failed(errno == ENOENT || errno == ENOTDIR ? FileStep::find : FileStep::open);
+  const std::string base = baseof(target.path);
+  Temp temp;
+  status = writetemp(folder, base, target, bytes, temp);
   if (!status.ok()) return status;
-  status = replace(folder.fd(), temp, base);
+  status = replace(folder.fd(), temp.name, base);
   if (status.ok()) (void)calls.fsync(folder.fd());  // makes the rename durable; the file is saved by now
+  unlock(temp);
   return status;
 }
 
@@ -395,6 +474,16 @@ FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes
 bool file_exists(const std::string& name) {
   struct stat info;
   return calls.stat(name.c_str(), &info) == 0;
+}
+
+bool make_private_folders(const std::string& path) {
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    if (!folder.empty() && calls.mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (end == std::string::npos) break;
+  }
+  struct stat info;
+  return calls.stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::vector<std::string> font_file_names(NameFilter accept) {

@@ -13,7 +13,8 @@
 namespace platform {
 
 // The step at which a file operation stopped.
-enum class FileStep { none, find, open, check, read, write, sync, close, rename };
+// `link`: a link in a shared folder that the save does not follow (write_file_safely).
+enum class FileStep { none, find, link, open, check, read, write, sync, close, rename };
 
 struct FileStatus {
   FileStep failed = FileStep::none;
@@ -22,9 +23,12 @@ struct FileStatus {
   bool ok() const { return failed == FileStep::none; }
   // There is no file of that name.
   bool missing() const;
-  // The name cannot be made: a folder on its way is missing or is no folder, or it is too long.
+  // The name cannot be made: a folder on its way is missing or is no folder, or it is too long,
+  // as found while the name was looked up (a file or folder that goes away later is no fault
+  // of the name).
   bool badname() const;
-  // The system's text for error ("No space left on device"); empty when error is 0.
+  // The system's text for error ("No space left on device"), with why the program refused
+  // where it did so for the system (a link not followed); empty when error is 0.
   std::string reason() const;
 };
 
@@ -34,9 +38,10 @@ struct FileBytes {
 };
 
 // Reads a whole regular file. The file is opened without waiting (a pipe without a writer is
-// turned away) and its size asked of the file system first: anything but a regular file, or a
-// size that accept_size (when given) refuses, fails at FileStep::check with error 0 before a
-// byte is read. A file that ends early fails at FileStep::read.
+// turned away) and its size asked of the file system first: a folder fails at FileStep::check
+// with EISDIR, anything else but a regular file, or a size that accept_size (when given)
+// refuses, at FileStep::check with error 0, before a byte is read. A file that ends early fails
+// at FileStep::read.
 FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes) = nullptr);
 // read_file of at most `most` bytes from the start of the file: a longer file gives only those.
 FileBytes read_file_start(const std::string& name, std::size_t most);
@@ -47,6 +52,14 @@ FileBytes read_file_start(const std::string& name, std::size_t most);
 // old file's permissions (and owner, where allowed) are kept. Anything but a regular file, or
 // a file that may not be written, is refused. On failure the old file is as it was and no
 // temporary file is left.
+//
+// In a folder that is sticky and writable by all (a shared temporary folder), a link is
+// followed only when it belongs to the user or to the folder's owner, as the kernel itself
+// does for opens: another user's link there fails at FileStep::link with EACCES, and nothing
+// is written.
+//
+// The temporary file is locked (flock) while the save lives; a save removes the temporary
+// files that saves of the same name left when they were killed: those whose lock it can take.
 FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>& bytes);
 // Writes bytes to a new file, flushed to disk; fails, writing nothing, when name exists. A
 // partly written file is removed.
@@ -55,6 +68,9 @@ FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& b
 FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes);
 // Whether something (a link followed to its end) exists under name.
 bool file_exists(const std::string& name);
+// Makes the folder path and each missing folder on its way, with mode 0700: true when path is
+// a folder afterwards.
+bool make_private_folders(const std::string& path);
 
 // Which names a listing of font files takes; nullptr takes the names that end in ".vgx".
 using NameFilter = bool (*)(const std::string& name);

@@ -2,6 +2,7 @@
 #include "platform/oscalls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +33,9 @@ const Calls real = {
     ::opendir,
     ::readdir,
     ::closedir,
+    ::mkdir,
+    ::flock,
+    [](int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); },
 };
 
 Calls calls = real;

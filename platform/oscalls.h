@@ -37,6 +37,9 @@ struct Calls {
   DIR* (*opendir)(const char* path);
   struct dirent* (*readdir)(DIR* folder);
   int (*closedir)(DIR* folder);
+  int (*mkdir)(const char* path, mode_t mode);
+  int (*flock)(int fd, int operation);
+  int (*dup)(int fd);  // the copy is closed on exec, as every descriptor of the program is
 };
 
 // The calls in use.

@@ -34,15 +34,21 @@ void write_file(const fs::path& path, const std::string& contents) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The parent's environment with the program's own variables replaced by `env`.
-std::vector<std::string> environment(const std::map<std::string, std::string>& env) {
+// The parent's environment with the program's own variables and XDG_STATE_HOME left out and
+// those of `env` put in, "{run}" in their values replaced by the run directory `run`.
+std::vector<std::string> environment(const std::map<std::string, std::string>& env, const fs::path& run) {
   std::vector<std::string> vars;
   for (char** var = environ; *var; ++var) {
     std::string entry = *var;
     std::string name = entry.substr(0, entry.find('='));
-    if (name.rfind("MIRTAVON_", 0) != 0 && !env.count(name)) vars.push_back(entry);
+    if (name.rfind("MIRTAVON_", 0) != 0 && name != "XDG_STATE_HOME" && !env.count(name))
+      vars.push_back(entry);
   }
-  for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
+  for (auto [name, value] : env) {
+    for (auto at = value.find("{run}"); at != std::string::npos; at = value.find("{run}", at))
+      value.replace(at, 5, run.string());
+    vars.push_back(name + "=" + value);
+  }
   return vars;
 }
 
@@ -56,14 +62,14 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // In the child: the working directory, the three standard files, then the program. A
 // program that spins instead of ending is stopped by a CPU limit far beyond any run (it gets
 // SIGXCPU, then SIGKILL), so that no fault hangs the suite.
-[[noreturn]] void start_child(const fs::path& root, const fs::path& input, char** argv, char** envp,
-                              bool as_nobody) {
+[[noreturn]] void start_child(const fs::path& root, const fs::path& folder, const fs::path& input,
+                              char** argv, char** envp, bool as_nobody) {
   rlimit cpu{60, 70};
   setrlimit(RLIMIT_CPU, &cpu);
   int in = open(input.c_str(), O_RDONLY);
   int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || out < 0 || err < 0 || chdir((root / "run").c_str()) != 0) _exit(126);
+  if (in < 0 || out < 0 || err < 0 || chdir((root / "run" / folder).c_str()) != 0) _exit(126);
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
@@ -124,12 +130,16 @@ Run run(const Setup& setup) {
   for (const auto& name : setup.fifos)
     if (mkfifo((root / "run" / name).c_str(), 0644) != 0) throw std::runtime_error("cannot make a FIFO");
 
+  fs::create_directory(root / "home");
+  fs::create_directory(root / "tmp");
   std::map<std::string, std::string> env = {
       {"MIRTAVON_DISPLAY", "headless"},
       {"MIRTAVON_SCRIPT", setup.script_on_stdin ? "-" : (root / "script").string()},
+      {"HOME", (root / "home").string()},
+      {"TMPDIR", (root / "tmp").string()},
   };
   for (const auto& [name, value] : setup.env) env[name] = value;
-  std::vector<std::string> vars = environment(env);
+  std::vector<std::string> vars = environment(env, root / "run");
   std::vector<std::string> args = {MIRTAVON_BINARY};
   args.insert(args.end(), setup.args.begin(), setup.args.end());
   std::vector<char*> argv = pointers(args), envp = pointers(vars);
@@ -141,11 +151,11 @@ Run run(const Setup& setup) {
   if (as_nobody) {  // the program, as nobody, may enter the folder and write its dumps there
     fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(root / "run", fs::perms::all);
+    for (const char* folder : {"run", "home", "tmp"}) fs::permissions(root / folder, fs::perms::all);
   }
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot fork");
-  if (child == 0) start_child(root, input, argv.data(), envp.data(), as_nobody);
+  if (child == 0) start_child(root, setup.folder, input, argv.data(), envp.data(), as_nobody);
   int wstatus = 0;
   const long limit_us = setup.kill_after_us > 0 ? setup.kill_after_us : 60'000'000L;
   auto start = std::chrono::steady_clock::now();

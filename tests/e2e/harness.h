@@ -24,7 +24,12 @@ struct Setup {
   std::string script{};                        // the headless script
   std::map<std::string, std::string> files{};  // name -> contents, created in the directory first
                                                // ("dir/name" makes the folder too)
-  std::map<std::string, std::string> env{};    // more variables, or replacements of the defaults
+  std::map<std::string, std::string> env{};    // more variables, or replacements of the defaults;
+                                               // "{run}" in a value is the run directory's path.
+                                               // HOME and TMPDIR are "{run}/../home" and
+                                               // "{run}/../tmp" unless given, XDG_STATE_HOME unset
+  std::string folder{};                        // the program's working folder inside the directory
+                                               // ("" for the directory itself)
   std::map<std::string, std::string> links{};  // name -> target: symbolic links made there too
   std::vector<std::string> fifos{};            // named pipes made there too
   std::map<std::string, unsigned> modes{};     // name -> permission bits, set once all is made
@@ -77,7 +82,8 @@ class Run {
 };
 
 // Runs MIRTAVON_BINARY with MIRTAVON_DISPLAY=headless and MIRTAVON_SCRIPT naming the script,
-// standard input empty; of the caller's environment, the MIRTAVON_ variables are left out.
+// standard input empty; of the caller's environment, the MIRTAVON_ variables are left out, and
+// the home and temporary folders are the run's own, so that nothing is written outside it.
 // A program still running after a minute (blocked, not spinning) is killed: status 137.
 Run run(const Setup& setup);
 

@@ -126,7 +126,7 @@ TEST(Convert, FailuresLeaveOutAsItWas) {
        "mirtavon: folder: no format for this name (give --to psf1, psf2, bdf, png, c or raw)\n"},
       {{"font.vgx", "folder", "--to", "raw"}, "mirtavon: folder: Is a directory\n"},
       {{"font.vgx", "nofolder/out.psf"}, "mirtavon: nofolder/out.psf: No such file or directory\n"},
-      {{"folder", "out.psf"}, "mirtavon: folder: not a regular file of at most 64 MiB\n"},
+      {{"folder", "out.psf"}, "mirtavon: folder: Is a directory\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--convert"};

@@ -50,10 +50,12 @@ TEST(Endings, NoMemoryForTheHelpTextKeepsTheFontAndShowsOnTheScreen) {
 }
 
 TEST(Endings, EscEndsWithStatusOneWhenTheRescueFileCannotBeWritten) {
-  // A save into a folder that does not exist fails; Esc on the error ends the program, and
-  // every name the rescue file could take in the current folder is taken.
-  e2e::Setup setup{.script = kDraw +
-                             "click 30 46\nframes 1\ntype no/font\nkey enter\nframes 3\nkey esc\nframes 3\n"};
+  // A save into a folder that does not exist fails; Esc on the error ends the program, every
+  // name the rescue file could take in the current folder is taken, and the state and
+  // temporary folders are under a file, so that none can be made.
+  e2e::Setup setup{
+      .script = kDraw + "click 30 46\nframes 1\ntype no/font\nkey enter\nframes 3\nkey esc\nframes 3\n",
+      .env = {{"HOME", "{run}/font-rescue.vgx"}, {"TMPDIR", "{run}/font-rescue.vgx"}}};
   setup.files["font-rescue.vgx"] = "taken";
   for (int n = 2; n <= 100; ++n) setup.files["font-rescue-" + std::to_string(n) + ".vgx"] = "taken";
   auto run = e2e::run(setup);

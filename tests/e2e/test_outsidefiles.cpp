@@ -212,4 +212,11 @@ TEST(FontsGiven, ANamedPipeIsNoFontForEitherOption) {
   }
 }
 
+// A folder is said in the system's words (a pipe, above, in the program's own).
+TEST(FontsGiven, AFolderIsADirectory) {
+  auto run = e2e::run({.args = {"/l:folder.vgx"}, .files = {{"folder.vgx/inside", ""}}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Cannot open: folder.vgx: Is a directory\n");
+}
+
 }  // namespace

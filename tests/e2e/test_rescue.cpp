@@ -1,8 +1,11 @@
 // A font with unsaved changes is never lost when the program ends without a question, and a
 // long file name shows whole on the status line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "e2e/harness.h"
 
@@ -29,6 +32,60 @@ TEST(Rescue, AnExistingRescueFileIsNeverOverwritten) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.file("font-rescue.vgx"), "keep me");
   EXPECT_EQ(run.file("font-rescue-2.vgx").size(), 4096u);
+}
+
+// Where neither the font's folder nor the current folder can take the rescue file, the user's
+// state folder does (the folders missing on its way made for the user alone), else the
+// temporary folder; the message says where it went.
+TEST(Rescue, WhereNoFolderAtHandCanTakeItTheStateFolderOrTheTemporaryFolderDoes) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> env;
+    std::string written;            // in the run directory
+    std::vector<std::string> made;  // folders the program made there
+  };
+  const std::vector<std::string> homestate = {"home/.local", "home/.local/state",
+                                              "home/.local/state/mirtavon"};
+  const Case cases[] = {
+      {"XDG_STATE_HOME",
+       {{"XDG_STATE_HOME", "{run}/state"}},
+       "state/mirtavon/font-rescue.vgx",
+       {"state/mirtavon"}},
+      {"HOME without XDG_STATE_HOME",
+       {{"HOME", "{run}/home"}},
+       "home/.local/state/mirtavon/font-rescue.vgx",
+       homestate},
+      {"a relative XDG_STATE_HOME is passed over",
+       {{"XDG_STATE_HOME", "state"}, {"HOME", "{run}/home"}},
+       "home/.local/state/mirtavon/font-rescue.vgx",
+       homestate},
+      {"TMPDIR where no state folder can be made",
+       {{"XDG_STATE_HOME", "{run}/locked/state"}, {"TMPDIR", "{run}/tmp"}},
+       "tmp/font-rescue.vgx",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = e2e::run(
+        {.script = kFailedSaveThenEsc,
+         .files =
+             {{"cwd/keep", ""}, {"state/keep", ""}, {"home/keep", ""}, {"tmp/keep", ""}, {"locked/keep", ""}},
+         .env = c.env,
+         .folder = "cwd",
+         .modes = {{"cwd", 0555}, {"state", 0777}, {"home", 0777}, {"tmp", 0777}, {"locked", 0555}},
+         .unprivileged = true});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Unsaved changes written to " + (run.dir() / c.written).string() + "\n");
+    const std::string rescued = run.file(c.written);
+    ASSERT_EQ(rescued.size(), 4096u);
+    EXPECT_EQ(static_cast<uint8_t>(rescued[0]), 0x80);
+    EXPECT_FALSE(run.has("cwd/font-rescue.vgx"));
+    for (const std::string& folder : c.made) {
+      struct stat info {};
+      ASSERT_EQ(stat((run.dir() / folder).c_str(), &info), 0) << folder;
+      EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+    }
+  }
 }
 
 TEST(StatusLine, TheLongestFileNameShowsWhole) {

@@ -2,13 +2,12 @@
 // display applies the next step (a pointer move, a button, a key), which the dialog sees in
 // its next pass; the line input takes its keys one at a time while it waits.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "platform/platform.h"
 #include "support/cells.h"
 #include "support/fake_display.h"
+#include "support/filebytes.h"
 #include "tui/tui.h"
 
 using testing_support::Cells;
@@ -294,6 +294,67 @@ TEST_F(DialogTest, TheSavingErrorSaysWhatHappened) {
     EXPECT_EQ(font::state.changed, 1);
   }
   std::filesystem::remove_all(dir);
+}
+
+// A font that had its file under its name is never told the name is invalid: when the file or
+// its folder has gone since it was read or saved (or goes during the save), the saving error
+// says what the system said.
+TEST_F(DialogTest, ASaveWhoseFileOrFolderHasGoneSaysTheSystemsWords) {
+  namespace os = platform::os;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("dialogs-gone-" + std::to_string(getpid()));
+  struct Way {
+    const char* what;
+    void (*had)();      // with the font's file there, under filename
+    bool removefolder;  // after that, its folder is removed
+  };
+  const Way ways[] = {
+      {"read by LOAD", [] { ASSERT_EQ(editor::load(), 1); }, true},
+      {"read from the command line",
+       [] {
+         std::string name = font::state.filename, program = "mirtavon", option = "/l:" + name;
+         char* argv[] = {program.data(), option.data(), nullptr};
+         editor::getargs(2, argv);
+         ASSERT_EQ(font::state.filename, name);
+       },
+       true},
+      {"saved under it",
+       [] {
+         fs::remove(font::state.filename);
+         font::state.changed = 1;
+         editor::save();
+         ASSERT_EQ(font::state.changed, 0);
+       },
+       true},
+      {"deleted during the save",
+       [] {
+         os::calls.access = [](const char* path, int mode) {
+           fs::remove(path);
+           return os::real.access(path, mode);
+         };
+       },
+       false},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    SetUp();
+    editor::knownfile.clear();
+    fs::create_directories(dir / "fonts");
+    const std::string name = (dir / "fonts" / "font.vgx").string();
+    testing_support::put(name, std::string(4096, '\0'));
+    std::strcpy(font::state.filename, name.c_str());
+    way.had();
+    if (way.removefolder) fs::remove_all(dir / "fonts");
+    font::state.changed = 1;
+    display->steps = {pointer(40, 27, kLeft)};
+    editor::save();
+    os::calls = os::real;
+    EXPECT_EQ(Cells{page3}.text(32, 47, 22), "[ SAVING ERROR ]");
+    const std::string row25 = Cells{page3}.text(9, 70, 25);
+    EXPECT_NE(row25.find(" No such file or directory "), std::string::npos) << row25;
+    EXPECT_EQ(font::state.changed, 1);
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(DialogTest, EscInTheMessageEndsTheProgram) {

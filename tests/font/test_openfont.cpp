@@ -1,6 +1,7 @@
 // Opening a font file: each problem with its words, the editor's refusal only when asked for,
 // and the font with the codes FreeType found no glyph for.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,6 +44,9 @@ TEST_F(OpenFont, EachProblemWithItsReason) {
   fs::create_directory(path("folder.vgx"));
   testing_support::put(path("text.vgx"), std::string("no font at all"));
   testing_support::put(path("wide.psf"), psf2of(512));
+  testing_support::put(path("big.vgx"), std::string());
+  fs::resize_file(path("big.vgx"), font::kMaxFileBytes + 1);  // sparse: no disk taken
+  ASSERT_EQ(mkfifo(path("fifo.vgx").c_str(), 0644), 0);
   struct Case {
     std::string name;
     Problem problem;
@@ -50,7 +54,9 @@ TEST_F(OpenFont, EachProblemWithItsReason) {
   };
   const Case cases[] = {
       {"none.vgx", Problem::missing, "No such file or directory"},
-      {"folder.vgx", Problem::notfile, "not a regular file of at most 64 MiB"},
+      {"folder.vgx", Problem::notfile, "Is a directory"},
+      {"big.vgx", Problem::notfile, "not a regular file of at most 64 MiB"},
+      {"fifo.vgx", Problem::notfile, "not a regular file of at most 64 MiB"},
       {"text.vgx", Problem::notfont, font::kNoFormat},
       {"wide.psf", Problem::refused, "has 512 glyphs; the editor takes 256"},
   };

@@ -2,6 +2,7 @@
 // listing of font files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,8 +62,8 @@ TEST_F(Files, AReadTellsWhereAndWhyItFailed) {
     int error;
     bool missing;
   };
-  for (Case c : {Case{"nothing", FileStep::open, ENOENT, true}, Case{"folder", FileStep::check, 0, false},
-                 Case{"five", FileStep::check, 0, false}}) {
+  for (Case c : {Case{"nothing", FileStep::open, ENOENT, true},
+                 Case{"folder", FileStep::check, EISDIR, false}, Case{"five", FileStep::check, 0, false}}) {
     SCOPED_TRACE(c.name);
     platform::FileBytes read = platform::read_file(c.name, fourbytes);
     EXPECT_EQ(read.status.failed, c.failed);
@@ -71,7 +72,8 @@ TEST_F(Files, AReadTellsWhereAndWhyItFailed) {
     EXPECT_TRUE(read.bytes.empty());
   }
   EXPECT_EQ(platform::read_file("nothing").status.reason(), "No such file or directory");
-  EXPECT_EQ(platform::read_file("folder").status.reason(), "");
+  EXPECT_EQ(platform::read_file("folder").status.reason(), "Is a directory");
+  EXPECT_EQ(platform::read_file("five", fourbytes).status.reason(), "");
 
   platform::FileBytes four = platform::read_file("four", fourbytes);
   EXPECT_TRUE(four.status.ok());
@@ -250,17 +252,76 @@ pid_t gonepid() {
   return child;
 }
 
-TEST_F(Files, WhereNoUnnamedFileCanBeMadeASaveRemovesWhatKilledSavesOfItsTargetLeft) {
+// Another process that holds the lock of a file, as a living save holds its temporary file's,
+// until it goes.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& name) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      const int fd = open(name.c_str(), O_RDONLY);
+      char byte = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+      if (write(ready[1], &byte, 1) == 1) (void)!read(release_[0], &byte, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char byte = 0;
+    locked_ = read(ready[0], &byte, 1) == 1 && byte == 'y';
+    close(ready[0]);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  ~LockHolder() {
+    close(release_[1]);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool locked_ = false;
+};
+
+// Whether the temporary file was locked when it took the target's place: 1 yes, 0 no, -1 not
+// seen (the first rename of a save is its temporary file's).
+int temp_was_locked = -1;
+void watchtemplock() {
+  temp_was_locked = -1;
+  os::calls.renameat2 = [](int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+    if (temp_was_locked < 0) {
+      const int fd = openat(from_folder, from, O_RDONLY | O_CLOEXEC);
+      temp_was_locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 1 : 0;
+      if (fd >= 0) close(fd);
+    }
+    return os::real.renameat2(from_folder, from, to_folder, to, flags);
+  };
+}
+
+// A temporary file is left over from a killed save when no save holds its lock, whatever the
+// process id in its name: a save in another PID namespace, or on another host sharing the
+// folder, may have the id of a process here, or of none.
+TEST_F(Files, ASaveRemovesTheTemporaryFilesOfKilledSavesOfItsTargetAndKeepsLockedOnes) {
   const std::string gone = std::to_string(gonepid());
-  const std::vector<std::string> kept = {".font.vgx.1.abc123",              // a process that is there
-                                         ".other.vgx." + gone + ".abc123",  // another target's
-                                         ".font.vgx.abc123",                // no process id
-                                         ".font.vgx." + gone + ".notes"};   // no temporary name
+  const std::string held_elsewhere = ".font.vgx." + gone + ".held01";  // by another process
+  const std::string held_here = ".font.vgx." + gone + ".held02";       // by another open file here
+  const std::vector<std::string> kept = {held_elsewhere, held_here,
+                                         ".other.vgx." + gone + ".abc123",    // another target's
+                                         ".font.vgx.abc123",                  // no process id
+                                         ".font.vgx." + gone + ".notes"};     // no temporary name
+  const std::vector<std::string> removed = {".font.vgx." + gone + ".x1y2z3",  // its process is gone
+                                            ".font.vgx.1.abc123"};            // a process of that id is here
   struct Way {
     const char* what;
     void (*inject)();
   };
   const Way ways[] = {
+      {"an unnamed file", [] {}},
       {"no O_TMPFILE",
        [] {
          os::calls.openat = [](int folder, const char* path, int flags, mode_t mode) {
@@ -284,17 +345,126 @@ TEST_F(Files, WhereNoUnnamedFileCanBeMadeASaveRemovesWhatKilledSavesOfItsTargetL
     os::calls = os::real;
     for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
     put("font.vgx", "old");
-    put(".font.vgx." + gone + ".x1y2z3", "left by a killed save");
+    for (const std::string& name : removed) put(name, "left by a killed save");
     for (const std::string& name : kept) put(name, "keep");
+    LockHolder elsewhere(held_elsewhere);
+    ASSERT_TRUE(elsewhere.locked());
+    const int here = open(held_here.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(here, LOCK_EX | LOCK_NB), 0);
     way.inject();
+    watchtemplock();
     FileStatus status = platform::write_file_safely("font.vgx", {'n', 'e', 'w'});
     os::calls = os::real;
+    close(here);
     EXPECT_TRUE(status.ok()) << status.reason();
     EXPECT_EQ(textof("font.vgx"), "new");
+    EXPECT_EQ(temp_was_locked, 1) << "another save could have taken the living save's file for a leftover";
     std::vector<std::string> expected = kept;
     expected.push_back("font.vgx");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries(), expected);
+  }
+}
+
+// ---- links in shared folders ----
+
+// In a folder that is sticky and writable by all, a save follows a link only when it belongs
+// to the user or to the folder's owner: another user's link there would send the save to a
+// file of the user's own choosing. Links of other users need root to make.
+TEST_F(Files, InASharedFolderASaveFollowsOnlyTheUsersOrTheFolderOwnersLink) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user can be made only by root";
+  const uid_t me = geteuid(), other = 65534, third = 65533;
+  struct Case {
+    const char* what;
+    unsigned folder_mode;
+    uid_t folder_owner, link_owner;
+    const char* name;  // what is saved: the link, or a link of the user's to it
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a shared folder", 01777, me, other, "shared/x.vgx", false},
+      {"a link of neither the user nor the folder's owner", 01777, third, other, "shared/x.vgx", false},
+      {"the user's own link", 01777, third, me, "shared/x.vgx", true},
+      {"the folder owner's link", 01777, other, other, "shared/x.vgx", true},
+      {"a folder not sticky", 0777, me, other, "shared/x.vgx", true},
+      {"a sticky folder only its owner writes", 01755, me, other, "shared/x.vgx", true},
+      {"a link of the user's to another user's in a shared folder", 01777, me, other, "chain.vgx", false},
+  };
+  const std::string profile = (dir_ / "home" / "profile").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    fs::create_directory("home");
+    put(profile, "mine");
+    fs::create_directory("shared");
+    ASSERT_EQ(chmod("shared", c.folder_mode), 0);
+    ASSERT_EQ(chown("shared", c.folder_owner, static_cast<gid_t>(-1)), 0);
+    fs::create_symlink(profile, "shared/x.vgx");
+    ASSERT_EQ(lchown("shared/x.vgx", c.link_owner, static_cast<gid_t>(-1)), 0);
+    fs::create_symlink("shared/x.vgx", "chain.vgx");
+    FileStatus status = platform::write_file_safely(c.name, {'n', 'e', 'w'});
+    EXPECT_EQ(status.ok(), c.followed) << status.reason();
+    EXPECT_EQ(textof(profile), c.followed ? "new" : "mine");
+    EXPECT_EQ(fs::directory_iterator("home")->path().filename(), "profile");
+    EXPECT_EQ(std::distance(fs::directory_iterator("home"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator("shared"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_symlink("shared/x.vgx"));
+    if (!c.followed) {
+      EXPECT_EQ(status.failed, FileStep::link);
+      EXPECT_EQ(status.error, EACCES);
+      EXPECT_EQ(status.reason(), "Permission denied (another user's link in a shared folder)");
+    }
+  }
+}
+
+// ---- what the save says of a name ----
+
+// A name is invalid only where it cannot be looked up: a file or folder that goes while the
+// save runs is said in the system's words, not taken for a fault of the name.
+TEST_F(Files, OnlyANameThatCannotBeFoundIsABadName) {
+  struct Case {
+    const char* what;
+    const char* name;
+    void (*inject)();
+    FileStep failed;
+    int error;
+    bool badname;
+  };
+  const Case cases[] = {
+      {"a folder that is not there", "none/font.vgx", [] {}, FileStep::find, ENOENT, true},
+      {"a folder that is a file", "plain/font.vgx", [] {}, FileStep::find, ENOTDIR, true},
+      {"a name ending in a slash", "folder/", [] {}, FileStep::find, EISDIR, true},
+      {"the file deleted during the save", "folder/font.vgx",
+       [] {
+         os::calls.access = [](const char* path, int mode) {
+           fs::remove(path);
+           return os::real.access(path, mode);
+         };
+       },
+       FileStep::check, ENOENT, false},
+      {"the folder deleted during the save", "folder/font.vgx",
+       [] {
+         os::calls.openat = [](int folder, const char* path, int flags, mode_t mode) {
+           std::error_code ignored;
+           fs::remove_all("folder", ignored);
+           return os::real.openat(folder, path, flags, mode);
+         };
+       },
+       FileStep::open, ENOENT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    os::calls = os::real;
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    put("plain", "");
+    fs::create_directory("folder");
+    put("folder/font.vgx", "old");
+    c.inject();
+    FileStatus status = platform::write_file_safely(c.name, {'n', 'e', 'w'});
+    os::calls = os::real;
+    EXPECT_EQ(status.failed, c.failed);
+    EXPECT_EQ(status.error, c.error);
+    EXPECT_EQ(status.badname(), c.badname);
   }
 }
 
