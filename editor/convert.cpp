@@ -40,8 +40,7 @@ std::string stemof(const std::string& path) {
   const std::string& out = request.files[1];
 
   std::optional<font::NamedFormat> named = font::formatforname(out);
-  if (!named && !request.to)
-    fail(out, "no format for this name (give --to " + toformats() + ")");
+  if (!named && !request.to) fail(out, "no format for this name (give --to " + toformats() + ")");
   const font::Format format = request.to ? *request.to : named->format;
   font::WriteOptions options;
   options.gzip = named && named->gzip;

@@ -81,8 +81,9 @@ struct Reading {
   Font font;           // when read
   std::string reason;  // when bad: what is wrong with the bytes
   int missing = 0;     // when read through FreeType: codes the file has no glyph for, left empty
-  bool refused = false;  // when bad for its size or count alone, by ReadOptions::refusal or for
-                         // more glyphs than kMaxGlyphs: no other reader is tried
+  // When bad for its size or count alone (ReadOptions::refusal, or more glyphs than
+  // kMaxGlyphs): the answer, no other reader is tried.
+  bool refused = false;
 };
 
 using Bytes = std::span<const uint8_t>;

@@ -132,7 +132,8 @@ Reading readtable(Bytes bytes, std::size_t& at, int count, bool utf8, std::vecto
 // A font of more glyphs than kMaxGlyphs, or one the caller refuses for its size and count,
 // turned away before its glyphs are held. A file of a raw font's size is read whole all the
 // same: it may be a raw font that begins like a PSF.
-std::optional<Reading> refusal(Bytes bytes, const Font& font, const ReadOptions& options, const char* version) {
+std::optional<Reading> refusal(Bytes bytes, const Font& font, const ReadOptions& options,
+                               const char* version) {
   if (readraw(bytes).verdict == Verdict::read) return std::nullopt;
   std::optional<std::string> reason;
   if (options.refusal) reason = options.refusal(font);

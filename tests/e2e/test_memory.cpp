@@ -22,7 +22,8 @@ void putu32(std::string& out, uint32_t v) {
 // A PSF2 of count glyphs of width x height with flags, its glyphs empty, then body.
 std::string psf2(uint32_t count, uint32_t width, uint32_t height, uint32_t flags, const std::string& body) {
   std::string out = "\x72\xB5\x4A\x86";
-  for (uint32_t field : {0u, 32u, flags, count, height * ((width + 7) / 8), height, width}) putu32(out, field);
+  for (uint32_t field : {0u, 32u, flags, count, height * ((width + 7) / 8), height, width})
+    putu32(out, field);
   out.append(static_cast<std::size_t>(count) * height * ((width + 7) / 8), '\0');
   return out + body;
 }
@@ -84,8 +85,9 @@ TEST(Memory, FontsTooBigToHoldAreRefusedWithinALimit) {
 // are in the rescue file, then the program's own message, status 1.
 TEST(Memory, RunningOutKeepsTheUnsavedFontAndSaysSo) {
   if (e2e::kAddressSanitizer) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
-  auto run = e2e::run(
-      {.script = kDrawThenLoad, .files = {{"big.vgx", std::string(60 * kMiB, '\0')}}, .memory_limit = 40 * kMiB});
+  auto run = e2e::run({.script = kDrawThenLoad,
+                       .files = {{"big.vgx", std::string(60 * kMiB, '\0')}},
+                       .memory_limit = 40 * kMiB});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, kNoMemory);
   EXPECT_NE(run.err.find("Unsaved changes written to big-rescue.vgx"), std::string::npos) << run.err;
@@ -130,7 +132,8 @@ TEST(Memory, BigRealFontsStillConvert) {
   for (std::size_t at = 32; at < 32 + 65536 * 128; ++at) font[at] = static_cast<char>(at * 7);
   auto there = e2e::run({.args = {"--convert", "uni.psf", "uni.psf.gz"}, .files = {{"uni.psf", font}}});
   ASSERT_EQ(there.status, 0) << there.err;
-  auto back = e2e::run({.args = {"--convert", "uni.psf.gz", "back.psf"}, .files = {{"uni.psf.gz", there.file("uni.psf.gz")}}});
+  auto back = e2e::run(
+      {.args = {"--convert", "uni.psf.gz", "back.psf"}, .files = {{"uni.psf.gz", there.file("uni.psf.gz")}}});
   ASSERT_EQ(back.status, 0) << back.err;
   EXPECT_EQ(back.file("back.psf"), font);
 }

@@ -43,6 +43,14 @@ TEST_F(OpenFont, EachProblemWithItsReason) {
   fs::create_directory(path("folder.vgx"));
   testing_support::put(path("text.vgx"), std::string("no font at all"));
   testing_support::put(path("wide.psf"), psf2of(512));
+  font::Font mapped;
+  mapped.height_px = 8;
+  mapped.count = 512;
+  mapped.bitmaps.assign(512 * 8, 0);
+  mapped.unicode = std::vector<font::Mapping>(512, font::Mapping{{U'A'}, {}});
+  std::vector<uint8_t> cut = font::writeformat(mapped, font::Format::psf2, {}).bytes;
+  cut.pop_back();
+  testing_support::put(path("cut.psf"), cut);
   struct Case {
     std::string name;
     Problem problem;
@@ -53,6 +61,8 @@ TEST_F(OpenFont, EachProblemWithItsReason) {
       {"folder.vgx", Problem::notfile, "not a regular file of at most 64 MiB"},
       {"text.vgx", Problem::notfont, font::kNoFormat},
       {"wide.psf", Problem::refused, "has 512 glyphs; the editor takes 256"},
+      // refused before its table is read, which is cut short
+      {"cut.psf", Problem::refused, "has 512 glyphs; the editor takes 256"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
