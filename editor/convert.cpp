@@ -5,6 +5,7 @@
 // Nothing is printed on success but, for such a font, how many codes it had no glyph for; any
 // failure is one line on standard error naming the file and the reason, exit code 1, with OUT
 // as it was. No display is opened.
+#include <new>
 #include <optional>
 #include <string>
 
@@ -19,28 +20,27 @@ namespace editor {
 
 namespace {
 
+// Why a conversion ends when memory runs out.
+constexpr const char* kConvertNoMemory = "out of memory";
+
 [[noreturn]] void fail(const std::string& what, const std::string& why) {
   platform::write_stderr(("mirtavon: " + what + ": " + why + "\n").c_str());
   platform::exit_program(1);
 }
 
-}  // namespace
-
-void convert(const Options& given) {
-  const Request& request = given.request;
+[[noreturn]] void convertfiles(const Request& request, int height) {
   const std::string& in = request.files[0];
   const std::string& out = request.files[1];
 
   std::optional<font::NamedFormat> named = font::formatforname(out);
-  if (!named && !request.to)
-    fail(out, "no format for this name (give --to " + toformats() + ")");
+  if (!named && !request.to) fail(out, "no format for this name (give --to " + toformats() + ")");
   const font::Format format = request.to ? *request.to : named->format;
   font::WriteOptions options;
   options.gzip = named && named->gzip;
   options.name = font::namestem(out);
 
   // Fonts of any size are converted: the editor's limits are not asked for.
-  font::OpenedFont read = font::openfont(in, {{given.height}, false});
+  font::OpenedFont read = font::openfont(in, {{height}, false});
   if (!read.ok()) fail(in, read.reason);
 
   font::Font& source = read.font;
@@ -58,6 +58,19 @@ void convert(const Options& given) {
     platform::write_stdout(note.c_str());
   }
   platform::exit_program(0);
+}
+
+}  // namespace
+
+// Memory that runs out while the font is read, converted or written is the input's fault as
+// far as the user can tell: the one line names IN, and OUT is as it was (it is only replaced
+// once the whole file is written).
+void convert(const Options& given) {
+  try {
+    convertfiles(given.request, given.height);
+  } catch (const std::bad_alloc&) {
+    fail(given.request.files[0], kConvertNoMemory);
+  }
 }
 
 }  // namespace editor

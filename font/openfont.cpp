@@ -28,7 +28,10 @@ OpenedFont openfont(const std::string& name, const OpenOptions& options) {
   if (file.status.error == EISDIR) return problem(Problem::notfile, file.status.reason());
   if (!file.status.ok() && file.status.error == 0) return problem(Problem::notfile, notfilereason());
   if (!file.status.ok()) return problem(Problem::unreadable, file.status.reason());
-  Reading reading = readformat(file.bytes, options.read);
+  ReadOptions read = options.read;
+  if (options.foreditor) read.refusal = editorrefusal;
+  Reading reading = readformat(file.bytes, read);
+  if (reading.refused && options.foreditor) return problem(Problem::refused, std::move(reading.reason));
   if (reading.verdict != Verdict::read) return problem(Problem::notfont, std::move(reading.reason));
   if (options.foreditor)
     if (std::optional<std::string> refusal = editorrefusal(reading.font))

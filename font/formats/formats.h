@@ -13,6 +13,7 @@
 // wins, and when no reader has one the first reason is the answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -80,13 +81,29 @@ struct Reading {
   Font font;           // when read
   std::string reason;  // when bad: what is wrong with the bytes
   int missing = 0;     // when read through FreeType: codes the file has no glyph for, left empty
+  // When bad for its size or count alone (ReadOptions::refusal, or more glyphs than
+  // kMaxGlyphs): the answer, no other reader is tried.
+  bool refused = false;
 };
 
 using Bytes = std::span<const uint8_t>;
 
-// What a reader that makes pixels from another program's font needs to know.
+// The most glyphs a font may have: more than Unicode has characters, so that no real font is
+// turned away, while a file that claims more is refused before its glyphs are held.
+inline constexpr int kMaxGlyphs = 1 << 21;
+// The most memory a font's Unicode table may take as the readers hold it (an entry for each
+// glyph, 4 bytes a character, a string for each sequence): far beyond the table of any real
+// font, whose entries are a few bytes in the file and many times that in memory.
+inline constexpr std::size_t kMaxTableBytes = 64 * 1024 * 1024;
+
+// What a reader that makes pixels from another program's font needs to know, and which fonts
+// the caller takes.
 struct ReadOptions {
   int height_px = 16;  // the cell fonts read through FreeType are made for: 8, 14 or 16
+  // Given a font's size and count (no glyphs yet), why the caller cannot take it; nothing when
+  // it can. A font refused is bad (Reading::refused) before its glyphs and table are read, so
+  // that a caller never holds what it cannot take.
+  std::optional<std::string> (*refusal)(const Font& font) = nullptr;
 };
 
 // The font in bytes, by their content alone; bad with a reason when no reader takes them.

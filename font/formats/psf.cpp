@@ -11,6 +11,7 @@
 // Everything after the table, and a PSF2 header longer than 32 bytes, is kept in the layout, so
 // a font is written back as it was read.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "font/formats/formats.h"
@@ -51,13 +52,30 @@ std::string glyphsbytes(uint64_t count, uint64_t each) {
   return std::to_string(count) + " glyphs of " + std::to_string(each) + " bytes";
 }
 
-// Reads one glyph's entry of a PSF1 table from at; false when it runs past the end.
-bool readentry16(Bytes bytes, std::size_t& at, Mapping& entry) {
+// What readentry16 and readentry8 answer when the table would take more than kMaxTableBytes.
+constexpr const char* kTableFull = "full";
+
+// Adds what one more part of a table takes in memory to its cost; false once the table would
+// take more than kMaxTableBytes.
+bool affordable(std::size_t& cost, std::size_t more) {
+  cost += more;
+  return cost <= kMaxTableBytes;
+}
+
+std::string tablefullreason() {
+  return "Unicode table would take more than " + std::to_string(kMaxTableBytes / (1024 * 1024)) +
+         " MiB of memory";
+}
+
+// Reads one glyph's entry of a PSF1 table from at, adding what it takes to cost: an empty
+// reason when it is whole, "end" when it runs past the end, kTableFull.
+std::string readentry16(Bytes bytes, std::size_t& at, Mapping& entry, std::size_t& cost) {
   std::u32string* sequence = nullptr;
   while (at + 2 <= bytes.size()) {
     const uint32_t value = u16at(bytes, at);
     at += 2;
-    if (value == 0xFFFF) return true;
+    if (value == 0xFFFF) return "";
+    if (!affordable(cost, value == 0xFFFE ? sizeof(std::u32string) : sizeof(char32_t))) return kTableFull;
     if (value == 0xFFFE) {
       sequence = &entry.sequences.emplace_back();
     } else if (sequence) {
@@ -66,17 +84,18 @@ bool readentry16(Bytes bytes, std::size_t& at, Mapping& entry) {
       entry.chars.push_back(value);
     }
   }
-  return false;
+  return "end";
 }
 
-// Reads one glyph's entry of a PSF2 table; an empty reason when it is whole.
-std::string readentry8(Bytes bytes, std::size_t& at, Mapping& entry) {
+// Reads one glyph's entry of a PSF2 table, as readentry16 does; or the fault of its UTF-8.
+std::string readentry8(Bytes bytes, std::size_t& at, Mapping& entry, std::size_t& cost) {
   std::u32string* sequence = nullptr;
   while (at < bytes.size()) {
     if (bytes[at] == 0xFF) {
       ++at;
       return "";
     }
+    if (!affordable(cost, bytes[at] == 0xFE ? sizeof(std::u32string) : sizeof(char32_t))) return kTableFull;
     if (bytes[at] == 0xFE) {
       ++at;
       sequence = &entry.sequences.emplace_back();
@@ -93,28 +112,55 @@ std::string readentry8(Bytes bytes, std::size_t& at, Mapping& entry) {
   return "end";
 }
 
+// The table of either version from at, one entry for each of count glyphs; bad when it is cut
+// short or malformed, or would take more memory than kMaxTableBytes.
+Reading readtable(Bytes bytes, std::size_t& at, int count, bool utf8, std::vector<Mapping>& table) {
+  std::size_t cost = 0;
+  if (!affordable(cost, static_cast<std::size_t>(count) * sizeof(Mapping))) return bad(tablefullreason());
+  table.resize(static_cast<std::size_t>(count));
+  for (int n = 0; n < count; ++n) {
+    if (at >= bytes.size()) return bad("Unicode table ends before the entry of glyph " + std::to_string(n));
+    Mapping& entry = table[static_cast<std::size_t>(n)];
+    const std::string fault = utf8 ? readentry8(bytes, at, entry, cost) : readentry16(bytes, at, entry, cost);
+    if (fault == "end") return bad("Unicode table ends inside the entry of glyph " + std::to_string(n));
+    if (fault == kTableFull) return bad(tablefullreason());
+    if (!fault.empty()) return bad("Unicode table has " + fault);
+  }
+  return {Verdict::read, {}, ""};
+}
+
+// A font of more glyphs than kMaxGlyphs, or one the caller refuses for its size and count,
+// turned away before its glyphs are held. A file of a raw font's size is read whole all the
+// same: it may be a raw font that begins like a PSF.
+std::optional<Reading> refusal(Bytes bytes, const Font& font, const ReadOptions& options,
+                               const char* version) {
+  if (readraw(bytes).verdict == Verdict::read) return std::nullopt;
+  std::optional<std::string> reason;
+  if (options.refusal) reason = options.refusal(font);
+  if (!reason && font.count > kMaxGlyphs)
+    reason = std::string(version) + " of " + std::to_string(font.count) + " glyphs; at most " +
+             std::to_string(kMaxGlyphs) + " are read";
+  if (!reason) return std::nullopt;
+  Reading refused = bad(std::move(*reason));
+  refused.refused = true;
+  return refused;
+}
+
 // The glyphs and the table of either version, from the offset where the glyphs start.
-Reading readbody(Bytes bytes, std::size_t start, Font font, bool hastable, bool utf8, const char* version) {
+Reading readbody(Bytes bytes, std::size_t start, Font font, bool hastable, bool utf8, const char* version,
+                 const ReadOptions& options) {
   const uint64_t glyphs = static_cast<uint64_t>(font.count) * static_cast<uint64_t>(font.glyphbytes());
   if (bytes.size() - start < glyphs)
     return bad(std::string(version) + " of " + std::to_string(bytes.size()) + " bytes cannot hold " +
                glyphsbytes(static_cast<uint64_t>(font.count), static_cast<uint64_t>(font.glyphbytes())));
+  if (std::optional<Reading> refused = refusal(bytes, font, options, version)) return std::move(*refused);
   font.bitmaps.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                       bytes.begin() + static_cast<std::ptrdiff_t>(start + glyphs));
   std::size_t at = start + glyphs;
   if (hastable) {
-    std::vector<Mapping> table(static_cast<std::size_t>(font.count));
-    for (int n = 0; n < font.count; ++n) {
-      if (at >= bytes.size()) return bad("Unicode table ends before the entry of glyph " + std::to_string(n));
-      if (utf8) {
-        std::string fault = readentry8(bytes, at, table[static_cast<std::size_t>(n)]);
-        if (fault == "end")
-          return bad("Unicode table ends inside the entry of glyph " + std::to_string(n));
-        if (!fault.empty()) return bad("Unicode table has " + fault);
-      } else if (!readentry16(bytes, at, table[static_cast<std::size_t>(n)])) {
-        return bad("Unicode table ends inside the entry of glyph " + std::to_string(n));
-      }
-    }
+    std::vector<Mapping> table;
+    Reading read = readtable(bytes, at, font.count, utf8, table);
+    if (read.verdict != Verdict::read) return read;
     font.unicode = std::move(table);
   }
   // A file of a raw font's size that only parses with bytes left over is a raw font whose
@@ -152,7 +198,7 @@ std::vector<uint8_t> paddedbitmaps(const Font& font, int glyphs) {
 
 }  // namespace
 
-Reading readpsf1(Bytes bytes, const ReadOptions&) {
+Reading readpsf1(Bytes bytes, const ReadOptions& options) {
   if (!startswith(bytes, kPsf1Magic)) return {};
   if (bytes.size() < 4) return bad("PSF1 header cut short");
   const uint32_t mode = bytes[2];
@@ -165,10 +211,10 @@ Reading readpsf1(Bytes bytes, const ReadOptions&) {
   font.layout.format = Format::psf1;
   font.layout.psf.flags = mode;
   return readbody(bytes, 4, std::move(font), (mode & (kPsf1HasTable | kPsf1HasSequences)) != 0, false,
-                  "PSF1 file");
+                  "PSF1 file", options);
 }
 
-Reading readpsf2(Bytes bytes, const ReadOptions&) {
+Reading readpsf2(Bytes bytes, const ReadOptions& options) {
   if (!startswith(bytes, kPsf2Magic)) return {};
   if (bytes.size() < kPsf2HeaderBytes) return bad("PSF2 header cut short");
   const uint32_t version = u32at(bytes, 4), headersize = u32at(bytes, 8), flags = u32at(bytes, 12);
@@ -193,7 +239,8 @@ Reading readpsf2(Bytes bytes, const ReadOptions&) {
   font.layout.format = Format::psf2;
   font.layout.psf.flags = flags;
   font.layout.psf.header_extra.assign(bytes.begin() + kPsf2HeaderBytes, bytes.begin() + headersize);
-  return readbody(bytes, headersize, std::move(font), (flags & kPsf2HasTable) != 0, true, "PSF2 file");
+  return readbody(bytes, headersize, std::move(font), (flags & kPsf2HasTable) != 0, true, "PSF2 file",
+                  options);
 }
 
 WriteResult writepsf1(const Font& font) {

@@ -61,11 +61,14 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 // In the child: the working directory, the three standard files, then the program. A
 // program that spins instead of ending is stopped by a CPU limit far beyond any run (it gets
-// SIGXCPU, then SIGKILL), so that no fault hangs the suite.
+// SIGXCPU, then SIGKILL), so that no fault hangs the suite. A memory limit, when given, bounds
+// the program's address space.
 [[noreturn]] void start_child(const fs::path& root, const fs::path& folder, const fs::path& input,
-                              char** argv, char** envp, bool as_nobody) {
+                              char** argv, char** envp, bool as_nobody, std::size_t memory_limit) {
   rlimit cpu{60, 70};
   setrlimit(RLIMIT_CPU, &cpu);
+  rlimit memory{memory_limit, memory_limit};
+  if (memory_limit > 0 && setrlimit(RLIMIT_AS, &memory) != 0) _exit(124);
   int in = open(input.c_str(), O_RDONLY);
   int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -155,7 +158,7 @@ Run run(const Setup& setup) {
   }
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot fork");
-  if (child == 0) start_child(root, setup.folder, input, argv.data(), envp.data(), as_nobody);
+  if (child == 0) start_child(root, setup.folder, input, argv.data(), envp.data(), as_nobody, setup.memory_limit);
   int wstatus = 0;
   const long limit_us = setup.kill_after_us > 0 ? setup.kill_after_us : 60'000'000L;
   auto start = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 // is removed when the Run goes out of scope.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -37,6 +38,7 @@ struct Setup {
                                                // permissions hold as for any user
   bool script_on_stdin = false;                // MIRTAVON_SCRIPT=- with the script as standard input
   long kill_after_us = 0;                      // > 0: SIGKILL the program this long after it started
+  std::size_t memory_limit = 0;                // > 0: the program's address space, in bytes (RLIMIT_AS)
 };
 
 // A screen as the script's `dump` wrote it: rows x 160 bytes, read through the shared Cells.
@@ -80,6 +82,20 @@ class Run {
  private:
   std::filesystem::path root_;
 };
+
+// Whether this build runs under AddressSanitizer, whose shadow memory no address-space limit
+// leaves room for: the tests of memory_limit are skipped there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
 
 // Runs MIRTAVON_BINARY with MIRTAVON_DISPLAY=headless and MIRTAVON_SCRIPT naming the script,
 // standard input empty; of the caller's environment, the MIRTAVON_ variables are left out, and

@@ -47,6 +47,14 @@ TEST_F(OpenFont, EachProblemWithItsReason) {
   testing_support::put(path("big.vgx"), std::string());
   fs::resize_file(path("big.vgx"), font::kMaxFileBytes + 1);  // sparse: no disk taken
   ASSERT_EQ(mkfifo(path("fifo.vgx").c_str(), 0644), 0);
+  font::Font mapped;
+  mapped.height_px = 8;
+  mapped.count = 512;
+  mapped.bitmaps.assign(512 * 8, 0);
+  mapped.unicode = std::vector<font::Mapping>(512, font::Mapping{{U'A'}, {}});
+  std::vector<uint8_t> cut = font::writeformat(mapped, font::Format::psf2, {}).bytes;
+  cut.pop_back();
+  testing_support::put(path("cut.psf"), cut);
   struct Case {
     std::string name;
     Problem problem;
@@ -59,6 +67,8 @@ TEST_F(OpenFont, EachProblemWithItsReason) {
       {"fifo.vgx", Problem::notfile, "not a regular file of at most 64 MiB"},
       {"text.vgx", Problem::notfont, font::kNoFormat},
       {"wide.psf", Problem::refused, "has 512 glyphs; the editor takes 256"},
+      // refused before its table is read, which is cut short
+      {"cut.psf", Problem::refused, "has 512 glyphs; the editor takes 256"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -750,4 +751,93 @@ TEST(Formats, RawFontThatBeginsLikeAPsf) {
     EXPECT_EQ(font.layout.format, Format::raw);
     EXPECT_EQ(font.bitmaps, raw);
   }
+}
+
+namespace {
+
+// A PSF2 of count glyphs of width x height with flags, its glyphs empty, then body.
+ByteVector psf2header(uint32_t count, uint32_t width, uint32_t height, uint32_t flags,
+                      const ByteVector& body) {
+  ByteVector out{0x72, 0xB5, 0x4A, 0x86};
+  for (uint32_t field : {0u, 32u, flags, count, height * ((width + 7) / 8), height, width})
+    for (int n = 0; n < 4; ++n) out.push_back(static_cast<uint8_t>(field >> (8 * n)));
+  out.resize(out.size() + static_cast<std::size_t>(count) * height * ((width + 7) / 8), 0);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+ByteVector repeated(const ByteVector& part, std::size_t times) {
+  ByteVector out;
+  for (std::size_t n = 0; n < times; ++n) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+std::optional<std::string> morethan256(const Font& font) {
+  if (font.count > 256) return "over 256";
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Fonts that claim more than memory should hold are refused with a reason, and a font the
+// caller refuses for its size and count is refused before its table is read (a table cut
+// short does not change the answer).
+TEST(Formats, FontsTooBigToHoldAreRefused) {
+  const std::size_t sequences = kMaxTableBytes / sizeof(std::u32string) + 1;
+  const ByteVector cutplain = psf2header(300000, 1, 1, 1, ByteVector(1000, 0xFF));
+  ByteVector psf1sequences{0x36, 0x04, 0x04, 8};
+  psf1sequences.resize(4 + 256 * 8, 0);
+  const ByteVector fffe = repeated({0xFE, 0xFF}, sequences);
+  psf1sequences.insert(psf1sequences.end(), fffe.begin(), fffe.end());
+  const ByteVector ends = repeated({0xFF, 0xFF}, 256);
+  psf1sequences.insert(psf1sequences.end(), ends.begin(), ends.end());
+  struct Case {
+    const char* what;
+    ByteVector bytes;
+    ReadOptions options;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"more glyphs than any font", psf2header(kMaxGlyphs + 1, 1, 1, 0, {}), {}, "at most 2097152 are read"},
+      {"a table entry for too many glyphs",
+       psf2header(kMaxTableBytes / sizeof(Mapping) + 1, 1, 1, 1, {}),
+       {},
+       "Unicode table would take more than 64 MiB of memory"},
+      {"PSF2 sequences past the bound",
+       psf2header(256, 8, 16, 1,
+                  [&] {
+                    ByteVector body(sequences, 0xFE);
+                    body.resize(body.size() + 256, 0xFF);
+                    return body;
+                  }()),
+       {},
+       "Unicode table would take more than 64 MiB of memory"},
+      {"PSF1 sequences past the bound",
+       psf1sequences,
+       {},
+       "Unicode table would take more than 64 MiB of memory"},
+      {"refused by the caller", cutplain, {.refusal = morethan256}, "over 256"},
+      {"refused by the caller, gzipped",
+       platform::gzip(cutplain.data(), cutplain.size()),
+       {.refusal = morethan256},
+       "over 256"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reading reading = readformat(c.bytes, c.options);
+    EXPECT_EQ(reading.verdict, Verdict::bad);
+    EXPECT_NE(reading.reason.find(c.reason), std::string::npos) << reading.reason;
+  }
+  // The same font without the caller's refusal is read up to its table, which is cut short.
+  EXPECT_NE(readformat(cutplain).reason.find("Unicode table ends"), std::string::npos);
+}
+
+// A file of a raw font's size is read whole whatever the caller refuses: a raw font may begin
+// like a PSF that claims more glyphs.
+TEST(Formats, RawSizedPsfIsReadWholeDespiteARefusal) {
+  const ByteVector psf = psf2header(4096 - 32, 1, 1, 0, {});
+  ASSERT_EQ(psf.size(), 4096u);
+  Reading reading = readformat(psf, {.refusal = morethan256});
+  ASSERT_EQ(reading.verdict, Verdict::read) << reading.reason;
+  EXPECT_EQ(reading.font.count, 4096 - 32);
 }
