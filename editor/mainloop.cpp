@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "editor/editor.h"
@@ -74,12 +75,23 @@ void menusaveas() {
   if (saveasprompt()) save();
 }
 
+// load, but the font keeps its own name when memory runs out while the chosen file is read:
+// the rescue file that follows is named after the font, not after the file that was chosen.
+bool loadkeepingname() {
+  try {
+    return load() == 1;
+  } catch (const std::bad_alloc&) {
+    std::strcpy(state.filename, scratch1);
+    throw;
+  }
+}
+
 void menuload() {
   if (state.changed != 1 || killfont()) {
     std::strcpy(scratch1, state.filename);
     findfile(state.filename);
     bool chosen = state.filename[0] != 0 && std::strcmp(state.filename, scratch1) != 0;
-    if (!chosen || !load()) {
+    if (!chosen || !loadkeepingname()) {
       std::strcpy(state.filename, scratch1);
     } else {
       newhistory();

@@ -82,7 +82,8 @@ TEST(Memory, FontsTooBigToHoldAreRefusedWithinALimit) {
 }
 
 // The editor with unsaved changes runs out of memory while it reads a big file: the changes
-// are in the rescue file, then the program's own message, status 1.
+// are in the rescue file, named after the font and not after the file being read, then the
+// program's own message, status 1.
 TEST(Memory, RunningOutKeepsTheUnsavedFontAndSaysSo) {
   if (e2e::kAddressSanitizer) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
   auto run = e2e::run({.script = kDrawThenLoad,
@@ -90,8 +91,8 @@ TEST(Memory, RunningOutKeepsTheUnsavedFontAndSaysSo) {
                        .memory_limit = 40 * kMiB});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, kNoMemory);
-  EXPECT_NE(run.err.find("Unsaved changes written to big-rescue.vgx"), std::string::npos) << run.err;
-  const std::string rescued = run.file("big-rescue.vgx");
+  EXPECT_NE(run.err.find("Unsaved changes written to untitled-rescue.vgx"), std::string::npos) << run.err;
+  const std::string rescued = run.file("untitled-rescue.vgx");
   ASSERT_EQ(rescued.size(), 4096u);
   EXPECT_EQ(static_cast<uint8_t>(rescued[0]), 0x80);
   EXPECT_EQ(rescued.find_first_not_of('\0', 1), std::string::npos);
