@@ -100,6 +100,9 @@ void tools(int which);
 inline void tools(Tool which) { tools(static_cast<int>(which)); }
 // Tool 15: shows the saved font in the adapter, or says why it cannot.
 void seeset();
+// F2: the font as it is now, unsaved changes included, in the adapter (fontview.cpp). A left
+// click on a glyph of its map makes that glyph current; nothing else in it changes the font.
+void fontview();
 
 // ---- Undo and redo (undo.cpp) ----
 // A step of the history is what one source changed during one press of a button (or one
