@@ -9,7 +9,8 @@
 //   - a sample line the user types into, and the start of it in the 16 colours, as text and
 //     as background;
 //   - the box-drawing characters B3h..DAh, each tiled 2 x 2 so that it meets itself on every
-//     side and each of its joins shows;
+//     side, and four frames (single, double and the two mixed kinds) that hold every one of
+//     them where it meets the lines it joins;
 //   - the keys: Esc or F2 back, F9 9-dot cells, F10 the 4:3 aspect, both switched live.
 // A left click on a glyph of the map goes back with that glyph current; Esc goes back with
 // nothing changed. Nothing here changes the font or `changed`.
@@ -47,7 +48,8 @@ constexpr int kCodeRow = 3, kUnicodeRow = 4;   // the glyph under the pointer
 constexpr int kSampleLabelRow = 6, kSampleRow = 7;
 constexpr int kColoursRow = 9;                 // and the row below it
 constexpr int kBoxRow = 12;                    // two bands of 20 tiles, rows 12..13 and 15..16
-constexpr int kKeysRow = 21;
+constexpr int kFramesRow = 18;                 // four frames, rows 18..22
+constexpr int kKeysRow = 24;
 constexpr int kSampleChars = 57;               // columns 22..78
 constexpr int kColourSampleChars = 3;          // of the sample, in each colour
 
@@ -193,6 +195,39 @@ void drawboxpatch(uint8_t* page) {
   }
 }
 
+// The parts of a frame: its corners and tees, then its horizontal and vertical lines.
+struct FrameParts {
+  uint8_t topleft, toptee, topright, lefttee, cross, righttee, bottomleft, bottomtee, bottomright;
+  uint8_t across, down;
+};
+constexpr FrameParts kFrames[] = {
+    {0xDA, 0xC2, 0xBF, 0xC3, 0xC5, 0xB4, 0xC0, 0xC1, 0xD9, 0xC4, 0xB3},  // single
+    {0xC9, 0xCB, 0xBB, 0xCC, 0xCE, 0xB9, 0xC8, 0xCA, 0xBC, 0xCD, 0xBA},  // double
+    {0xD5, 0xD1, 0xB8, 0xC6, 0xD8, 0xB5, 0xD4, 0xCF, 0xBE, 0xCD, 0xB3},  // double across, single down
+    {0xD6, 0xD2, 0xB7, 0xC7, 0xD7, 0xB6, 0xD3, 0xD0, 0xBD, 0xC4, 0xBA},  // single across, double down
+};
+
+// A frame of 5 x 5 cells with a cross in its middle, at (x, y).
+void drawframe(const FrameParts& f, int x, int y, uint8_t* page) {
+  const uint8_t rows[5][5] = {
+      {f.topleft, f.across, f.toptee, f.across, f.topright},
+      {f.down, 32, f.down, 32, f.down},
+      {f.lefttee, f.across, f.cross, f.across, f.righttee},
+      {f.down, 32, f.down, 32, f.down},
+      {f.bottomleft, f.across, f.bottomtee, f.across, f.bottomright},
+  };
+  for (int dy = 0; dy < 5; ++dy)
+    for (int dx = 0; dx < 5; ++dx) sprint(rows[dy][dx], x + dx, y + dy, kWhite, kBlack, 0, page);
+}
+
+void drawframes(uint8_t* page) {
+  int x = kInfoCol;
+  for (const FrameParts& f : kFrames) {
+    drawframe(f, x, kFramesRow, page);
+    x += 7;
+  }
+}
+
 void drawkeys(uint8_t* page) {
   label("ESC OR F2: BACK     LEFT CLICK ON A GLYPH: EDIT IT", kMapCol, kKeysRow, kWhite, kBlack, page);
   int x = label("F9: 9-DOT CELLS ", kMapCol, kKeysRow + 1, kWhite, kBlack, page);
@@ -211,6 +246,7 @@ void compose(uint8_t* page) {
   drawglyphinfo(onviewmap() ? viewmapcharacter() : state.letter, page);
   drawsample(page);
   drawboxpatch(page);
+  drawframes(page);
   drawkeys(page);
   // The pointer, black on white, on the cell under it.
   const int row = pointerrow();

@@ -4,6 +4,7 @@
 // 9-dot cells and the 4:3 aspect.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "e2e/harness.h"
@@ -137,7 +138,7 @@ TEST(FontView, TypedTextAndLabelsGoThroughTheFontsTable) {
   EXPECT_EQ(statuscolour(run.dump("after.bin")), kWhiteOnBlue);
 }
 
-TEST(FontView, TheBoxDrawingCharactersTileTwoByTwo) {
+TEST(FontView, EveryBoxDrawingCharacterMeetsItselfAndTheLinesItJoins) {
   auto run = e2e::run({.args = {"/l:font"},
                        .script = "frames 1\nkey f2\nframes 2\ndump view.bin\n",
                        .files = {{"font.vgx", std::string(4096, '\0')}}});
@@ -147,6 +148,15 @@ TEST(FontView, TheBoxDrawingCharactersTileTwoByTwo) {
     for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) ASSERT_EQ(view.character(x + dx, y + dy), c) << c;
     if (x + 2 <= 80) EXPECT_EQ(view.character(x + 2, y), ' ') << c;
   }
+  // The four frames below (columns 22..48, rows 18..22) hold every one of them.
+  std::set<int> framed;
+  for (int row = 18; row <= 22; ++row)
+    for (int col = 22; col <= 48; ++col) framed.insert(view.character(col, row));
+  for (int c = 0xB3; c <= 0xDA; ++c) EXPECT_TRUE(framed.count(c)) << c;
+  // The single frame: its corners, its cross and the lines between them.
+  EXPECT_EQ(view.text(22, 26, 18), "\xDA\xC4\xC2\xC4\xBF");
+  EXPECT_EQ(view.text(22, 26, 20), "\xC3\xC4\xC5\xC4\xB4");
+  EXPECT_EQ(view.character(22, 19), 0xB3);
 }
 
 TEST(FontView, F9AndF10SwitchTheCellsAndTheAspectAndTheViewSaysSo) {
@@ -156,11 +166,11 @@ TEST(FontView, F9AndF10SwitchTheCellsAndTheAspectAndTheViewSaysSo) {
                                  "key f9\nframes 2\ndump dotsoff.bin\n",
                        .files = {{"font.vgx", std::string(4096, '\0')}}});
   EXPECT_EQ(run.status, 3) << run.err;
-  EXPECT_EQ(run.dump("off.bin").text(3, 45, 22), "F9: 9-DOT CELLS OFF     F10: 4:3 ASPECT OFF");
-  EXPECT_EQ(run.dump("on.bin").text(3, 45, 22), "F9: 9-DOT CELLS ON      F10: 4:3 ASPECT ON ");
+  EXPECT_EQ(run.dump("off.bin").text(3, 45, 25), "F9: 9-DOT CELLS OFF     F10: 4:3 ASPECT OFF");
+  EXPECT_EQ(run.dump("on.bin").text(3, 45, 25), "F9: 9-DOT CELLS ON      F10: 4:3 ASPECT ON ");
   // The settings outlast the view: F2 closed it and opened it again.
-  EXPECT_EQ(run.dump("again.bin").text(3, 45, 22), "F9: 9-DOT CELLS ON      F10: 4:3 ASPECT ON ");
-  EXPECT_EQ(run.dump("dotsoff.bin").text(3, 45, 22), "F9: 9-DOT CELLS OFF     F10: 4:3 ASPECT ON ");
+  EXPECT_EQ(run.dump("again.bin").text(3, 45, 25), "F9: 9-DOT CELLS ON      F10: 4:3 ASPECT ON ");
+  EXPECT_EQ(run.dump("dotsoff.bin").text(3, 45, 25), "F9: 9-DOT CELLS OFF     F10: 4:3 ASPECT ON ");
 }
 
 }  // namespace
