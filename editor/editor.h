@@ -9,9 +9,10 @@
 // tui::Control (rectangle or point, label, button state, the pause after its action) beside
 // what it does, in the order of testing, and draws them from the same rows. tui::firsthit
 // tests them for a screen that stops at the first hit, tui::eachhit for one that acts on
-// every hit of a pass. The editing screen is in mainloop.cpp, the tool panel (a row per tool:
-// the tool, its button, labels and action) in toolpanel.cpp, the dialogs in dialogs.cpp, the
-// picker in picker.cpp and the help viewer in help.cpp. The state they act on is font::state
+// every hit of a pass. The editing screen is in mainloop.cpp, the font view (F2) in
+// fontview.cpp, the tool panel (a row per tool: the tool, its button, labels and action) in
+// toolpanel.cpp, the dialogs in dialogs.cpp, the picker in picker.cpp and the help viewer in
+// help.cpp. The state they act on is font::state
 // and tui::io.
 #pragma once
 

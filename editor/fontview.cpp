@@ -41,17 +41,17 @@ using namespace tui;
 using namespace tui::colour;
 using font::state;
 
-// Where the parts of the view stand, in the cells of its mode (the first 25 rows of either).
-constexpr int kMapCol = 3, kMapRow = 3;        // the map: columns 3..18, rows 3..18
-constexpr int kInfoCol = 22;                   // the texts right of the map
-constexpr int kCodeRow = 3, kUnicodeRow = 4;   // the glyph under the pointer
+// Where the parts of the view stand, in its 25 rows (rows 13..37 of the 80x50 mode).
+constexpr int kMapCol = 3, kMapRow = 3;       // the map: columns 3..18, rows 3..18
+constexpr int kInfoCol = 22;                  // the texts right of the map
+constexpr int kCodeRow = 3, kUnicodeRow = 4;  // the glyph under the pointer
 constexpr int kSampleLabelRow = 6, kSampleRow = 7;
-constexpr int kColoursRow = 9;                 // and the row below it
-constexpr int kBoxRow = 12;                    // two bands of 20 tiles, rows 12..13 and 15..16
-constexpr int kFramesRow = 18;                 // four frames, rows 18..22
+constexpr int kColoursRow = 9;  // and the row below it
+constexpr int kBoxRow = 12;     // two bands of 20 tiles, rows 12..13 and 15..16
+constexpr int kFramesRow = 18;  // four frames, rows 18..22
 constexpr int kKeysRow = 24;
-constexpr int kSampleChars = 57;               // columns 22..78
-constexpr int kColourSampleChars = 3;          // of the sample, in each colour
+constexpr int kSampleChars = 57;       // columns 22..78
+constexpr int kColourSampleChars = 3;  // of the sample, in each colour
 
 // The line the user types, kept from one opening of the view to the next.
 char sample[kSampleChars + 1] = "";
@@ -71,18 +71,22 @@ uint8_t glyphfor(char32_t c) {
 
 // A text in the loaded font, each character through glyphfor; returns the column after it.
 int label(const char* text, int x, int y, int forcol, int backcol, uint8_t* page) {
-  for (; *text != 0; ++text, ++x) sprint(glyphfor(static_cast<unsigned char>(*text)), x, y, forcol, backcol, 0, page);
+  for (; *text != 0; ++text, ++x)
+    sprint(glyphfor(static_cast<unsigned char>(*text)), x, y, forcol, backcol, 0, page);
   return x;
 }
 
 // Rows of cells the view's mode has: 8-pixel cells for a font of 8 rows, else 16.
 int cellheight() { return state.fontsize == 8 ? 8 : 16; }
-// The pointer's cell in the view's mode (io.yc counts 8-pixel rows).
+// The 25 rows of the view stand in the middle of the 50 of the 80x50 mode.
+int firstrow() { return state.fontsize == 8 ? 13 : 1; }
+// The pointer's cell in the view's mode (io.yc counts 8-pixel rows), and the view's row there.
 int pointerrow() { return (io.yc - 1) * 8 / cellheight() + 1; }
+int viewrow() { return pointerrow() - firstrow() + 1; }
 bool onviewmap() {
-  return io.xc >= kMapCol && io.xc < kMapCol + 16 && pointerrow() >= kMapRow && pointerrow() < kMapRow + 16;
+  return io.xc >= kMapCol && io.xc < kMapCol + 16 && viewrow() >= kMapRow && viewrow() < kMapRow + 16;
 }
-int viewmapcharacter() { return (pointerrow() - kMapRow) * 16 + (io.xc - kMapCol); }
+int viewmapcharacter() { return (viewrow() - kMapRow) * 16 + (io.xc - kMapCol); }
 
 // The glyph table, as it is now, into font block 0 in the mode that fits its height; the
 // rows below the glyphs blank.
@@ -161,7 +165,10 @@ void drawglyphinfo(int glyph, uint8_t* page) {
       return;
     }
     x = label(text.c_str(), x, kUnicodeRow, kWhite, kBlack, page);
-    if (chars.size() == 1) sprint(glyphfor(chars[0]), x + 1, kUnicodeRow, kLightCyan, kBlack, 0, page), x += 2;
+    if (chars.size() == 1) {
+      sprint(glyphfor(chars[0]), x + 1, kUnicodeRow, kLightCyan, kBlack, 0, page);
+      x += 2;
+    }
     ++x;
   }
 }
@@ -209,13 +216,15 @@ constexpr FrameParts kFrames[] = {
 
 // A frame of 5 x 5 cells with a cross in its middle, at (x, y).
 void drawframe(const FrameParts& f, int x, int y, uint8_t* page) {
+  // clang-format off
   const uint8_t rows[5][5] = {
-      {f.topleft, f.across, f.toptee, f.across, f.topright},
-      {f.down, 32, f.down, 32, f.down},
-      {f.lefttee, f.across, f.cross, f.across, f.righttee},
-      {f.down, 32, f.down, 32, f.down},
+      {f.topleft,    f.across, f.toptee,    f.across, f.topright},
+      {f.down,       32,       f.down,      32,       f.down},
+      {f.lefttee,    f.across, f.cross,     f.across, f.righttee},
+      {f.down,       32,       f.down,      32,       f.down},
       {f.bottomleft, f.across, f.bottomtee, f.across, f.bottomright},
   };
+  // clang-format on
   for (int dy = 0; dy < 5; ++dy)
     for (int dx = 0; dx < 5; ++dx) sprint(rows[dy][dx], x + dx, y + dy, kWhite, kBlack, 0, page);
 }
@@ -248,6 +257,13 @@ void compose(uint8_t* page) {
   drawboxpatch(page);
   drawframes(page);
   drawkeys(page);
+  // The view's 25 rows down to their place, and the rows above them blank.
+  const int above = (firstrow() - 1) * 160;
+  std::memmove(page + above, page, 25 * 160);
+  for (int n = 0; n < above; n += 2) {
+    page[n] = 32;
+    page[n + 1] = 0x07;
+  }
   // The pointer, black on white, on the cell under it.
   const int row = pointerrow();
   sprint(page[(row - 1) * 160 + (io.xc - 1) * 2], io.xc, row, kBlack, kWhite, 0, page);

@@ -70,7 +70,7 @@ TEST(FontView, ShowsAnUnsavedPixelAndEscLeavesTheEditingScreenAsItWas) {
   EXPECT_EQ(run.file("after.png"), run.file("before.png"));
 }
 
-// A click on glyph 57 of the view's map (column 12, row 6 of its mode) in both of its modes:
+// A click on glyph 57 of the view's map (column 12, row 6 of the view) in both of its modes:
 // the same place of the screen lies on the editing screen's grid, which must not take the press.
 TEST(FontView, AClickOnAGlyphMakesItCurrentAndChangesNothingElse) {
   struct Case {
@@ -80,7 +80,7 @@ TEST(FontView, AClickOnAGlyphMakesItCurrentAndChangesNothingElse) {
   const Case cases[] = {
       {16, "pixel 92 88\n"},  // text mode 3: cells 8 x 16
       {14, "pixel 92 88\n"},
-      {8, "move 12 6\n"},     // the 80x50 mode
+      {8, "move 12 18\n"},  // the 80x50 mode, the view in its rows 13..37
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
@@ -114,16 +114,17 @@ TEST(FontView, TypedTextAndLabelsGoThroughTheFontsTable) {
   // Glyph 5 (column 8, row 3 of the map) under the pointer: its code and its characters, each
   // character followed by the glyph it takes.
   auto run = e2e::run({.args = {"/l:font.psf"},
-                       .script = "frames 1\nkey f2\nframes 2\ntype Abx?\nkey backspace\n"
+                       .script = "frames 1\nkey f2\nframes 2\ntype AbCDx?\nkey backspace\n"
                                  "pixel 60 40\nframes 3\ndump view.bin\nkey esc\nframes 2\ndump after.bin\n",
                        .files = {{"font.psf", psf1withtable()}}});
   EXPECT_EQ(run.status, 3) << run.err;
   e2e::Dump view = run.dump("view.bin");
   ASSERT_EQ(view.rows(), 25);
-  // 'A' and 'b' take glyphs 5 and 6; 'x', which the table lacks, the glyph at its code; the
-  // '?' was taken back.
-  EXPECT_EQ(view.text(22, 25, 7), std::string("\x05\x06x ", 4));
-  EXPECT_EQ(view.attribute(25, 7), 0xF0);  // where the next character goes
+  // 'A' and 'b' take glyphs 5 and 6; 'C', 'D' and 'x', which the table lacks, the glyphs at
+  // their codes; the '?' was taken back. A plain 'C' or 'D' is no F9 or F10.
+  EXPECT_EQ(view.text(22, 27, 7), std::string("\x05\x06\x43\x44x ", 6));
+  EXPECT_EQ(view.attribute(27, 7), 0xF0);  // where the next character goes
+  EXPECT_EQ(view.text(3, 45, 25), "F9: 9-DOT CELLS OFF     F10: 4:3 \x05SPECT OFF");
   EXPECT_EQ(view.text(22, 34, 3), "CODE 5 = 05H ");
   EXPECT_EQ(view.character(36, 3), 5);
   EXPECT_EQ(view.text(22, 46, 4), std::string("UNICODE U+0041 \x05 U+00C1 \x05", 25));
@@ -145,7 +146,8 @@ TEST(FontView, EveryBoxDrawingCharacterMeetsItselfAndTheLinesItJoins) {
   e2e::Dump view = run.dump("view.bin");
   for (int c = 0xB3; c <= 0xDA; ++c) {
     const int n = c - 0xB3, x = 22 + (n % 20) * 3, y = 12 + (n / 20) * 3;
-    for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) ASSERT_EQ(view.character(x + dx, y + dy), c) << c;
+    for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+      ASSERT_EQ(view.character(x + dx, y + dy), c) << c;
     if (x + 2 <= 80) EXPECT_EQ(view.character(x + 2, y), ' ') << c;
   }
   // The four frames below (columns 22..48, rows 18..22) hold every one of them.

@@ -30,7 +30,7 @@ int ceildiv(int a, int b) { return (a + b - 1) / b; }
 }  // namespace
 
 wchar_t quadrant(int bits) {
-  static const wchar_t kQuadrants[16] = {L' ',    L'\u2598', L'\u259D', L'\u2580', L'\u2596', L'\u258C',
+  static const wchar_t kQuadrants[16] = {L' ',      L'\u2598', L'\u259D', L'\u2580', L'\u2596', L'\u258C',
                                          L'\u259E', L'\u259B', L'\u2597', L'\u259A', L'\u2590', L'\u259C',
                                          L'\u2584', L'\u2599', L'\u259F', L'\u2588'};
   return kQuadrants[bits & 15];

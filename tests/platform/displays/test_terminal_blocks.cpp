@@ -32,9 +32,9 @@ TEST(TerminalBlocks, EachQuadrantCharacterShowsItsPixels) {
     int bits;
     wchar_t character;
   };
-  const Case cases[] = {{0, L' '},       {1, L'\u2598'}, {2, L'\u259D'}, {3, L'\u2580'}, {4, L'\u2596'},
-                        {5, L'\u258C'},  {6, L'\u259E'}, {9, L'\u259A'}, {10, L'\u2590'}, {12, L'\u2584'},
-                        {14, L'\u259F'}, {15, L'\u2588'}};
+  const Case cases[] = {{0, L' '},       {1, L'\u2598'},  {2, L'\u259D'},  {3, L'\u2580'},
+                        {4, L'\u2596'},  {5, L'\u258C'},  {6, L'\u259E'},  {9, L'\u259A'},
+                        {10, L'\u2590'}, {12, L'\u2584'}, {14, L'\u259F'}, {15, L'\u2588'}};
   for (const Case& c : cases) EXPECT_EQ(quadrant(c.bits), c.character) << c.bits;
   std::set<wchar_t> all;
   for (int bits = 0; bits < 16; ++bits) all.insert(quadrant(bits));
@@ -99,7 +99,8 @@ TEST(TerminalBlocks, PagesOfTheContentInTheTerminalsSize) {
   struct Case {
     int col, row, x, y;
   };
-  for (const Case& c : {Case{1, 1, 256, 64}, Case{5, 3, 264, 68}, Case{80, 49, 414, 160}, Case{80, 50, 414, 160}}) {
+  for (const Case& c :
+       {Case{1, 1, 256, 64}, Case{5, 3, 264, 68}, Case{80, 49, 414, 160}, Case{80, 50, 414, 160}}) {
     EXPECT_EQ(pages.pointer(c.col, c.row).x, c.x) << c.col << "," << c.row;
     EXPECT_EQ(pages.pointer(c.col, c.row).y, c.y) << c.col << "," << c.row;
   }
