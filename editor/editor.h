@@ -9,9 +9,10 @@
 // tui::Control (rectangle or point, label, button state, the pause after its action) beside
 // what it does, in the order of testing, and draws them from the same rows. tui::firsthit
 // tests them for a screen that stops at the first hit, tui::eachhit for one that acts on
-// every hit of a pass. The editing screen is in mainloop.cpp, the tool panel (a row per tool:
-// the tool, its button, labels and action) in toolpanel.cpp, the dialogs in dialogs.cpp, the
-// picker in picker.cpp and the help viewer in help.cpp. The state they act on is font::state
+// every hit of a pass. The editing screen is in mainloop.cpp, the font view (F2) in
+// fontview.cpp, the tool panel (a row per tool: the tool, its button, labels and action) in
+// toolpanel.cpp, the dialogs in dialogs.cpp, the picker in picker.cpp and the help viewer in
+// help.cpp. The state they act on is font::state
 // and tui::io.
 #pragma once
 
@@ -106,6 +107,9 @@ void tools(int which);
 inline void tools(Tool which) { tools(static_cast<int>(which)); }
 // Tool 15: shows the saved font in the adapter, or says why it cannot.
 void seeset();
+// F2: the font as it is now, unsaved changes included, in the adapter (fontview.cpp). A left
+// click on a glyph of its map makes that glyph current; nothing else in it changes the font.
+void fontview();
 
 // ---- Undo and redo (undo.cpp) ----
 // A step of the history is what one source changed during one press of a button (or one

@@ -177,6 +177,10 @@ bool keyactions() {
   }
   if (pressed(key::kCtrlS, false)) menusave();
   if (pressed(key::kF1, true)) help();
+  if (pressed(key::kF2, true)) {
+    fontview();  // a click there makes another glyph current
+    return true;
+  }
   return false;
 }
 

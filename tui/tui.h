@@ -178,6 +178,9 @@ inline constexpr uint8_t kRight = 77;  // also 'M'
 inline constexpr uint8_t kDown = 80;   // also 'P'
 inline constexpr uint8_t kPageDown = 81;
 inline constexpr uint8_t kF1 = 59;    // extended; a plain ';'
+inline constexpr uint8_t kF2 = 60;    // extended; a plain '<'
+inline constexpr uint8_t kF9 = 67;    // extended; a plain 'C'
+inline constexpr uint8_t kF10 = 68;   // extended; a plain 'D'
 inline constexpr uint8_t kHome = 71;  // extended; a plain 'G'
 inline constexpr uint8_t kEnd = 79;   // extended; a plain 'O'
 }  // namespace key

@@ -4,7 +4,9 @@
 # the help text, QUIT asks before it discards the changes, and
 # PROCEED, SIGTERM, SIGHUP and a crash all give the terminal back as it was (the shell's lines
 # on screen again, mouse reporting off, the cursor shown, the same terminal settings); a
-# smaller pane asks to be enlarged until it is; Esc alone is a key.
+# smaller pane asks to be enlarged until it is; Esc alone is a key. A font of the program's own
+# (the font view, SEE SET) shows as block characters in pages that the wheel turns, never as
+# the terminal's own letters, and a click there lands on the glyph under it.
 # Usage: terminal_tmux.sh MIRTAVON_BINARY   (exit 77: tmux is not installed)
 set -u
 binary=$(realpath "$1")
@@ -20,10 +22,11 @@ trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 # its exit status and the settings again.
 cat >"$work/pane.sh" <<EOF
 cd "$work/\$1" || exit 1
+shift
 ulimit -c 0
 stty -g >stty_before
 echo "LINE FROM BEFORE"
-TERM=tmux-256color MIRTAVON_DISPLAY=terminal "$binary" 2>stderr.txt
+TERM=tmux-256color MIRTAVON_DISPLAY=terminal "$binary" "\$@" 2>stderr.txt
 echo "EXIT=\$?"
 stty -g >stty_after
 exec sleep 600
@@ -38,11 +41,12 @@ fail() {
   exit 1
 }
 
-# Starts the editor in a new pane of width x height and makes it the current one.
+# Starts the editor in a new pane of width x height (with the editor's arguments after them)
+# and makes it the current one.
 start() {
   pane=$1
   mkdir -p "$work/$pane"
-  tmux_ new-session -d -s "$pane" -x "$2" -y "$3" "sh $work/pane.sh $pane" || fail "tmux did not start"
+  tmux_ new-session -d -s "$pane" -x "$2" -y "$3" "sh $work/pane.sh $pane ${*:4}" || fail "tmux did not start"
 }
 
 screen() { tmux_ capture-pane -p -t "$pane"; }
@@ -190,6 +194,40 @@ wait_for "CURRENT FONT: [untitled]"
 click 45 14  # SEE SET of an untitled font
 wait_for "You must save current set to view it!"
 tmux_ send-keys -t "$pane" Escape
+check_restored 0
+
+# ---- a font of the program's own in a terminal emulator: block characters in pages ----
+# The ROM font with glyph 1 cut down to three pixels: two in its first row, one in its second,
+# which the top left terminal cell of the glyph shows as the quadrants of the three.
+mkdir -p "$work/blocks"
+cp "$(dirname "$0")/../../data/rom8x16.bin" "$work/blocks/f.vgx"
+{ printf '\300\200'; head -c 14 /dev/zero; } | dd of="$work/blocks/f.vgx" bs=1 seek=16 conv=notrunc 2>/dev/null
+start blocks 80 50 /l:f.vgx
+wait_for "CURRENT FONT: f.vgx"
+send $'\eOQ'  # F2: the font view, in text mode 3
+# The part that shows anything, columns 3..80 and rows 1..25 of 8 x 16 cells, in pages of
+# 160 x 98 pixels: 4 across, 5 down. The first holds the map's top left, glyph 1 in cell (4, 3)
+# from pixel (24, 32): terminal cell (5, 17).
+wait_for "Page 1 of 20: the wheel turns the pages"
+wait_for_cell 5 17 "▛"
+[ "$(cell 6 17)$(cell 5 18)" = "  " ] || fail "glyph 1 shows more than its three pixels"
+screen | head -49 | grep -q '[A-Za-z0-9]' && fail "the terminal's own characters stand for the font's glyphs"
+send $'\e[<65;40;20M'
+wait_for "Page 2 of 20"
+send $'\e[<64;40;20M'
+wait_for "Page 1 of 20"
+# Glyph 17 in cell (4, 4), from pixel (24, 48): terminal rows 25..32. A click there makes it current.
+click 5 26
+wait_for "CURRENT FONT: f.vgx"
+wait_for_row 26 "17  (◄)"
+# SEE SET: the 16 x 16 block of the saved font, 128 x 256 pixels from (256, 64): 3 pages, glyph 1
+# in the top left cell of the first.
+click 45 14
+wait_for "Page 1 of 3"
+wait_for_cell 5 1 "▛"
+send "x"
+wait_for "CURRENT FONT: f.vgx"
+click 70 46  # QUIT: nothing changed
 check_restored 0
 
 echo "PASS"

@@ -55,8 +55,8 @@ bool ConsoleFont::console() {
   return *console_;
 }
 
-void ConsoleFont::load(const Adapter& adapter, int height) {
-  if (!console()) return;
+bool ConsoleFont::load(const Adapter& adapter, int height) {
+  if (!console()) return false;
   console_font_op op{};
   op.op = KD_FONT_OP_SET;
   op.width = 8;
@@ -64,10 +64,10 @@ void ConsoleFont::load(const Adapter& adapter, int height) {
   op.charcount = 256;
   // The kernel only reads the glyphs; its structure has no const.
   op.data = const_cast<unsigned char*>(adapter.font[0]);
-  if (kernel_->font_op(op)) {
-    loaded_ = true;
-    kernel_->set_unimap(cp437_unimap());
-  }
+  if (!kernel_->font_op(op)) return false;
+  loaded_ = true;
+  kernel_->set_unimap(cp437_unimap());
+  return true;
 }
 
 void ConsoleFont::mode_set(const Adapter& adapter) {

@@ -44,8 +44,9 @@ class ConsoleFont {
   explicit ConsoleFont(std::unique_ptr<ConsoleKernel> kernel) : kernel_(std::move(kernel)) {}
 
   // Loads font block 0 into the console: 256 glyphs 8 wide and `height` rows high, 32 bytes
-  // a glyph as the adapter keeps them. Nothing when the terminal is no console.
-  void load(const Adapter& adapter, int height);
+  // a glyph as the adapter keeps them. Nothing when the terminal is no console. True when the
+  // console took the font and shows it.
+  bool load(const Adapter& adapter, int height);
   // The adapter's mode was set: the console's default font back, in text mode 3 or when a
   // font had been loaded.
   void mode_set(const Adapter& adapter);

@@ -11,6 +11,10 @@
 // on the terminal until input comes, the blink phase turns, a lone Esc is due or an end is
 // asked for by a signal; with none of these to come it sleeps with no timeout.
 //
+// A font of the program's own in block 0 (the preview, the font view) goes into a Linux
+// virtual console; any other terminal cannot show it with its characters, so until the next
+// mode set the picture is drawn with block characters instead, in pages (blocks.h).
+//
 // close() gives the terminal back as it was: mouse reporting off, then endwin(), which
 // restores the terminal's modes and cursor and leaves the alternate screen, so that what was
 // on the terminal before comes back.
@@ -30,6 +34,7 @@
 
 #include "platform/displays/live_display.h"
 #include "platform/displays/renderer.h"
+#include "platform/displays/terminal/blocks.h"
 #include "platform/displays/terminal/cells.h"
 #include "platform/displays/terminal/console_font.h"
 #include "platform/displays/terminal/input_parser.h"
@@ -147,12 +152,15 @@ class TerminalDisplay : public LiveDisplay {
   }
 
   void on_user_font() override {
-    console_font_.load(adapter(), adapter().font_height);
+    blocks_ = !console_font_.load(adapter(), adapter().font_height);
+    if (blocks_) pages_.start();
+    blocks_due_ = true;
     full_ = true;
   }
 
   void on_mode_set() override {
     console_font_.mode_set(adapter());
+    blocks_ = false;
     full_ = true;
   }
 
@@ -225,6 +233,11 @@ class TerminalDisplay : public LiveDisplay {
         resizeterm(size.ws_row, size.ws_col);
       clearok(curscr, TRUE);
       full_ = true;
+      blocks_due_ = true;
+    }
+    if (blocks_) {
+      refresh_blocks();
+      return;
     }
     const Adapter& a = adapter();
     int rows = a.rows();
@@ -269,15 +282,65 @@ class TerminalDisplay : public LiveDisplay {
 
   void draw_cell(int cell, uint8_t code, uint8_t attribute, bool blink_setting, bool phase) {
     terminal::CellColours colours = terminal::cell_colours(attribute, blink_setting, phase);
+    put(cell / kColumns, cell % kColumns, terminal::cell_character(code), colours);
+  }
+
+  // One terminal cell, 0-based.
+  void put(int line, int col, wchar_t character, terminal::CellColours colours) {
     attr_t attrs;
     int pair;
     style(colours, attrs, pair);
-    wchar_t text[2] = {terminal::cell_character(code), 0};
+    wchar_t text[2] = {character, 0};
     if (palette_ == Palette::mono && colours.fg == colours.bg) text[0] = L' ';
     cchar_t shown;
     setcchar(&shown, text, attrs, static_cast<short>(pair), nullptr);
-    // The last cell of an 80-column terminal gives ERR (the cursor cannot move on); it is drawn.
-    mvwadd_wch(stdscr, cell / kColumns, cell % kColumns, &shown);
+    // The last cell of a terminal's line gives ERR (the cursor cannot move on); it is drawn.
+    mvwadd_wch(stdscr, line, col, &shown);
+  }
+
+  // ---- the picture in block characters ----
+
+  // The page of the picture the terminal has room for, drawn again whenever text memory, the
+  // font, the page, the terminal's size or the blink phase of a blinking cell changed; the
+  // last line names the page.
+  void refresh_blocks() {
+    const Adapter& a = adapter();
+    if (LINES < 2 || COLS < 1) return;
+    pages_.update(a, COLS, LINES);
+    const bool phase = blink_phase_on(now_ms());
+    bool blinking = false;
+    for (int offset = 1; offset < a.rows() * kColumns * 2 && !blinking; offset += 2)
+      blinking = terminal::cell_blinks(a.text[offset], a.blink);
+    const BlockFrame frame{pages_.left(), pages_.top(), pages_.page(), pages_.count(), COLS, LINES,
+                           a.blink, blinking && phase};
+    if (!blocks_due_ && frame == drawn_frame_ && std::memcmp(a.text, drawn_, sizeof drawn_) == 0 &&
+        std::memcmp(a.font[0], drawn_font_, sizeof drawn_font_) == 0)
+      return;
+    std::memcpy(drawn_, a.text, sizeof drawn_);
+    std::memcpy(drawn_font_, a.font[0], sizeof drawn_font_);
+    drawn_frame_ = frame;
+    blocks_due_ = false;
+    full_ = true;  // the text cells, or the request to enlarge, are drawn anew once the blocks are gone
+    asking_ = false;
+    drawn_rows_ = 0;
+
+    const int height = a.rows() * a.cell_height_px();
+    const terminal::Block outside{};
+    for (int line = 0; line < LINES - 1; ++line)
+      for (int col = 0; col < COLS; ++col) {
+        const int x = frame.left + col * 2, y = frame.top + line * 2;
+        const bool inside = x < kScreenWidthPx && y < height;
+        const terminal::Block block = inside ? terminal::block_at(a, x, y, phase) : outside;
+        put(line, col, block.character, block.colours);
+      }
+    std::string line = "Page " + std::to_string(frame.page + 1) + " of " + std::to_string(frame.count) +
+                       (frame.count > 1 ? ": the wheel turns the pages" : "");
+    line.resize(static_cast<std::size_t>(COLS), ' ');
+    for (int col = 0; col < COLS; ++col) put(LINES - 1, col, static_cast<wchar_t>(line[col]), {7, 0});
+    if (cursor_shown_) curs_set(0);
+    cursor_shown_ = false;
+    wnoutrefresh(stdscr);
+    doupdate();
   }
 
   void ask_to_enlarge(int rows) {
@@ -371,13 +434,33 @@ class TerminalDisplay : public LiveDisplay {
       in.add_key(event.key);
       return;
     }
+    if (blocks_) {
+      // The wheel turns the pages of the picture; the program does not see it.
+      terminal::Pixel at = pages_.pointer(event.col, event.row);
+      in.add_pointer(at.x, at.y);
+      in.add_buttons(event.buttons);
+      if (event.wheel != 0) pages_.turn(event.wheel);
+      return;
+    }
     terminal::Pixel at = terminal::pointer_pixel(event.col, event.row, adapter().cell_height_px());
     in.add_pointer(at.x, at.y);
     in.add_buttons(event.buttons);
     in.add_wheel(event.wheel);
   }
 
+  // What a page of blocks was drawn for, beside the text memory and font it showed.
+  struct BlockFrame {
+    int left = 0, top = 0, page = 0, count = 0, cols = 0, lines = 0;
+    bool blink = false, phase = false;
+    bool operator==(const BlockFrame&) const = default;
+  };
+
   terminal::ConsoleFont console_font_;
+  bool blocks_ = false;  // a font of the program's own that the terminal cannot load is in block 0
+  terminal::BlockPages pages_;
+  bool blocks_due_ = false;  // the blocks to be drawn again, whatever changed
+  BlockFrame drawn_frame_;
+  uint8_t drawn_font_[256 * kGlyphStride]{};
   SCREEN* screen_ = nullptr;
   bool open_ = false;
   struct sigaction old_resize_ {};
