@@ -24,12 +24,15 @@ constexpr uint64_t kOn = 0;           // both blink phases on
 constexpr uint64_t kOff = 600;        // frame 42: cursor on again, text blink off
 constexpr uint64_t kCursorOff = 300;  // frame 21: cursor off, text blink on
 
-// An adapter of the given mode with every cell a blank on black and a few test glyphs.
+// An adapter of the given mode with every cell a blank on black and a few test glyphs, drawn
+// in cells `dots` pixels wide.
 struct Screen {
   std::unique_ptr<Adapter> adapter = std::make_unique<Adapter>();
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(platform::kScreenWidthPx * platform::kScreenHeightPx);
+  int dots = 8;
+  std::vector<uint32_t> pixels;
 
-  explicit Screen(Mode mode) {
+  explicit Screen(Mode mode, int cell_dots = 8)
+      : dots(cell_dots), pixels(platform::picture_width_px(cell_dots) * platform::kScreenHeightPx) {
     adapter->mode = mode;
     adapter->cursor_shape = 0x2000;
     // Code 1: a frame with a diagonal; code 2: each scan line's number in its low bits.
@@ -43,15 +46,15 @@ struct Screen {
     adapter->text[(row - 1) * 160 + (col - 1) * 2] = code;
     adapter->text[(row - 1) * 160 + (col - 1) * 2 + 1] = attribute;
   }
-  void render(uint64_t time_ms) { platform::render(*adapter, time_ms, pixels.data()); }
+  void render(uint64_t time_ms) { platform::render(*adapter, time_ms, pixels.data(), dots); }
 
   // The cell's pixels as palette indexes in hex, a line a scan line.
   std::string cell(int col, int row) const {
     int height = adapter->cell_height_px();
     std::string picture;
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        uint32_t rgb = pixels[((row - 1) * height + y) * platform::kScreenWidthPx + (col - 1) * 8 + x];
+      for (int x = 0; x < dots; ++x) {
+        uint32_t rgb = pixels[((row - 1) * height + y) * platform::picture_width_px(dots) + (col - 1) * dots + x];
         int index = 0;
         while (index < 16 && kPalette[index] != rgb) ++index;
         picture += index < 16 ? "0123456789ABCDEF"[index] : '?';
@@ -120,6 +123,36 @@ TEST(Renderer, CellInTextMode3ShowsSixteenLinesOfItsGlyph) {
             "EEEE1111\n");
   // Rows 3 of 16 lines start at pixel row 32: the cell below holds the blank.
   EXPECT_EQ(screen.cell(3, 3), lines("00000000", 16));
+}
+
+// In 9-dot cells the box-drawing line joins the next cell through the ninth column, while a
+// letter keeps a column of background after its eighth.
+TEST(Renderer, NinthDotRepeatsTheEighthForLineDrawingOnly) {
+  Screen screen(Mode::text80x50, 9);
+  const uint8_t line[8] = {0, 0, 0, 0xFF, 0, 0, 0, 0};
+  const uint8_t letter[8] = {0xC3, 0xC3, 0xC3, 0xFF, 0xC3, 0xC3, 0xC3, 0x00};
+  std::memcpy(screen.glyph(0xC4), line, 8);
+  std::memcpy(screen.glyph('H'), letter, 8);
+  screen.put(3, 2, 0xC4, 0x1E);
+  screen.put(4, 2, 'H', 0x1E);
+  screen.render(kOn);
+  EXPECT_EQ(screen.cell(3, 2), lines("111111111", 3) + "EEEEEEEEE\n" + lines("111111111", 4));
+  EXPECT_EQ(screen.cell(4, 2),
+            lines("EE1111EE1", 3) + "EEEEEEEE1\n" + lines("EE1111EE1", 3) + "111111111\n");
+  EXPECT_EQ(screen.cell(5, 2), lines("000000000", 8));
+  EXPECT_EQ(screen.cell(2, 2), lines("000000000", 8));
+  // The range of the codes that join: C0h to DFh.
+  struct Case {
+    uint8_t code;
+    const char* line;
+  };
+  for (const Case& c : {Case{0xBF, "1111111E1"}, Case{0xC0, "1111111EE"}, Case{0xDF, "1111111EE"},
+                        Case{0xE0, "1111111E1"}}) {
+    std::fill_n(screen.glyph(c.code), 8, 0x01);
+    screen.put(10, 10, c.code, 0x1E);
+    screen.render(kOn);
+    EXPECT_EQ(screen.cell(10, 10), lines(c.line, 8)) << std::hex << int(c.code);
+  }
 }
 
 // The last cell of each mode ends at the last pixel of the 640 x 400 screen.
@@ -253,14 +286,17 @@ TEST(Renderer, CursorOutsideTheScreenDrawsNothing) {
 
 // The picture worked out pixel by pixel, the plain way: the reference for the renderer's
 // vectorised cell loop and for the incremental renderer.
-std::vector<uint32_t> reference_picture(const Adapter& a, uint64_t time_ms) {
-  std::vector<uint32_t> pixels(platform::kScreenWidthPx * platform::kScreenHeightPx);
+std::vector<uint32_t> reference_picture(const Adapter& a, uint64_t time_ms, int dots = 8) {
+  const int width = platform::picture_width_px(dots);
+  std::vector<uint32_t> pixels(width * platform::kScreenHeightPx);
   const int height = a.cell_height_px();
   for (int y = 0; y < platform::kScreenHeightPx; ++y) {
-    for (int x = 0; x < platform::kScreenWidthPx; ++x) {
-      const int col = x / 8, row = y / height, line = y % height;
+    for (int x = 0; x < width; ++x) {
+      const int col = x / dots, row = y / height, line = y % height;
       const uint8_t code = a.text[(row * 80 + col) * 2], attribute = a.text[(row * 80 + col) * 2 + 1];
-      const bool bit = a.font[0][code * platform::kGlyphStride + line] & (0x80 >> (x % 8));
+      // The ninth dot is the eighth's for the line-drawing codes, else background.
+      const int dot = x % dots == 8 ? (code >= 0xC0 && code <= 0xDF ? 7 : -1) : x % dots;
+      const bool bit = dot >= 0 && (a.font[0][code * platform::kGlyphStride + line] & (0x80 >> dot));
       const int back = a.blink ? (attribute >> 4) & 7 : attribute >> 4;
       const bool hidden = a.blink && (attribute & 0x80) && !platform::blink_phase_on(time_ms);
       int colour = bit && !hidden ? attribute & 15 : back;
@@ -268,7 +304,7 @@ std::vector<uint32_t> reference_picture(const Adapter& a, uint64_t time_ms) {
       if (a.cursor_visible() && platform::cursor_phase_on(time_ms) && col == a.cursor_col - 1 &&
           row == a.cursor_row - 1 && line >= first && line <= last)
         colour = attribute & 15;
-      pixels[y * platform::kScreenWidthPx + x] = kPalette[colour];
+      pixels[y * width + x] = kPalette[colour];
     }
   }
   return pixels;
@@ -292,24 +328,26 @@ TEST(Renderer, WholeScreensMatchThePixelByPixelReference) {
     bool blink;
     uint16_t cursor_shape;
     uint64_t time_ms;
+    int dots = 8;
   };
   const Case cases[] = {
-      {Mode::text80x50, false, 0x0304, kOn}, {Mode::text80x50, true, 0x0007, kOn},
-      {Mode::text80x50, true, 0x0007, kOff}, {Mode::text80x50, true, 0x0304, kCursorOff},
-      {Mode::text3, true, 0x0D0E, kOn},      {Mode::text3, true, 0x000F, kOff},
-      {Mode::text3, false, 0x2000, kOn},
+      {Mode::text80x50, false, 0x0304, kOn},    {Mode::text80x50, true, 0x0007, kOn},
+      {Mode::text80x50, true, 0x0007, kOff},    {Mode::text80x50, true, 0x0304, kCursorOff},
+      {Mode::text3, true, 0x0D0E, kOn},         {Mode::text3, true, 0x000F, kOff},
+      {Mode::text3, false, 0x2000, kOn},        {Mode::text80x50, true, 0x0007, kOff, 9},
+      {Mode::text3, true, 0x0D0E, kOn, 9},      {Mode::text3, false, 0x000F, kCursorOff, 9},
   };
   std::mt19937 random(17);
   for (const Case& c : cases) {
-    Screen screen(c.mode);
+    Screen screen(c.mode, c.dots);
     fill_at_random(*screen.adapter, random);
     screen.adapter->blink = c.blink;
     screen.adapter->cursor_shape = c.cursor_shape;
     screen.adapter->cursor_col = 80;
     screen.adapter->cursor_row = screen.adapter->rows();
     screen.render(c.time_ms);
-    EXPECT_EQ(differing_pixels(reference_picture(*screen.adapter, c.time_ms), screen.pixels.data()), 0u)
-        << "mode " << int(c.mode) << ", blink " << c.blink << ", cursor " << std::hex << c.cursor_shape
+    EXPECT_EQ(differing_pixels(reference_picture(*screen.adapter, c.time_ms, c.dots), screen.pixels.data()), 0u)
+        << c.dots << " dots, mode " << int(c.mode) << ", blink " << c.blink << ", cursor " << std::hex << c.cursor_shape
         << std::dec << " at " << c.time_ms << " ms";
   }
 }
@@ -442,6 +480,31 @@ TEST(IncrementalRenderer, GivesTheChangedCellsAsFewSmallRectangles) {
   // A change of mode: the whole screen.
   screen.adapter->mode = Mode::text3;
   EXPECT_EQ(renderer.update(*screen.adapter, kOn), (std::vector<PixelRect>{{0, 0, 640, 400}}));
+}
+
+// In 9-dot cells a change gives the 9-pixel cells it touches; a change of the cells' width
+// redraws the whole picture, in its new width, as render() draws it.
+TEST(IncrementalRenderer, FollowsTheWidthOfTheCells) {
+  using platform::PixelRect;
+  Screen eight(Mode::text80x50, 8), nine(Mode::text80x50, 9);
+  std::mt19937 random(9);
+  fill_at_random(*nine.adapter, random);
+  *eight.adapter = *nine.adapter;
+  platform::Renderer renderer;
+  EXPECT_EQ(renderer.update(*nine.adapter, kOn, 9), (std::vector<PixelRect>{{0, 0, 720, 400}}));
+  EXPECT_EQ(renderer.width_px(), 720);
+  nine.render(kOn);
+  EXPECT_EQ(differing_pixels(nine.pixels, renderer.pixels()), 0u);
+  for (Screen* screen : {&nine, &eight}) screen->put(40, 25, 0xC4, 0x1E), screen->put(41, 25, 0xC4, 0x1E);
+  EXPECT_EQ(renderer.update(*nine.adapter, kOn, 9), (std::vector<PixelRect>{{351, 192, 18, 8}}));
+  nine.render(kOn);
+  EXPECT_EQ(differing_pixels(nine.pixels, renderer.pixels()), 0u);
+  EXPECT_EQ(renderer.update(*eight.adapter, kOn, 8), (std::vector<PixelRect>{{0, 0, 640, 400}}));
+  EXPECT_EQ(renderer.width_px(), 640);
+  eight.render(kOn);
+  EXPECT_EQ(differing_pixels(eight.pixels, renderer.pixels()), 0u);
+  EXPECT_EQ(renderer.update(*eight.adapter, kOn, 8), (std::vector<PixelRect>{}));
+  EXPECT_EQ(renderer.update(*nine.adapter, kOn, 9), (std::vector<PixelRect>{{0, 0, 720, 400}}));
 }
 
 // Every target pixel inside the scaled box, and only those, takes the screen pixel it lies
