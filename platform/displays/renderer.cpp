@@ -358,27 +358,31 @@ inline uint32_t blend(uint32_t a, uint32_t b, unsigned weight) {
 
 }  // namespace
 
-// Target pixel i has its centre at (i + 1/2) x prescaled / target in the picture scaled up by
-// whole pixels; taken half a pixel back, the whole part is the first prescaled pixel it reads
-// and the rest the share of the next, computed in whole numbers. Two prescaled pixels of one
-// source pixel blend to that pixel, so only pixels across an edge of source pixels blend.
+// Scaled up by whole pixels and then smoothly down to the target, each target pixel is the
+// average of the source it covers, which is what is computed here, in whole numbers. Enlarged,
+// target pixel i covers source from i x source / target to (i + 1) x source / target, less
+// than one source pixel: one source pixel whole, or two across the edge between them, the next
+// weighted by its share. Reduced (a window smaller than 1x), a target pixel takes the two
+// source pixels about its centre, linearly.
 AxisStretch stretch_axis(int source_px, int target_px) {
   AxisStretch axis;
   axis.source_px = source_px;
   if (source_px <= 0 || target_px <= 0) return axis;
   axis.from.resize(target_px);
   axis.weight.resize(target_px);
-  const long long whole = std::max(1, target_px / source_px);
-  const long long prescaled = source_px * whole;
-  const long long twice_target = 2LL * target_px;
+  const long long source = source_px, target = target_px;
   for (int i = 0; i < target_px; ++i) {
-    const long long centre = std::max(0LL, (2LL * i + 1) * prescaled - target_px);
-    long long at = centre / twice_target, rest = centre % twice_target;
-    if (at >= prescaled - 1) at = prescaled - 1, rest = 0;
-    int first = static_cast<int>(at / whole);
-    const int next = static_cast<int>((at + 1) / whole);
-    int weight = next == first ? 0 : static_cast<int>((rest * 256 + target_px) / twice_target);
-    if (weight >= 256) first = next, weight = 0;
+    int first = 0, weight = 0;
+    if (target >= source) {
+      first = static_cast<int>(i * source / target);
+      const long long beyond = (i + 1) * source - (first + 1) * target;  // in target / source pixels
+      if (beyond > 0) weight = static_cast<int>((beyond * 256 + source / 2) / source);
+    } else {
+      const long long centre = std::max(0LL, (2LL * i + 1) * source - target);  // twice target units
+      first = static_cast<int>(std::min(centre / (2 * target), source - 1));
+      if (first < source_px - 1) weight = static_cast<int>((centre % (2 * target)) * 256 / (2 * target));
+    }
+    if (weight >= 256) ++first, weight = 0;
     axis.from[i] = first;
     axis.weight[i] = static_cast<uint16_t>(weight);
   }

@@ -105,10 +105,10 @@ struct PixelTarget {
 void scale_into(const uint32_t* screen, const PixelRect& box, int scale, PixelTarget target, int offset_x,
                 int offset_y, int screen_width_px = kScreenWidthPx);
 
-// How `source_px` pixels along one axis are drawn over `target_px`: scaled up by the largest
-// whole number of pixels that fits first, then smoothly (linearly) to the final size, so
-// that each edge between two source pixels is blended over one target pixel at most and the
-// glyphs' pixels stay sharp. At a whole scale no pixel is blended.
+// How `source_px` pixels along one axis are drawn over `target_px`: as if scaled up by whole
+// pixels and then smoothly to the final size, each target pixel the average of the source it
+// covers. Enlarged, each edge between two source pixels is blended over one target pixel at
+// most and the glyphs' pixels stay sharp; at a whole scale no pixel is blended.
 struct AxisStretch {
   int source_px = 0;
   std::vector<int> from;         // each target pixel's first source pixel

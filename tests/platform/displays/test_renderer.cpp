@@ -544,6 +544,106 @@ TEST(ScaleInto, CopiesEachScreenPixelAsASquareOfTheTarget) {
   }
 }
 
+// A stretch keeps the glyphs' pixels sharp: at a whole scale nothing blends, and enlarged by
+// any factor each edge between two source pixels blends over one target pixel at most, so
+// that from twice the size up every source pixel shows unblended somewhere.
+TEST(StretchAxis, BlendsEachEdgeOverOnePixelAtMost) {
+  struct Case {
+    int source_px, target_px;
+  };
+  for (const Case c : {Case{400, 400}, Case{400, 800}, Case{720, 2160}, Case{400, 480}, Case{400, 540},
+                       Case{400, 960}, Case{400, 1080}, Case{400, 700}, Case{640, 933}}) {
+    SCOPED_TRACE(testing::Message() << c.source_px << " to " << c.target_px);
+    const platform::AxisStretch axis = platform::stretch_axis(c.source_px, c.target_px);
+    ASSERT_EQ(axis.from.size(), static_cast<size_t>(c.target_px));
+    EXPECT_EQ(axis.from.front(), 0);
+    EXPECT_EQ(axis.from.back(), c.source_px - 1);
+    EXPECT_EQ(axis.weight.back(), 0);
+    std::vector<int> blended(c.source_px), whole(c.source_px);
+    for (int i = 0; i < c.target_px; ++i) {
+      if (i > 0) ASSERT_LE(axis.from[i - 1], axis.from[i]);
+      ASSERT_LT(axis.weight[i], 256);
+      ++(axis.weight[i] ? blended : whole)[axis.from[i]];
+    }
+    const bool exact = c.target_px % c.source_px == 0;
+    for (int at = 0; at < c.source_px; ++at) {
+      ASSERT_LE(blended[at], exact ? 0 : 1) << "source pixel " << at;
+      if (c.target_px >= 2 * c.source_px) ASSERT_GE(whole[at], 1) << "source pixel " << at;
+    }
+  }
+}
+
+// reach() gives exactly the target pixels that read a source range, which are the ones a
+// change there must redraw.
+TEST(StretchAxis, ReachIsTheTargetPixelsThatReadASourceRange) {
+  const platform::AxisStretch axis = platform::stretch_axis(400, 540);
+  for (auto [first, count] : std::vector<std::pair<int, int>>{{0, 8}, {8, 8}, {392, 8}, {0, 400}, {200, 16}}) {
+    std::vector<int> want;
+    for (int i = 0; i < 540; ++i) {
+      const int a = axis.from[i], b = axis.weight[i] ? a + 1 : a;
+      if (b >= first && a < first + count) want.push_back(i);
+    }
+    const auto [begin, end] = axis.reach(first, count);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(begin, want.front()) << first << "+" << count;
+    EXPECT_EQ(end, want.back() + 1) << first << "+" << count;
+    EXPECT_EQ(static_cast<size_t>(end - begin), want.size()) << first << "+" << count;
+  }
+}
+
+// Drawn part by part, as the window draws the rectangles of changed cells, a stretched
+// picture is the same as drawn whole; at a whole scale across, each screen pixel is copied,
+// and down the 4:3 stretch shows a one-line rule at full strength or split over two lines.
+TEST(StretchInto, DrawsABoxAsTheWholePictureHasIt) {
+  std::vector<uint32_t> screen(720 * 400);
+  std::mt19937 random(26);
+  for (auto& pixel : screen) pixel = static_cast<uint32_t>(random()) & 0xFFFFFF;
+  const platform::AxisStretch across = platform::stretch_axis(720, 1440), down = platform::stretch_axis(400, 1080);
+  const int pitch = 1500, height = 1100, off_x = 30, off_y = 10;
+  std::vector<uint32_t> whole(pitch * height, 0xDEADBEEF), parts(pitch * height, 0xDEADBEEF);
+  platform::stretch_into(screen.data(), 720, across, down, {0, 0, 1440, 1080}, {whole.data(), pitch, height, pitch},
+                         off_x, off_y);
+  size_t copied_wrong = 0;
+  for (int y = 0; y < 1080; ++y)
+    if (down.weight[y] == 0)
+      for (int x = 0; x < 1440; ++x)
+        copied_wrong += whole[(off_y + y) * pitch + off_x + x] != screen[down.from[y] * 720 + x / 2];
+  EXPECT_EQ(copied_wrong, 0u);
+  size_t outside = 0, differing = 0;
+  const platform::PixelRect boxes[] = {{0, 0, 1440, 270}, {0, 270, 700, 810}, {700, 270, 740, 810}};
+  for (const platform::PixelRect& box : boxes)
+    platform::stretch_into(screen.data(), 720, across, down, box, {parts.data(), pitch, height, pitch}, off_x,
+                           off_y);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < pitch; ++x) {
+      const bool inside = x >= off_x && x < off_x + 1440 && y >= off_y && y < off_y + 1080;
+      outside += !inside && parts[y * pitch + x] != 0xDEADBEEF;
+      differing += parts[y * pitch + x] != whole[y * pitch + x];
+    }
+  EXPECT_EQ(outside, 0u);
+  EXPECT_EQ(differing, 0u);
+
+  // A white rule one line high on black, at each line of a cell: full white on the lines it
+  // covers whole, and where it is split, its two lines' shares add up to one line of white.
+  for (int row = 0; row < 16; ++row) {
+    std::vector<uint32_t> rule(720 * 400, 0);
+    std::fill_n(rule.begin() + (160 + row) * 720, 720, 0xFFFFFFu);
+    std::vector<uint32_t> out(1440 * 1080, 0x123456);
+    platform::stretch_into(rule.data(), 720, across, down, {0, 0, 1440, 1080}, {out.data(), 1440, 1080, 1440}, 0,
+                           0);
+    int white = 0, grey_total = 0, grey_lines = 0;
+    for (int y = 0; y < 1080; ++y) {
+      const uint32_t pixel = out[y * 1440 + 5];
+      ASSERT_EQ(pixel & 0xFF, pixel >> 16) << "not grey on line " << y;
+      if (pixel == 0xFFFFFF) ++white;
+      else if (pixel != 0) ++grey_lines, grey_total += pixel & 0xFF;
+    }
+    EXPECT_GE(white, 1) << "rule on line " << row;
+    EXPECT_LE(grey_lines, 2) << "rule on line " << row;
+    EXPECT_NEAR(white * 255 + grey_total, 2.7 * 255, 255) << "rule on line " << row;
+  }
+}
+
 class Png : public ::testing::Test {
  protected:
   std::filesystem::path dir =
