@@ -5,13 +5,16 @@
 // the scale chosen), and shows the screen at the largest whole scale that fits its drawable,
 // centred; smoothly fitted, the aspect kept, where not even 1x fits or a fit is asked for.
 // The drawable is the window surface, in the screen's own pixels on a high-DPI display, so the
-// picture is as sharp as the screen. Alt+Enter and F11 switch to fullscreen and back.
+// picture is as sharp as the screen. Alt+Enter and F11 switch to fullscreen and back. The
+// scales count in the picture's shown size: 720 x 400 in 9-dot cells, 640 x 480 or 720 x 540
+// at 4:3 (cell_dots(), true_aspect()); when either changes, the window takes the new size at
+// its scale and everything is drawn anew.
 //
 // Only the cells that show something else than at the last refresh are drawn (the Renderer
 // finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
 // the window surface and sent to the window system as a few small rectangles, so that a
 // moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
-// picture is drawn whole. Updates that follow one another within 16 ms are gathered into
+// picture is drawn whole, unless it is stretched to 4:3, which is drawn where the cells reach. Updates that follow one another within 16 ms are gathered into
 // one send (SendPacer, send_pacer.h). Every call from the program first takes the waiting
 // host events and refreshes. When the Pacer says the program has settled, the call sleeps
 // until input comes, the next blink or cursor phase of something shown is due or an end is
