@@ -403,11 +403,11 @@ void stretch_into(const uint32_t* screen, int screen_width_px, const AxisStretch
                   const AxisStretch& down, const PixelRect& box, PixelTarget target, int offset_x,
                   int offset_y) {
   const int left = std::max({box.x_px, -offset_x, 0});
-  const int right = std::min({box.x_px + box.width_px, target.width_px - offset_x,
-                              static_cast<int>(across.from.size())});
+  const int right =
+      std::min({box.x_px + box.width_px, target.width_px - offset_x, static_cast<int>(across.from.size())});
   const int top = std::max({box.y_px, -offset_y, 0});
-  const int bottom = std::min({box.y_px + box.height_px, target.height_px - offset_y,
-                               static_cast<int>(down.from.size())});
+  const int bottom =
+      std::min({box.y_px + box.height_px, target.height_px - offset_y, static_cast<int>(down.from.size())});
   if (left >= right || top >= bottom) return;
   const int width = right - left;
   std::vector<uint32_t> rows(2 * static_cast<size_t>(width));

@@ -30,7 +30,7 @@ std::string cell(const Picture& picture, int col, int row) {
 // the ninth column, a letter keeps it black, as the font's own glyphs have them.
 TEST(Cells, NineDotPreviewShowsTheNinthColumnAsAVga) {
   std::string font(4096, '\0');
-  font[0xC4 * 16 + 7] = font[0xC4 * 16 + 8] = static_cast<char>(0xFF);   // a double-thick rule
+  font[0xC4 * 16 + 7] = font[0xC4 * 16 + 8] = static_cast<char>(0xFF);  // a double-thick rule
   for (int line = 2; line < 14; ++line) font['H' * 16 + line] = static_cast<char>(0xC3);
   font['H' * 16 + 7] = static_cast<char>(0xFF);
   auto run = e2e::run({.args = {"/l:font", "--dots", "9"},
@@ -49,9 +49,8 @@ TEST(Cells, NineDotPreviewShowsTheNinthColumnAsAVga) {
     return out;
   };
   EXPECT_EQ(cell(picture, 37, 17), rows(".........", 7) + rows("#########", 2) + rows(".........", 7));
-  EXPECT_EQ(cell(picture, 41, 9),
-            rows(".........", 2) + rows("##....##.", 5) + rows("########.", 1) + rows("##....##.", 6) +
-                rows(".........", 2));
+  EXPECT_EQ(cell(picture, 41, 9), rows(".........", 2) + rows("##....##.", 5) + rows("########.", 1) +
+                                      rows("##....##.", 6) + rows(".........", 2));
 }
 
 // The width of the picture from --dots and MIRTAVON_DOTS, the command line first; --aspect and

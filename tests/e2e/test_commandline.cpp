@@ -113,7 +113,10 @@ TEST(CommandLine, OptionsThatEndTheProgram) {
       {{"--height", "14", "/?"}, 0, kHelp, ""},
       // --dots is checked as --height is, before any step; --aspect takes no value.
       {{"/?", "--dots", "10"}, 1, "", "mirtavon: --dots 10: not a width of cells (8 or 9)\n"},
-      {{"--dots", "9", "--aspect", "--dots", "8x", "/?"}, 1, "", "mirtavon: --dots 8x: not a width of cells (8 or 9)\n"},
+      {{"--dots", "9", "--aspect", "--dots", "8x", "/?"},
+       1,
+       "",
+       "mirtavon: --dots 8x: not a width of cells (8 or 9)\n"},
       {{"/l:bad", "--dots"}, 1, "", "mirtavon: --dots: needs a value\n"},
       {{"--dots", "9", "--aspect", "/?"}, 0, kHelp, ""},
   };
@@ -175,7 +178,9 @@ TEST(CommandLine, CellsFromTheEnvironment) {
       {"MIRTAVON_DOTS", "99", "mirtavon: MIRTAVON_DOTS=\"99\" is not a width of cells (8 or 9)\n"},
       {"MIRTAVON_ASPECT", "yes", "mirtavon: MIRTAVON_ASPECT=\"yes\" is not 0 or 1\n"},
       {"MIRTAVON_ASPECT", "10", "mirtavon: MIRTAVON_ASPECT=\"10\" is not 0 or 1\n"},
-      {"MIRTAVON_DOTS", "9", ""},   {"MIRTAVON_DOTS", "", ""},  {"MIRTAVON_ASPECT", "1", ""},
+      {"MIRTAVON_DOTS", "9", ""},
+      {"MIRTAVON_DOTS", "", ""},
+      {"MIRTAVON_ASPECT", "1", ""},
       {"MIRTAVON_ASPECT", "0", ""},
   };
   for (const Case& c : cases) {

@@ -123,8 +123,8 @@ int Placement::pixel_y(int window_y) const {
   return clip_y(pixel_at(window_y, window.height, drawable.height, offset_y, height_px, screen.height));
 }
 int Placement::window_x(int pixel_x) const {
-  return window_at(screen_x_of(pixel_x, cell_dots_of(screen)), window.width, drawable.width, offset_x, width_px,
-                   screen.width);
+  return window_at(screen_x_of(pixel_x, cell_dots_of(screen)), window.width, drawable.width, offset_x,
+                   width_px, screen.width);
 }
 int Placement::window_y(int pixel_y) const {
   return window_at(pixel_y, window.height, drawable.height, offset_y, height_px, screen.height);

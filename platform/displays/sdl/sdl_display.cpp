@@ -14,11 +14,12 @@
 // finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
 // the window surface and sent to the window system as a few small rectangles, so that a
 // moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
-// picture is drawn whole, unless it is stretched to 4:3, which is drawn where the cells reach. Updates that follow one another within 16 ms are gathered into
-// one send (SendPacer, send_pacer.h). Every call from the program first takes the waiting
-// host events and refreshes. When the Pacer says the program has settled, the call sleeps
-// until input comes, the next blink or cursor phase of something shown is due or an end is
-// asked for by a signal; with nothing on screen to change, with no timeout.
+// picture is drawn whole, unless it is stretched to 4:3, which is drawn where the cells reach.
+// Updates that follow one another within 16 ms are gathered into one send (SendPacer,
+// send_pacer.h). Every call from the program first takes the waiting host events and
+// refreshes. When the Pacer says the program has settled, the call sleeps until input comes, the next blink
+// or cursor phase of something shown is due or an end is asked for by a signal; with nothing on screen to
+// change, with no timeout.
 #include <SDL.h>
 
 #include <algorithm>
@@ -451,7 +452,8 @@ class SdlDisplay : public LiveDisplay {
     if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
       PixelTarget target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
                          surface->pitch / static_cast<int>(sizeof(uint32_t))};
-      scale_into(renderer_.pixels(), box, scale, target, placed_.offset_x, placed_.offset_y, picture_.screen.width);
+      scale_into(renderer_.pixels(), box, scale, target, placed_.offset_x, placed_.offset_y,
+                 picture_.screen.width);
       return;
     }
     if (!frame_) return;
@@ -475,9 +477,11 @@ class SdlDisplay : public LiveDisplay {
     if (out.width_px <= 0 || out.height_px <= 0) return;
     stretched_.resize(static_cast<size_t>(out.width_px) * out.height_px);
     stretch_into(screen, screen_width, across_, down_, out,
-                 PixelTarget{stretched_.data(), out.width_px, out.height_px, out.width_px}, -out.x_px, -out.y_px);
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(stretched_.data(), out.width_px, out.height_px, 32,
-                                                           out.width_px * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
+                 PixelTarget{stretched_.data(), out.width_px, out.height_px, out.width_px}, -out.x_px,
+                 -out.y_px);
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(stretched_.data(), out.width_px, out.height_px, 32,
+                                           out.width_px * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
     if (!from) return;
     SDL_Rect onto{placed_.offset_x + out.x_px, placed_.offset_y + out.y_px, out.width_px, out.height_px};
     SDL_BlitSurface(from, nullptr, surface, &onto);

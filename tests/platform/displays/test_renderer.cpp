@@ -54,7 +54,8 @@ struct Screen {
     std::string picture;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < dots; ++x) {
-        uint32_t rgb = pixels[((row - 1) * height + y) * platform::picture_width_px(dots) + (col - 1) * dots + x];
+        uint32_t rgb =
+            pixels[((row - 1) * height + y) * platform::picture_width_px(dots) + (col - 1) * dots + x];
         int index = 0;
         while (index < 16 && kPalette[index] != rgb) ++index;
         picture += index < 16 ? "0123456789ABCDEF"[index] : '?';
@@ -137,8 +138,7 @@ TEST(Renderer, NinthDotRepeatsTheEighthForLineDrawingOnly) {
   screen.put(4, 2, 'H', 0x1E);
   screen.render(kOn);
   EXPECT_EQ(screen.cell(3, 2), lines("111111111", 3) + "EEEEEEEEE\n" + lines("111111111", 4));
-  EXPECT_EQ(screen.cell(4, 2),
-            lines("EE1111EE1", 3) + "EEEEEEEE1\n" + lines("EE1111EE1", 3) + "111111111\n");
+  EXPECT_EQ(screen.cell(4, 2), lines("EE1111EE1", 3) + "EEEEEEEE1\n" + lines("EE1111EE1", 3) + "111111111\n");
   EXPECT_EQ(screen.cell(5, 2), lines("000000000", 8));
   EXPECT_EQ(screen.cell(2, 2), lines("000000000", 8));
   // The range of the codes that join: C0h to DFh.
@@ -146,8 +146,8 @@ TEST(Renderer, NinthDotRepeatsTheEighthForLineDrawingOnly) {
     uint8_t code;
     const char* line;
   };
-  for (const Case& c : {Case{0xBF, "1111111E1"}, Case{0xC0, "1111111EE"}, Case{0xDF, "1111111EE"},
-                        Case{0xE0, "1111111E1"}}) {
+  for (const Case& c :
+       {Case{0xBF, "1111111E1"}, Case{0xC0, "1111111EE"}, Case{0xDF, "1111111EE"}, Case{0xE0, "1111111E1"}}) {
     std::fill_n(screen.glyph(c.code), 8, 0x01);
     screen.put(10, 10, c.code, 0x1E);
     screen.render(kOn);
@@ -331,11 +331,11 @@ TEST(Renderer, WholeScreensMatchThePixelByPixelReference) {
     int dots = 8;
   };
   const Case cases[] = {
-      {Mode::text80x50, false, 0x0304, kOn},    {Mode::text80x50, true, 0x0007, kOn},
-      {Mode::text80x50, true, 0x0007, kOff},    {Mode::text80x50, true, 0x0304, kCursorOff},
-      {Mode::text3, true, 0x0D0E, kOn},         {Mode::text3, true, 0x000F, kOff},
-      {Mode::text3, false, 0x2000, kOn},        {Mode::text80x50, true, 0x0007, kOff, 9},
-      {Mode::text3, true, 0x0D0E, kOn, 9},      {Mode::text3, false, 0x000F, kCursorOff, 9},
+      {Mode::text80x50, false, 0x0304, kOn}, {Mode::text80x50, true, 0x0007, kOn},
+      {Mode::text80x50, true, 0x0007, kOff}, {Mode::text80x50, true, 0x0304, kCursorOff},
+      {Mode::text3, true, 0x0D0E, kOn},      {Mode::text3, true, 0x000F, kOff},
+      {Mode::text3, false, 0x2000, kOn},     {Mode::text80x50, true, 0x0007, kOff, 9},
+      {Mode::text3, true, 0x0D0E, kOn, 9},   {Mode::text3, false, 0x000F, kCursorOff, 9},
   };
   std::mt19937 random(17);
   for (const Case& c : cases) {
@@ -346,9 +346,10 @@ TEST(Renderer, WholeScreensMatchThePixelByPixelReference) {
     screen.adapter->cursor_col = 80;
     screen.adapter->cursor_row = screen.adapter->rows();
     screen.render(c.time_ms);
-    EXPECT_EQ(differing_pixels(reference_picture(*screen.adapter, c.time_ms, c.dots), screen.pixels.data()), 0u)
-        << c.dots << " dots, mode " << int(c.mode) << ", blink " << c.blink << ", cursor " << std::hex << c.cursor_shape
-        << std::dec << " at " << c.time_ms << " ms";
+    EXPECT_EQ(differing_pixels(reference_picture(*screen.adapter, c.time_ms, c.dots), screen.pixels.data()),
+              0u)
+        << c.dots << " dots, mode " << int(c.mode) << ", blink " << c.blink << ", cursor " << std::hex
+        << c.cursor_shape << std::dec << " at " << c.time_ms << " ms";
   }
 }
 
@@ -577,7 +578,8 @@ TEST(StretchAxis, BlendsEachEdgeOverOnePixelAtMost) {
 // change there must redraw.
 TEST(StretchAxis, ReachIsTheTargetPixelsThatReadASourceRange) {
   const platform::AxisStretch axis = platform::stretch_axis(400, 540);
-  for (auto [first, count] : std::vector<std::pair<int, int>>{{0, 8}, {8, 8}, {392, 8}, {0, 400}, {200, 16}}) {
+  for (auto [first, count] :
+       std::vector<std::pair<int, int>>{{0, 8}, {8, 8}, {392, 8}, {0, 400}, {200, 16}}) {
     std::vector<int> want;
     for (int i = 0; i < 540; ++i) {
       const int a = axis.from[i], b = axis.weight[i] ? a + 1 : a;
@@ -598,11 +600,12 @@ TEST(StretchInto, DrawsABoxAsTheWholePictureHasIt) {
   std::vector<uint32_t> screen(720 * 400);
   std::mt19937 random(26);
   for (auto& pixel : screen) pixel = static_cast<uint32_t>(random()) & 0xFFFFFF;
-  const platform::AxisStretch across = platform::stretch_axis(720, 1440), down = platform::stretch_axis(400, 1080);
+  const platform::AxisStretch across = platform::stretch_axis(720, 1440),
+                              down = platform::stretch_axis(400, 1080);
   const int pitch = 1500, height = 1100, off_x = 30, off_y = 10;
   std::vector<uint32_t> whole(pitch * height, 0xDEADBEEF), parts(pitch * height, 0xDEADBEEF);
-  platform::stretch_into(screen.data(), 720, across, down, {0, 0, 1440, 1080}, {whole.data(), pitch, height, pitch},
-                         off_x, off_y);
+  platform::stretch_into(screen.data(), 720, across, down, {0, 0, 1440, 1080},
+                         {whole.data(), pitch, height, pitch}, off_x, off_y);
   size_t copied_wrong = 0;
   for (int y = 0; y < 1080; ++y)
     if (down.weight[y] == 0)
@@ -629,14 +632,16 @@ TEST(StretchInto, DrawsABoxAsTheWholePictureHasIt) {
     std::vector<uint32_t> rule(720 * 400, 0);
     std::fill_n(rule.begin() + (160 + row) * 720, 720, 0xFFFFFFu);
     std::vector<uint32_t> out(1440 * 1080, 0x123456);
-    platform::stretch_into(rule.data(), 720, across, down, {0, 0, 1440, 1080}, {out.data(), 1440, 1080, 1440}, 0,
-                           0);
+    platform::stretch_into(rule.data(), 720, across, down, {0, 0, 1440, 1080}, {out.data(), 1440, 1080, 1440},
+                           0, 0);
     int white = 0, grey_total = 0, grey_lines = 0;
     for (int y = 0; y < 1080; ++y) {
       const uint32_t pixel = out[y * 1440 + 5];
       ASSERT_EQ(pixel & 0xFF, pixel >> 16) << "not grey on line " << y;
-      if (pixel == 0xFFFFFF) ++white;
-      else if (pixel != 0) ++grey_lines, grey_total += pixel & 0xFF;
+      if (pixel == 0xFFFFFF)
+        ++white;
+      else if (pixel != 0)
+        ++grey_lines, grey_total += pixel & 0xFF;
     }
     EXPECT_GE(white, 1) << "rule on line " << row;
     EXPECT_LE(grey_lines, 2) << "rule on line " << row;

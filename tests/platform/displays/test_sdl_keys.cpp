@@ -10,8 +10,8 @@ using platform::Key;
 using platform::sdl::codes_for_text;
 using platform::sdl::fitting_scale;
 using platform::sdl::key_for_press;
-using platform::sdl::place_screen;
 using platform::sdl::picture_for;
+using platform::sdl::place_screen;
 using platform::sdl::Placement;
 using platform::sdl::Size;
 using platform::sdl::toggles_fullscreen;
@@ -286,9 +286,9 @@ TEST(SdlPointer, PositionsOverNineDotCellsAndAt43LandInTheCellUnderThem) {
     int dots;
     bool aspect;
   } placements[] = {
-      {{720, 400}, {720, 400}, false, 9, false},     {{1460, 820}, {1460, 820}, false, 9, false},
-      {{640, 480}, {640, 480}, false, 8, true},      {{1440, 1080}, {1440, 1080}, false, 9, true},
-      {{1000, 700}, {1000, 700}, true, 9, true},     {{720, 540}, {1440, 1080}, false, 9, true},
+      {{720, 400}, {720, 400}, false, 9, false}, {{1460, 820}, {1460, 820}, false, 9, false},
+      {{640, 480}, {640, 480}, false, 8, true},  {{1440, 1080}, {1440, 1080}, false, 9, true},
+      {{1000, 700}, {1000, 700}, true, 9, true}, {{720, 540}, {1440, 1080}, false, 9, true},
   };
   for (const auto& at : placements) {
     Placement p = place_screen(at.window, at.drawable, at.fit, picture_for(at.dots, at.aspect));
