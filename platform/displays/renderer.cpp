@@ -74,10 +74,11 @@ template <int Dots>
 inline void draw_cell(const uint8_t* glyph, Colours c, int height, bool joins, uint32_t* __restrict out) {
   constexpr int kPitch = picture_width_px(Dots);
   const uint32_t back = c.back, diff = c.fore ^ c.back;
+  const uint32_t ninth = joins ? diff : 0;  // the eighth dot's colour difference, or none
   for (int line = 0; line < height; ++line, out += kPitch) {
     const uint32_t* __restrict mask = row_masks.mask[glyph[line]];
     for (int x = 0; x < 8; ++x) out[x] = back ^ (diff & mask[x]);
-    if constexpr (Dots == 9) out[8] = joins ? out[7] : back;
+    if constexpr (Dots == 9) out[8] = back ^ (ninth & mask[7]);
   }
 }
 
