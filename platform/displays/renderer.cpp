@@ -68,8 +68,9 @@ constexpr bool joins_right(uint8_t code) { return code >= 0xC0 && code <= 0xDF; 
 
 // One cell: `height` scan lines of its glyph, each 8 pixels picked from the two colours by
 // the row byte's mask, and in 9-dot cells a ninth: the eighth again where the glyph joins
-// the next cell, else background. Written as one blend of 8 lanes a line, which the compiler
-// turns into vector instructions.
+// the next cell, else background. The 8 dots are one blend of 8 lanes a line, which the
+// compiler turns into vector instructions for 8-dot cells; 9-dot cells, whose lines do not
+// start on a boundary of 8 lanes, are drawn faster as they come out than through a copy.
 template <int Dots>
 inline void draw_cell(const uint8_t* glyph, Colours c, int height, bool joins, uint32_t* __restrict out) {
   constexpr int kPitch = picture_width_px(Dots);
