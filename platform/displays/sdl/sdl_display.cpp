@@ -17,9 +17,9 @@
 // picture is drawn whole, unless it is stretched to 4:3, which is drawn where the cells reach.
 // Updates that follow one another within 16 ms are gathered into one send (SendPacer,
 // send_pacer.h). Every call from the program first takes the waiting host events and
-// refreshes. When the Pacer says the program has settled, the call sleeps until input comes, the next blink
-// or cursor phase of something shown is due or an end is asked for by a signal; with nothing on screen to
-// change, with no timeout.
+// refreshes. When the Pacer says the program has settled, the call sleeps until input comes,
+// the next blink or cursor phase of something shown is due or an end is asked for by a
+// signal; with nothing on screen to change, with no timeout.
 #include <SDL.h>
 
 #include <algorithm>
