@@ -29,12 +29,12 @@ std::unique_ptr<platform::Adapter> busy_screen(platform::Mode mode, int height) 
   return adapter;
 }
 
-void render_screen(benchmark::State& state, platform::Mode mode, int height) {
+void render_screen(benchmark::State& state, platform::Mode mode, int height, int dots = 8) {
   auto adapter = busy_screen(mode, height);
-  std::vector<uint32_t> pixels(platform::kScreenWidthPx * platform::kScreenHeightPx);
+  std::vector<uint32_t> pixels(platform::picture_width_px(dots) * platform::kScreenHeightPx);
   uint64_t time_ms = 0;
   for (auto _ : state) {
-    platform::render(*adapter, time_ms, pixels.data());
+    platform::render(*adapter, time_ms, pixels.data(), dots);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
     time_ms += 14;  // a frame at 70 Hz, so the blink phases come and go
@@ -44,6 +44,7 @@ void render_screen(benchmark::State& state, platform::Mode mode, int height) {
 
 void BM_Render80x50(benchmark::State& state) { render_screen(state, platform::Mode::text80x50, 8); }
 void BM_RenderTextMode3(benchmark::State& state) { render_screen(state, platform::Mode::text3, 16); }
+void BM_Render80x50NineDots(benchmark::State& state) { render_screen(state, platform::Mode::text80x50, 8, 9); }
 
 // The incremental renderer after one cell changed, as when the pointer moves onto a cell:
 // the change found, the cell drawn and its rectangle given.
@@ -94,5 +95,6 @@ BENCHMARK(BM_Memset1MB);
 BENCHMARK(BM_Memcpy1MB);
 BENCHMARK(BM_Render80x50);
 BENCHMARK(BM_RenderTextMode3);
+BENCHMARK(BM_Render80x50NineDots);
 BENCHMARK(BM_UpdateOneCell);
 BENCHMARK(BM_UpdateNothing);

@@ -13,7 +13,10 @@
 
 namespace {
 
-void BM_WindowOneCell(benchmark::State& state) {
+// The same with the picture stretched to 4:3 in 9-dot cells.
+void window_one_cell(benchmark::State& state, int dots, bool aspect) {
+  platform::set_cell_dots(dots);
+  platform::set_true_aspect(aspect);
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no X server: DISPLAY is not set");
     return;
@@ -35,6 +38,10 @@ void BM_WindowOneCell(benchmark::State& state) {
   window->close();
 }
 
+void BM_WindowOneCell(benchmark::State& state) { window_one_cell(state, 8, false); }
+void BM_WindowOneCellNineDotsAt43(benchmark::State& state) { window_one_cell(state, 9, true); }
+
 }  // namespace
 
 BENCHMARK(BM_WindowOneCell)->MeasureProcessCPUTime();
+BENCHMARK(BM_WindowOneCellNineDotsAt43)->MeasureProcessCPUTime();

@@ -186,7 +186,7 @@ fi
 # The window's cost of one changed cell, from the benchmark of the same build (its CPU time).
 bench_binary="$(dirname "$binary")/bench/mirtavon_bench"
 if [ -x "$bench_binary" ]; then
-  "$bench_binary" --benchmark_filter=BM_WindowOneCell --benchmark_repetitions=5 \
+  "$bench_binary" --benchmark_filter='BM_WindowOneCell$' --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '/_median"?,/ { us = $4 / 1000; printf "one changed cell rendered and presented: %.2f us of CPU, %s (under 10 us)\n", us, us < 10 ? "reached" : "not reached" }'
 else

@@ -1,7 +1,9 @@
 // The command line, read once by readoptions (options.cpp) and acted on here. A fault in the
 // arguments ends the program first, on standard error with exit code 1; "--convert" then
 // converts a font file and ends the program (convert.cpp); otherwise the height of fonts read
-// through FreeType is set before any font is read, and the editor's steps are done in order:
+// through FreeType is set before any font is read, "--dots" and "--aspect" choose how the
+// display shows the cells (over MIRTAVON_DOTS and MIRTAVON_ASPECT), and the editor's steps
+// are done in order:
 // help, version, reset ("/r", text mode 3) and "/t:" (load a font file into the adapter) end
 // the program; "/l:" (open a font file in the editor), "--scale N" and "--fit" (the window's
 // size) do their work and the next step follows. Nothing here opens the display, so the paths
@@ -113,6 +115,8 @@ void getargs(int argc, char** argv) {
   if (!options.error.empty()) refuse("mirtavon", options.error.c_str());
   if (options.convert) convert(options);
   importheight = options.height;
+  if (options.dots) platform::set_cell_dots(*options.dots);
+  if (options.aspect) platform::set_true_aspect(true);
   for (const ArgStep& step : options.steps) {
     if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
       std::strcpy(font::state.filename, step.name.c_str());

@@ -30,6 +30,16 @@ bool takeheight(const std::string& value, Options& options) {
   return true;
 }
 
+// "--dots VALUE": the width of the cells shown, or the error when VALUE is neither 8 nor 9.
+bool takedots(const std::string& value, Options& options) {
+  if (value != "8" && value != "9") {
+    options.error = "--dots " + value + ": not a width of cells (8 or 9)";
+    return false;
+  }
+  options.dots = std::stoi(value);
+  return true;
+}
+
 // "--scale VALUE" of a conversion: a whole number from 1 to 16, as strtol reads it.
 bool takepngscale(const std::string& value, Options& options) {
   char* end = nullptr;
@@ -71,16 +81,20 @@ void readrequest(int argc, const char* const* argv, Options& options) {
   if (options.request.files.size() != 2) options.error = "--convert: needs two files, IN and OUT";
 }
 
-// Every "--height" of the editor's command line with the argument after it, even where that
-// argument is the value of another option or follows a step that ends the program.
-void readheights(int argc, const char* const* argv, Options& options) {
+// Every "--height" and "--dots" of the editor's command line with the argument after it, and
+// every "--aspect", even where that argument is the value of another option or follows a step
+// that ends the program.
+void readsettings(int argc, const char* const* argv, Options& options) {
   for (int n = 1; n < argc; ++n) {
-    if (std::strcmp(argv[n], "--height") != 0) continue;
+    const bool height = std::strcmp(argv[n], "--height") == 0;
+    const bool dots = std::strcmp(argv[n], "--dots") == 0;
+    if (std::strcmp(argv[n], "--aspect") == 0) options.aspect = true;
+    if (!height && !dots) continue;
     if (n + 1 >= argc) {
-      options.error = "--height: needs a value";
+      options.error = std::string(argv[n]) + ": needs a value";
       return;
     }
-    if (!takeheight(argv[n + 1], options)) return;
+    if (!(height ? takeheight(argv[n + 1], options) : takedots(argv[n + 1], options))) return;
   }
 }
 
@@ -105,8 +119,8 @@ void readsteps(int argc, const char* const* argv, Options& options) {
   std::vector<ArgStep>& steps = options.steps;
   for (int n = 1; n < argc && (steps.empty() || !ends(steps.back().action)); ++n) {
     const char* argument = argv[n];
-    if (std::strcmp(argument, "--height") == 0) {
-      ++n;  // its value was taken by readheights
+    if (std::strcmp(argument, "--height") == 0 || std::strcmp(argument, "--dots") == 0) {
+      ++n;  // its value was taken by readsettings
       continue;
     }
     if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
@@ -137,7 +151,7 @@ Options readoptions(int argc, const char* const* argv) {
     readrequest(argc, argv, options);
     return options;
   }
-  readheights(argc, argv, options);
+  readsettings(argc, argv, options);
   if (options.error.empty()) readsteps(argc, argv, options);
   return options;
 }

@@ -1,8 +1,8 @@
-// The adapter as pixels. Each cell is 8 pixels wide (the 9th column of a real VGA is left
-// out, so that 80 columns make 640 pixels) and cell_height_px() scan lines high, drawn from
-// font block 0, which keeps 32 bytes a glyph. Colours come from the attribute byte through
-// the 16-colour palette; bit 7 is a bright background or blink. Timing follows a VGA at
-// 70 frames a second: the cursor turns over every 16 frames, blinking text every 32.
+// The adapter as pixels. Each cell is 8 pixels wide, so that 80 columns make 640 pixels, or 9
+// as on a VGA (720 pixels), and cell_height_px() scan lines high, drawn from font block 0,
+// which keeps 32 bytes a glyph. Colours come from the attribute byte through the 16-colour
+// palette; bit 7 is a bright background or blink. Timing follows a VGA at 70 frames a
+// second: the cursor turns over every 16 frames, blinking text every 32.
 #include "platform/displays/renderer.h"
 
 #include <png.h>
@@ -63,33 +63,53 @@ struct RowMasks {
 };
 const RowMasks row_masks;
 
+// The codes whose ninth column repeats the eighth in 9-dot cells: the line-drawing characters.
+constexpr bool joins_right(uint8_t code) { return code >= 0xC0 && code <= 0xDF; }
+
 // One cell: `height` scan lines of its glyph, each 8 pixels picked from the two colours by
-// the row byte's mask. Written as one blend of 8 lanes a line, which the compiler turns into
-// vector instructions.
-inline void draw_cell(const uint8_t* glyph, Colours c, int height, uint32_t* __restrict out) {
+// the row byte's mask, and in 9-dot cells a ninth: the eighth again where the glyph joins
+// the next cell, else background. The 8 dots are one blend of 8 lanes a line, which the
+// compiler turns into vector instructions for 8-dot cells; 9-dot cells, whose lines do not
+// start on a boundary of 8 lanes, are drawn faster as they come out than through a copy.
+template <int Dots>
+inline void draw_cell(const uint8_t* glyph, Colours c, int height, bool joins, uint32_t* __restrict out) {
+  constexpr int kPitch = picture_width_px(Dots);
   const uint32_t back = c.back, diff = c.fore ^ c.back;
-  for (int line = 0; line < height; ++line, out += kScreenWidthPx) {
+  const uint32_t ninth = joins ? diff : 0;  // the eighth dot's colour difference, or none
+  for (int line = 0; line < height; ++line, out += kPitch) {
     const uint32_t* __restrict mask = row_masks.mask[glyph[line]];
     for (int x = 0; x < 8; ++x) out[x] = back ^ (diff & mask[x]);
+    if constexpr (Dots == 9) out[8] = back ^ (ninth & mask[7]);
   }
 }
 
 // The cells whose flag is set, in the rows whose flag is set (every cell when `dirty` is null).
+template <int Dots>
 void draw_cells(const Adapter& adapter, const Colours colours[256], const bool* dirty, const bool* row_dirty,
                 uint32_t* pixels) {
+  constexpr int kPitch = picture_width_px(Dots);
   const int rows = adapter.rows();
   const int cell_height = adapter.cell_height_px();
   const uint8_t* font = adapter.font[0];
   for (int row = 0; row < rows; ++row) {
     if (row_dirty && !row_dirty[row]) continue;
     const uint8_t* cells = adapter.text + row * kColumns * 2;
-    uint32_t* top = pixels + row * cell_height * kScreenWidthPx;
+    uint32_t* top = pixels + row * cell_height * kPitch;
     for (int col = 0; col < kColumns; ++col) {
       if (dirty && !dirty[row * kColumns + col]) continue;
-      draw_cell(font + cells[col * 2] * kGlyphStride, colours[cells[col * 2 + 1]], cell_height,
-                top + col * 8);
+      const uint8_t code = cells[col * 2];
+      draw_cell<Dots>(font + code * kGlyphStride, colours[cells[col * 2 + 1]], cell_height, joins_right(code),
+                      top + col * Dots);
     }
   }
+}
+
+void draw_cells(const Adapter& adapter, const Colours colours[256], const bool* dirty, const bool* row_dirty,
+                uint32_t* pixels, int dots) {
+  if (dots == 9)
+    draw_cells<9>(adapter, colours, dirty, row_dirty, pixels);
+  else
+    draw_cells<8>(adapter, colours, dirty, row_dirty, pixels);
 }
 
 // Whether two rows of text differ. Every byte is compared, with no early exit: the 160 bytes
@@ -138,34 +158,40 @@ std::optional<CursorMark> cursor_mark(const Adapter& adapter, uint64_t time_ms) 
 
 namespace {
 
-void draw_cursor(const Adapter& adapter, const CursorMark& mark, uint32_t* pixels) {
+void draw_cursor(const Adapter& adapter, const CursorMark& mark, uint32_t* pixels, int dots) {
   const uint32_t fore = kPalette[adapter.text[(mark.row * kColumns + mark.col) * 2 + 1] & 15];
   const int cell_height = adapter.cell_height_px();
   for (int line = mark.first; line <= mark.last; ++line) {
-    uint32_t* out = pixels + (mark.row * cell_height + line) * kScreenWidthPx + mark.col * 8;
-    std::fill(out, out + 8, fore);
+    uint32_t* out = pixels + (mark.row * cell_height + line) * picture_width_px(dots) + mark.col * dots;
+    std::fill(out, out + dots, fore);
   }
 }
 
+int valid_dots(int dots) { return dots == 9 ? 9 : 8; }
+
 }  // namespace
 
-void render(const Adapter& adapter, uint64_t time_ms, uint32_t* pixels) {
-  draw_cells(adapter, colours_of(adapter, blink_phase_on(time_ms)), nullptr, nullptr, pixels);
-  if (auto mark = cursor_mark(adapter, time_ms)) draw_cursor(adapter, *mark, pixels);
+void render(const Adapter& adapter, uint64_t time_ms, uint32_t* pixels, int dots) {
+  dots = valid_dots(dots);
+  draw_cells(adapter, colours_of(adapter, blink_phase_on(time_ms)), nullptr, nullptr, pixels, dots);
+  if (auto mark = cursor_mark(adapter, time_ms)) draw_cursor(adapter, *mark, pixels, dots);
 }
 
-Renderer::Renderer() : pixels_(new uint32_t[kScreenWidthPx * kScreenHeightPx]) {
+Renderer::Renderer() : pixels_(new uint32_t[picture_width_px(kMostCellDots) * kScreenHeightPx]) {
   rects_.reserve(kTextBytes / 4);  // the most runs a screen can hold: every other cell
 }
 
-const std::vector<PixelRect>& Renderer::update(const Adapter& adapter, uint64_t time_ms) {
+const std::vector<PixelRect>& Renderer::update(const Adapter& adapter, uint64_t time_ms, int dots) {
   rects_.clear();
+  dots = valid_dots(dots);
+  const bool redraw_all = !have_frame_ || adapter.mode != mode_ || dots != dots_;
+  dots_ = dots;
   const int rows = adapter.rows();
   const int cell_height = adapter.cell_height_px();
   const bool blink_on = blink_phase_on(time_ms);
   const std::optional<CursorMark> cursor = cursor_mark(adapter, time_ms);
 
-  if (!have_frame_ || adapter.mode != mode_) {
+  if (redraw_all) {
     std::fill(std::begin(dirty_), std::end(dirty_), true);
     std::fill(std::begin(row_dirty_), std::end(row_dirty_), true);
   } else {
@@ -224,12 +250,12 @@ const std::vector<PixelRect>& Renderer::update(const Adapter& adapter, uint64_t 
   }
 
   if (std::find(row_dirty_, row_dirty_ + rows, true) != row_dirty_ + rows) {
-    draw_cells(adapter, colours_of(adapter, blink_on), dirty_, row_dirty_, pixels_.get());
+    draw_cells(adapter, colours_of(adapter, blink_on), dirty_, row_dirty_, pixels_.get(), dots);
     if (cursor && row_dirty_[cursor->row] && dirty_[cursor->row * kColumns + cursor->col])
-      draw_cursor(adapter, *cursor, pixels_.get());
+      draw_cursor(adapter, *cursor, pixels_.get(), dots);
   }
 
-  if (!have_frame_ || adapter.mode != mode_) {
+  if (redraw_all) {
     std::memcpy(text_, adapter.text, kTextBytes);
     std::memcpy(font_, adapter.font[0], sizeof font_);
   }
@@ -262,7 +288,7 @@ void Renderer::collect_rects(int rows, int cell_height) {
       }
       int first = col;
       while (col < kColumns && dirty[col]) ++col;
-      PixelRect run{first * 8, row * cell_height, (col - first) * 8, cell_height};
+      PixelRect run{first * dots_, row * cell_height, (col - first) * dots_, cell_height};
       int extended = -1;
       for (int n = 0; n < above_count && extended < 0; ++n) {
         PixelRect& box = rects_[above[n]];
@@ -296,7 +322,7 @@ void Renderer::collect_rects(int rows, int cell_height) {
 // Each target row of a screen row is the screen row with every pixel repeated `scale` times;
 // the first is built pixel by pixel and the others are copies of it.
 void scale_into(const uint32_t* screen, const PixelRect& box, int scale, PixelTarget target, int offset_x,
-                int offset_y) {
+                int offset_y, int screen_width_px) {
   // The target pixels the box covers, clipped into the target.
   const int left = std::max(offset_x + box.x_px * scale, 0);
   const int right = std::min(offset_x + (box.x_px + box.width_px) * scale, target.width_px);
@@ -306,7 +332,7 @@ void scale_into(const uint32_t* screen, const PixelRect& box, int scale, PixelTa
   const size_t row_bytes = static_cast<size_t>(right - left) * sizeof(uint32_t);
   for (int y = top; y < bottom;) {
     const int screen_y = (y - offset_y) / scale;
-    const uint32_t* from = screen + screen_y * kScreenWidthPx;
+    const uint32_t* from = screen + screen_y * screen_width_px;
     uint32_t* first = target.pixels + static_cast<ptrdiff_t>(y) * target.pitch_px;
     if (scale == 2 && (left - offset_x) % 2 == 0 && (right - left) % 2 == 0) {
       const uint32_t* pixel = from + (left - offset_x) / 2;
@@ -319,6 +345,107 @@ void scale_into(const uint32_t* screen, const PixelRect& box, int scale, PixelTa
     for (++y; y < last; ++y)
       std::memcpy(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch_px + left, first + left,
                   row_bytes);
+  }
+}
+
+namespace {
+
+// `a` with `weight` 256ths of `b`, channel by channel: red and blue in one step, green in another.
+inline uint32_t blend(uint32_t a, uint32_t b, unsigned weight) {
+  const unsigned keep = 256 - weight;
+  const uint32_t red_blue = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8) & 0xFF00FF;
+  const uint32_t green = (((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8) & 0x00FF00;
+  return red_blue | green;
+}
+
+}  // namespace
+
+// Scaled up by whole pixels and then smoothly down to the target, each target pixel is the
+// average of the source it covers, which is what is computed here, in whole numbers. Enlarged,
+// target pixel i covers source from i x source / target to (i + 1) x source / target, less
+// than one source pixel: one source pixel whole, or two across the edge between them, the next
+// weighted by its share. Reduced (a window smaller than 1x), a target pixel takes the two
+// source pixels about its centre, linearly.
+AxisStretch stretch_axis(int source_px, int target_px) {
+  AxisStretch axis;
+  axis.source_px = source_px;
+  if (source_px <= 0 || target_px <= 0) return axis;
+  axis.from.resize(target_px);
+  axis.weight.resize(target_px);
+  const long long source = source_px, target = target_px;
+  for (int i = 0; i < target_px; ++i) {
+    int first = 0, weight = 0;
+    if (target >= source) {
+      first = static_cast<int>(i * source / target);
+      const long long beyond = (i + 1) * source - (first + 1) * target;  // in target / source pixels
+      if (beyond > 0) weight = static_cast<int>((beyond * 256 + source / 2) / source);
+    } else {
+      const long long centre = std::max(0LL, (2LL * i + 1) * source - target);  // twice target units
+      first = static_cast<int>(std::min(centre / (2 * target), source - 1));
+      if (first < source_px - 1) weight = static_cast<int>((centre % (2 * target)) * 256 / (2 * target));
+    }
+    if (weight >= 256) ++first, weight = 0;
+    axis.from[i] = first;
+    axis.weight[i] = static_cast<uint16_t>(weight);
+  }
+  return axis;
+}
+
+std::pair<int, int> AxisStretch::reach(int first, int count) const {
+  const int last = first + count - 1;
+  auto begin = std::lower_bound(from.begin(), from.end(), first - 1);
+  while (begin != from.end() && *begin == first - 1 && weight[begin - from.begin()] == 0) ++begin;
+  auto end = std::upper_bound(from.begin(), from.end(), last);
+  return {static_cast<int>(begin - from.begin()), static_cast<int>(std::max(begin, end) - from.begin())};
+}
+
+// Each target row is a blend of two source rows stretched across; the two are kept from one
+// target row to the next, which mostly reads the same ones.
+void stretch_into(const uint32_t* screen, int screen_width_px, const AxisStretch& across,
+                  const AxisStretch& down, const PixelRect& box, PixelTarget target, int offset_x,
+                  int offset_y) {
+  const int left = std::max({box.x_px, -offset_x, 0});
+  const int right =
+      std::min({box.x_px + box.width_px, target.width_px - offset_x, static_cast<int>(across.from.size())});
+  const int top = std::max({box.y_px, -offset_y, 0});
+  const int bottom =
+      std::min({box.y_px + box.height_px, target.height_px - offset_y, static_cast<int>(down.from.size())});
+  if (left >= right || top >= bottom) return;
+  const int width = right - left;
+  std::vector<uint32_t> rows(2 * static_cast<size_t>(width));
+  uint32_t* upper = rows.data();
+  uint32_t* lower = rows.data() + width;
+  int upper_row = -1, lower_row = -1;
+  auto stretch_row = [&](int source_row, uint32_t* out) {
+    const uint32_t* from = screen + static_cast<ptrdiff_t>(source_row) * screen_width_px;
+    for (int x = left; x < right; ++x) {
+      const int at = across.from[x];
+      const unsigned weight = across.weight[x];
+      out[x - left] = weight ? blend(from[at], from[at + 1], weight) : from[at];
+    }
+  };
+  for (int y = top; y < bottom; ++y) {
+    const int first = down.from[y];
+    const unsigned weight = down.weight[y];
+    if (first != upper_row) {
+      if (first == lower_row) {
+        std::swap(upper, lower);
+        std::swap(upper_row, lower_row);
+      } else {
+        stretch_row(first, upper);
+        upper_row = first;
+      }
+    }
+    uint32_t* out = target.pixels + static_cast<ptrdiff_t>(offset_y + y) * target.pitch_px + offset_x + left;
+    if (weight == 0) {
+      std::memcpy(out, upper, static_cast<size_t>(width) * sizeof(uint32_t));
+      continue;
+    }
+    if (lower_row != first + 1) {
+      stretch_row(first + 1, lower);
+      lower_row = first + 1;
+    }
+    for (int x = 0; x < width; ++x) out[x] = blend(upper[x], lower[x], weight);
   }
 }
 

@@ -22,11 +22,15 @@ const std::string kHelp =
     "--fit          :  Fit the screen smoothly to any size of the window\n"
     "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n"
     "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n"
+    "--dots D       :  Show cells 8 or 9 dots wide (9: 720 x 400, as a VGA)\n"
+    "--aspect       :  Show the screen at 4:3, as a VGA monitor did\n"
     "\n"
     "MIRTAVON  :  ENVIRONMENT VARIABLES\n\n"
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n"
     "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n"
     "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n"
+    "MIRTAVON_DOTS               :  The cells' width (8 or 9) where --dots is not given\n"
+    "MIRTAVON_ASPECT             :  1: the screen at 4:3, as --aspect\n"
     "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n"
     "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n"
     "\n\n";
@@ -107,6 +111,14 @@ TEST(CommandLine, OptionsThatEndTheProgram) {
       {{"/l:bad", "--scale", "0"}, 1, "", "Not a font file: bad.vgx\n"},
       {{"/?", "--height", "12"}, 1, "", "mirtavon: --height 12: not a height (8, 14 or 16)\n"},
       {{"--height", "14", "/?"}, 0, kHelp, ""},
+      // --dots is checked as --height is, before any step; --aspect takes no value.
+      {{"/?", "--dots", "10"}, 1, "", "mirtavon: --dots 10: not a width of cells (8 or 9)\n"},
+      {{"--dots", "9", "--aspect", "--dots", "8x", "/?"},
+       1,
+       "",
+       "mirtavon: --dots 8x: not a width of cells (8 or 9)\n"},
+      {{"/l:bad", "--dots"}, 1, "", "mirtavon: --dots: needs a value\n"},
+      {{"--dots", "9", "--aspect", "/?"}, 0, kHelp, ""},
   };
   for (const Ending& c : cases) {
     std::string shown;
@@ -152,6 +164,32 @@ TEST(CommandLine, ScaleFromTheEnvironment) {
   auto good = e2e::run({.args = {"/?"}, .env = {{"MIRTAVON_SCALE", "16"}}});
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.out, kHelp);
+}
+
+// MIRTAVON_DOTS and MIRTAVON_ASPECT are checked at start as MIRTAVON_SCALE is; empty is unset.
+TEST(CommandLine, CellsFromTheEnvironment) {
+  struct Case {
+    const char* name;
+    const char* value;
+    std::string err;  // empty: the value is taken
+  };
+  const Case cases[] = {
+      {"MIRTAVON_DOTS", "7", "mirtavon: MIRTAVON_DOTS=\"7\" is not a width of cells (8 or 9)\n"},
+      {"MIRTAVON_DOTS", "99", "mirtavon: MIRTAVON_DOTS=\"99\" is not a width of cells (8 or 9)\n"},
+      {"MIRTAVON_ASPECT", "yes", "mirtavon: MIRTAVON_ASPECT=\"yes\" is not 0 or 1\n"},
+      {"MIRTAVON_ASPECT", "10", "mirtavon: MIRTAVON_ASPECT=\"10\" is not 0 or 1\n"},
+      {"MIRTAVON_DOTS", "9", ""},
+      {"MIRTAVON_DOTS", "", ""},
+      {"MIRTAVON_ASPECT", "1", ""},
+      {"MIRTAVON_ASPECT", "0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    auto run = e2e::run({.args = {"/?"}, .env = {{c.name, c.value}}});
+    EXPECT_EQ(run.status, c.err.empty() ? 0 : 1);
+    EXPECT_EQ(run.out, c.err.empty() ? kHelp : "");
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 TEST(CommandLine, TestingAFontWithoutMemoryForItsBlockSaysSo) {

@@ -43,10 +43,13 @@ std::string tagof(font::Format format) {
 }
 
 // Options in one line: "error: ..." (with "convert " first for a conversion's), else the
-// height and the conversion's request or the editor's steps, "action(name)".
+// height (the cells' width and the aspect where given) and the conversion's request or the
+// editor's steps, "action(name)".
 std::string describe(const editor::Options& options) {
   if (!options.error.empty()) return (options.convert ? "convert error: " : "error: ") + options.error;
   std::string text = "height " + std::to_string(options.height);
+  if (options.dots) text += " dots " + std::to_string(*options.dots);
+  if (options.aspect) text += " aspect";
   if (options.convert) {
     text += " convert";
     for (const std::string& file : options.request.files) text += " " + file;
@@ -124,6 +127,25 @@ TEST(Options, EveryHeightIsCheckedBeforeAnyStep) {
 
 // "--convert" anywhere makes every argument the conversion's: options with their values in
 // order, the rest files; the first fault in order is reported.
+// "--dots" is read as "--height" is, before any step and wherever it stands, the last one
+// counting; "--aspect" takes no value and is no step.
+TEST(Options, DotsAndAspectAreReadBeforeAnyStep) {
+  check({
+      {{"--dots", "9", "/l:a"}, "height 16 dots 9 open(a.vgx)"},
+      {{"/l:a", "--dots", "9", "--dots", "8"}, "height 16 dots 8 open(a.vgx)"},
+      {{"/?", "--aspect", "--dots", "9"}, "height 16 dots 9 aspect help"},
+      {{"--aspect", "--scale", "1", "--fit"}, "height 16 aspect scale(1) fit"},
+      {{"--height", "8", "--dots", "9"}, "height 8 dots 9"},
+      {{"/?", "--dots", "16"}, "error: --dots 16: not a width of cells (8 or 9)"},
+      {{"--dots", "09"}, "error: --dots 09: not a width of cells (8 or 9)"},
+      {{"--dots", "--aspect"}, "error: --dots --aspect: not a width of cells (8 or 9)"},
+      {{"/r", "--dots"}, "error: --dots: needs a value"},
+      {{"--dots", "7", "--height", "12"}, "error: --dots 7: not a width of cells (8 or 9)"},
+      {{"--height", "12", "--dots", "7"}, "error: --height 12: not a height (8, 14 or 16)"},
+      {{"--scale", "--dots", "9"}, "height 16 dots 9 scale(--dots)"},
+  });
+}
+
 TEST(Options, AConversionTakesEveryArgument) {
   check({
       {{"--convert", "a", "b"}, "height 16 convert a b"},

@@ -71,10 +71,13 @@ bool write_screen(const char* path) {
   return static_cast<bool>(out);
 }
 
+// The picture in the cells' width of the moment (640 or 720 x 400), never stretched to 4:3:
+// a script compares its pixels one for one.
 bool write_picture(const char* path, uint64_t time_ms) {
-  std::vector<uint32_t> pixels(kScreenWidthPx * kScreenHeightPx);
-  render(adapter(), time_ms, pixels.data());
-  return write_png(path, pixels.data(), kScreenWidthPx, kScreenHeightPx);
+  const int dots = cell_dots();
+  std::vector<uint32_t> pixels(picture_width_px(dots) * kScreenHeightPx);
+  render(adapter(), time_ms, pixels.data(), dots);
+  return write_png(path, pixels.data(), picture_width_px(dots), kScreenHeightPx);
 }
 
 class HeadlessDisplay : public Display {

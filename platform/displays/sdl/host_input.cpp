@@ -104,50 +104,72 @@ int window_at(int pixel, int window_units, int drawable_px, int offset, int pict
 
 }  // namespace
 
+namespace {
+
+// The 8-dot mouse pixel of a pixel of cells `dots` wide, and back: the cell is kept, and its
+// pixels are spread over the 8 (the back way gives the first pixel that maps to it).
+int mouse_x(int screen_x, int dots) { return screen_x / dots * 8 + screen_x % dots * 8 / dots; }
+int screen_x_of(int mouse_x, int dots) { return mouse_x / 8 * dots + (mouse_x % 8 * dots + 7) / 8; }
+
+int cell_dots_of(Size screen) { return std::max(1, screen.width / kColumns); }
+
+}  // namespace
+
 int Placement::pixel_x(int window_x) const {
-  return clip_x(pixel_at(window_x, window.width, drawable.width, offset_x, width_px, kScreenWidthPx));
+  const int x = pixel_at(window_x, window.width, drawable.width, offset_x, width_px, screen.width);
+  return clip_x(mouse_x(std::clamp(x, 0, screen.width - 1), cell_dots_of(screen)));
 }
 int Placement::pixel_y(int window_y) const {
-  return clip_y(pixel_at(window_y, window.height, drawable.height, offset_y, height_px, kScreenHeightPx));
+  return clip_y(pixel_at(window_y, window.height, drawable.height, offset_y, height_px, screen.height));
 }
 int Placement::window_x(int pixel_x) const {
-  return window_at(pixel_x, window.width, drawable.width, offset_x, width_px, kScreenWidthPx);
+  return window_at(screen_x_of(pixel_x, cell_dots_of(screen)), window.width, drawable.width, offset_x,
+                   width_px, screen.width);
 }
 int Placement::window_y(int pixel_y) const {
-  return window_at(pixel_y, window.height, drawable.height, offset_y, height_px, kScreenHeightPx);
+  return window_at(pixel_y, window.height, drawable.height, offset_y, height_px, screen.height);
 }
 
-Placement place_screen(Size window, Size drawable, bool fit) {
+Picture picture_for(int dots, bool aspect) {
+  Picture picture;
+  picture.screen = {kColumns * (dots == 9 ? 9 : 8), kScreenHeightPx};
+  picture.shown = picture.screen;
+  if (aspect) picture.shown.height = picture.screen.width * 3 / 4;
+  return picture;
+}
+
+Placement place_screen(Size window, Size drawable, bool fit, Picture picture) {
   Placement p;
   p.window = window;
   p.drawable = drawable;
-  int whole = std::min(drawable.width / kScreenWidthPx, drawable.height / kScreenHeightPx);
+  p.screen = picture.screen;
+  const Size shown = picture.shown;
+  int whole = std::min(drawable.width / shown.width, drawable.height / shown.height);
   if (whole >= 1 && !fit) {
     p.scale = whole;
-    p.width_px = kScreenWidthPx * whole;
-    p.height_px = kScreenHeightPx * whole;
+    p.width_px = shown.width * whole;
+    p.height_px = shown.height * whole;
   } else {
-    // The screen's aspect kept: the side that is the shorter in that aspect decides.
-    if (1LL * drawable.width * kScreenHeightPx <= 1LL * drawable.height * kScreenWidthPx) {
+    // The shown aspect kept: the side that is the shorter in that aspect decides.
+    if (1LL * drawable.width * shown.height <= 1LL * drawable.height * shown.width) {
       p.width_px = drawable.width;
-      p.height_px = drawable.width * kScreenHeightPx / kScreenWidthPx;
+      p.height_px = drawable.width * shown.height / shown.width;
     } else {
       p.height_px = drawable.height;
-      p.width_px = drawable.height * kScreenWidthPx / kScreenHeightPx;
+      p.width_px = drawable.height * shown.width / shown.height;
     }
     p.width_px = std::max(1, p.width_px);
     p.height_px = std::max(1, p.height_px);
-    bool exact =
-        p.width_px % kScreenWidthPx == 0 && p.height_px == p.width_px / kScreenWidthPx * kScreenHeightPx;
-    p.scale = exact ? p.width_px / kScreenWidthPx : 0;
+    bool exact = p.width_px % shown.width == 0 && p.height_px == p.width_px / shown.width * shown.height;
+    p.scale = exact ? p.width_px / shown.width : 0;
   }
   p.offset_x = (drawable.width - p.width_px) / 2;
   p.offset_y = (drawable.height - p.height_px) / 2;
   return p;
 }
 
-int fitting_scale(Size area) {
-  return std::max(1, std::min(area.width / kScreenWidthPx, area.height / kScreenHeightPx));
+int fitting_scale(Size area, Size shown) {
+  return std::max(1, std::min(area.width / shown.width, area.height / shown.height));
 }
 
 }  // namespace platform::sdl

@@ -5,17 +5,21 @@
 // the scale chosen), and shows the screen at the largest whole scale that fits its drawable,
 // centred; smoothly fitted, the aspect kept, where not even 1x fits or a fit is asked for.
 // The drawable is the window surface, in the screen's own pixels on a high-DPI display, so the
-// picture is as sharp as the screen. Alt+Enter and F11 switch to fullscreen and back.
+// picture is as sharp as the screen. Alt+Enter and F11 switch to fullscreen and back. The
+// scales count in the picture's shown size: 720 x 400 in 9-dot cells, 640 x 480 or 720 x 540
+// at 4:3 (cell_dots(), true_aspect()); when either changes, the window takes the new size at
+// its scale and everything is drawn anew.
 //
 // Only the cells that show something else than at the last refresh are drawn (the Renderer
 // finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
 // the window surface and sent to the window system as a few small rectangles, so that a
 // moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
-// picture is drawn whole. Updates that follow one another within 16 ms are gathered into
-// one send (SendPacer, send_pacer.h). Every call from the program first takes the waiting
-// host events and refreshes. When the Pacer says the program has settled, the call sleeps
-// until input comes, the next blink or cursor phase of something shown is due or an end is
-// asked for by a signal; with nothing on screen to change, with no timeout.
+// picture is drawn whole, unless it is stretched to 4:3, which is drawn where the cells reach.
+// Updates that follow one another within 16 ms are gathered into one send (SendPacer,
+// send_pacer.h). Every call from the program first takes the waiting host events and
+// refreshes. When the Pacer says the program has settled, the call sleeps until input comes,
+// the next blink or cursor phase of something shown is due or an end is asked for by a
+// signal; with nothing on screen to change, with no timeout.
 #include <SDL.h>
 
 #include <algorithm>
@@ -101,12 +105,11 @@ class SdlDisplay : public LiveDisplay {
                                kScreenHeightPx,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return fail(why);
+    picture_ = sdl::picture_for(cell_dots(), true_aspect());
     size_to_display();
     SDL_ShowWindow(window_);
-    // SDL only reads the pixels of a blit's source. The window surface is taken at the first frame.
-    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(renderer_.pixels()), kScreenWidthPx,
-                                                kScreenHeightPx, 32, kScreenWidthPx * sizeof(uint32_t),
-                                                SDL_PIXELFORMAT_RGB888);
+    // The window surface is taken at the first frame.
+    frame_ = make_frame();
     if (!frame_) return fail(why);
     system_ = sdl::window_system(window_);
     SDL_ShowCursor(SDL_DISABLE);
@@ -174,12 +177,42 @@ class SdlDisplay : public LiveDisplay {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     sdl::Size room{usable.w - left - right, usable.h - top - bottom};
-    int scale = window_choice().scale.value_or(known ? sdl::fitting_scale(room) : 1);
-    int width = kScreenWidthPx * scale, height = kScreenHeightPx * scale;
+    int scale = window_choice().scale.value_or(known ? sdl::fitting_scale(room, picture_.shown) : 1);
+    int width = picture_.shown.width * scale, height = picture_.shown.height * scale;
     SDL_SetWindowSize(window_, width, height);
     if (known)
       SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (room.width - width) / 2),
                             usable.y + top + std::max(0, (room.height - height) / 2));
+  }
+
+  // The renderer's pixels as a surface, as wide as the picture. SDL only reads the pixels of a
+  // blit's source.
+  SDL_Surface* make_frame() {
+    const sdl::Size screen = picture_.screen;
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(renderer_.pixels()), screen.width,
+                                              screen.height, 32, screen.width * sizeof(uint32_t),
+                                              SDL_PIXELFORMAT_RGB888);
+  }
+
+  // The cells' width or the aspect changed since the last refresh: the frame takes the new
+  // width, the window the new size at the whole scale it had (unless it is fullscreen or
+  // maximised, or the picture is fitted to it), on the same centre, and all is drawn anew.
+  void follow_picture() {
+    const sdl::Picture now = sdl::picture_for(cell_dots(), true_aspect());
+    if (now == picture_) return;
+    const sdl::Picture was = std::exchange(picture_, now);
+    if (frame_) SDL_FreeSurface(frame_);
+    frame_ = make_frame();
+    resized_ = true;
+    if (window_choice().fit || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)))
+      return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+    const int scale = sdl::fitting_scale({width, height}, was.shown);
+    const int new_width = now.shown.width * scale, new_height = now.shown.height * scale;
+    SDL_SetWindowSize(window_, new_width, new_height);
+    SDL_SetWindowPosition(window_, x + (width - new_width) / 2, y + (height - new_height) / 2);
   }
 
   // Fullscreen at the desktop's own resolution, and back to the window's size and place before
@@ -282,7 +315,7 @@ class SdlDisplay : public LiveDisplay {
     }
   }
 
-  // A window position into the 640 x 400 space.
+  // A window position into the mouse's 640 x 400 space.
   void move_to(int window_x, int window_y) {
     sdl::Placement at = placement();
     input().add_pointer(at.pixel_x(window_x), at.pixel_y(window_y));
@@ -295,7 +328,7 @@ class SdlDisplay : public LiveDisplay {
     SDL_GetWindowSize(window_, &window.width, &window.height);
     sdl::Size drawable = window;
     if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) drawable = {surface->w, surface->h};
-    return sdl::place_screen(window, drawable, window_choice().fit);
+    return sdl::place_screen(window, drawable, window_choice().fit, picture_);
   }
 
   // Until the blink or cursor phase next changes, while something shown depends on one.
@@ -305,36 +338,39 @@ class SdlDisplay : public LiveDisplay {
   }
 
   // Draws into the window the cells that show something else than at the last refresh, each
-  // run of them scaled into the window surface, and sends them to the window system as
-  // rectangles of their own. While input streams in, the SendPacer may hold them; they go
-  // with a later send. The window surface is taken only for the first frame, and of it only
-  // what the screen does not cover is cleared.
+  // run of them scaled (or stretched to 4:3) into the window surface, and sends them to the
+  // window system as rectangles of their own. While input streams in, the SendPacer may hold
+  // them; they go with a later send. The window surface is taken only for the first frame, and
+  // of it only what the screen does not cover is cleared.
   void refresh() override {
     if (!window_) return;
+    follow_picture();
     const uint64_t now = now_ms();
-    const std::vector<PixelRect>& changed = renderer_.update(adapter(), now);
+    const std::vector<PixelRect>& changed =
+        renderer_.update(adapter(), now, picture_.screen.width / kColumns);
     if (changed.empty() && !resized_ && !exposed_) {
       if (send_pacer_.due(now)) send_held(now);
       return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    // A smoothly fitted picture has no whole pixels to update a rectangle of: it is drawn whole.
-    if (resized_ || !painted_ || (!changed.empty() && placed_.scale == 0)) {
-      placed_ = placement();
+    // A smoothly fitted picture of square pixels has no whole pixels to update a rectangle of:
+    // it is drawn whole. A stretched one is drawn where its rectangles reach.
+    const bool whole = placed_.scale == 0 && !picture_.stretched();
+    if (resized_ || !painted_ || (!changed.empty() && whole)) {
+      place();
       surface = SDL_GetWindowSurface(window_);
       if (!surface) return;
       draw_whole(surface);
       send_whole(now);
     } else if (!changed.empty()) {
-      const int scale = placed_.scale;
       const SDL_Rect window{0, 0, surface->w, surface->h};
       for (const PixelRect& box : changed) {
-        SDL_Rect onto{placed_.offset_x + box.x_px * scale, placed_.offset_y + box.y_px * scale,
-                      box.width_px * scale, box.height_px * scale};
+        const PixelRect out = shown_box(box);
+        SDL_Rect onto{placed_.offset_x + out.x_px, placed_.offset_y + out.y_px, out.width_px, out.height_px};
         SDL_Rect shown;
         if (!SDL_IntersectRect(&onto, &window, &shown)) continue;
-        blit_scaled(surface, box);
+        draw_box(surface, box, out);
         held_.push_back(shown);
       }
       if (exposed_)
@@ -347,6 +383,33 @@ class SdlDisplay : public LiveDisplay {
     resized_ = exposed_ = false;
     painted_ = true;
     if (!traced_) trace_first_frame();
+  }
+
+  // Where the picture goes now; a stretched picture's pixels are mapped to the frame's anew.
+  void place() {
+    placed_ = placement();
+    if (!picture_.stretched()) return;
+    across_ = stretch_axis(picture_.screen.width, placed_.width_px);
+    down_ = stretch_axis(picture_.screen.height, placed_.height_px);
+  }
+
+  // The pixels of the picture (from its top left) that show `box` of the frame.
+  PixelRect shown_box(const PixelRect& box) const {
+    if (picture_.stretched()) {
+      const auto [left, right] = across_.reach(box.x_px, box.width_px);
+      const auto [top, bottom] = down_.reach(box.y_px, box.height_px);
+      return {left, top, right - left, bottom - top};
+    }
+    const int scale = placed_.scale;
+    return {box.x_px * scale, box.y_px * scale, box.width_px * scale, box.height_px * scale};
+  }
+
+  // `box` of the frame into the window surface, where it shows as `out` of the picture.
+  void draw_box(SDL_Surface* surface, const PixelRect& box, const PixelRect& out) {
+    if (picture_.stretched())
+      draw_stretched(surface, out);
+    else
+      blit_scaled(surface, box);
   }
 
   // Sends the rectangles drawn since the last send.
@@ -372,8 +435,12 @@ class SdlDisplay : public LiveDisplay {
   void draw_whole(SDL_Surface* surface) {
     SDL_Rect onto{placed_.offset_x, placed_.offset_y, placed_.width_px, placed_.height_px};
     clear_around(surface, onto);
-    if (placed_.scale > 0)
-      blit_scaled(surface, PixelRect{0, 0, kScreenWidthPx, kScreenHeightPx});
+    if (picture_.stretched())
+      draw_stretched(surface, PixelRect{0, 0, placed_.width_px, placed_.height_px});
+    else if (placed_.scale > 0)
+      blit_scaled(surface, PixelRect{0, 0, picture_.screen.width, picture_.screen.height});
+    else if (!frame_)
+      return;
     else if (SDL_SoftStretchLinear(frame_, nullptr, surface, &onto) != 0)
       SDL_BlitScaled(frame_, nullptr, surface, &onto);
   }
@@ -385,13 +452,40 @@ class SdlDisplay : public LiveDisplay {
     if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
       PixelTarget target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
                          surface->pitch / static_cast<int>(sizeof(uint32_t))};
-      scale_into(renderer_.pixels(), box, scale, target, placed_.offset_x, placed_.offset_y);
+      scale_into(renderer_.pixels(), box, scale, target, placed_.offset_x, placed_.offset_y,
+                 picture_.screen.width);
       return;
     }
+    if (!frame_) return;
     SDL_Rect from{box.x_px, box.y_px, box.width_px, box.height_px};
     SDL_Rect onto{placed_.offset_x + box.x_px * scale, placed_.offset_y + box.y_px * scale,
                   box.width_px * scale, box.height_px * scale};
     SDL_BlitScaled(frame_, &from, surface, &onto);
+  }
+
+  // `out` of the picture stretched to 4:3 into the window surface: straight into it where it
+  // has the frame's format, else through a buffer of the frame's format that SDL converts.
+  void draw_stretched(SDL_Surface* surface, const PixelRect& out) {
+    const uint32_t* screen = renderer_.pixels();
+    const int screen_width = picture_.screen.width;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
+      PixelTarget target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                         surface->pitch / static_cast<int>(sizeof(uint32_t))};
+      stretch_into(screen, screen_width, across_, down_, out, target, placed_.offset_x, placed_.offset_y);
+      return;
+    }
+    if (out.width_px <= 0 || out.height_px <= 0) return;
+    stretched_.resize(static_cast<size_t>(out.width_px) * out.height_px);
+    stretch_into(screen, screen_width, across_, down_, out,
+                 PixelTarget{stretched_.data(), out.width_px, out.height_px, out.width_px}, -out.x_px,
+                 -out.y_px);
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(stretched_.data(), out.width_px, out.height_px, 32,
+                                           out.width_px * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
+    if (!from) return;
+    SDL_Rect onto{placed_.offset_x + out.x_px, placed_.offset_y + out.y_px, out.width_px, out.height_px};
+    SDL_BlitSurface(from, nullptr, surface, &onto);
+    SDL_FreeSurface(from);
   }
 
   // Clears the parts of the window surface outside `screen` (black bars beside or below it).
@@ -430,6 +524,9 @@ class SdlDisplay : public LiveDisplay {
   std::vector<SDL_Rect> held_;    // window rectangles drawn and not yet sent
   sdl::SendPacer send_pacer_;     // when drawn rectangles go to the window system
   sdl::Placement placed_;         // where the whole frame was last drawn
+  sdl::Picture picture_;          // the cells' width and aspect it was drawn in
+  AxisStretch across_, down_;     // how a stretched picture's pixels map to the frame's
+  std::vector<uint32_t> stretched_;  // stretched pixels on their way to a surface of another format
   bool painted_ = false;          // the window has had a whole frame
   SDL_Rect windowed_{};           // the window's place and size before fullscreen
   bool resized_ = false;

@@ -24,12 +24,15 @@ constexpr uint64_t kOn = 0;           // both blink phases on
 constexpr uint64_t kOff = 600;        // frame 42: cursor on again, text blink off
 constexpr uint64_t kCursorOff = 300;  // frame 21: cursor off, text blink on
 
-// An adapter of the given mode with every cell a blank on black and a few test glyphs.
+// An adapter of the given mode with every cell a blank on black and a few test glyphs, drawn
+// in cells `dots` pixels wide.
 struct Screen {
   std::unique_ptr<Adapter> adapter = std::make_unique<Adapter>();
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(platform::kScreenWidthPx * platform::kScreenHeightPx);
+  int dots = 8;
+  std::vector<uint32_t> pixels;
 
-  explicit Screen(Mode mode) {
+  explicit Screen(Mode mode, int cell_dots = 8)
+      : dots(cell_dots), pixels(platform::picture_width_px(cell_dots) * platform::kScreenHeightPx) {
     adapter->mode = mode;
     adapter->cursor_shape = 0x2000;
     // Code 1: a frame with a diagonal; code 2: each scan line's number in its low bits.
@@ -43,15 +46,16 @@ struct Screen {
     adapter->text[(row - 1) * 160 + (col - 1) * 2] = code;
     adapter->text[(row - 1) * 160 + (col - 1) * 2 + 1] = attribute;
   }
-  void render(uint64_t time_ms) { platform::render(*adapter, time_ms, pixels.data()); }
+  void render(uint64_t time_ms) { platform::render(*adapter, time_ms, pixels.data(), dots); }
 
   // The cell's pixels as palette indexes in hex, a line a scan line.
   std::string cell(int col, int row) const {
     int height = adapter->cell_height_px();
     std::string picture;
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        uint32_t rgb = pixels[((row - 1) * height + y) * platform::kScreenWidthPx + (col - 1) * 8 + x];
+      for (int x = 0; x < dots; ++x) {
+        uint32_t rgb =
+            pixels[((row - 1) * height + y) * platform::picture_width_px(dots) + (col - 1) * dots + x];
         int index = 0;
         while (index < 16 && kPalette[index] != rgb) ++index;
         picture += index < 16 ? "0123456789ABCDEF"[index] : '?';
@@ -120,6 +124,35 @@ TEST(Renderer, CellInTextMode3ShowsSixteenLinesOfItsGlyph) {
             "EEEE1111\n");
   // Rows 3 of 16 lines start at pixel row 32: the cell below holds the blank.
   EXPECT_EQ(screen.cell(3, 3), lines("00000000", 16));
+}
+
+// In 9-dot cells the box-drawing line joins the next cell through the ninth column, while a
+// letter keeps a column of background after its eighth.
+TEST(Renderer, NinthDotRepeatsTheEighthForLineDrawingOnly) {
+  Screen screen(Mode::text80x50, 9);
+  const uint8_t line[8] = {0, 0, 0, 0xFF, 0, 0, 0, 0};
+  const uint8_t letter[8] = {0xC3, 0xC3, 0xC3, 0xFF, 0xC3, 0xC3, 0xC3, 0x00};
+  std::memcpy(screen.glyph(0xC4), line, 8);
+  std::memcpy(screen.glyph('H'), letter, 8);
+  screen.put(3, 2, 0xC4, 0x1E);
+  screen.put(4, 2, 'H', 0x1E);
+  screen.render(kOn);
+  EXPECT_EQ(screen.cell(3, 2), lines("111111111", 3) + "EEEEEEEEE\n" + lines("111111111", 4));
+  EXPECT_EQ(screen.cell(4, 2), lines("EE1111EE1", 3) + "EEEEEEEE1\n" + lines("EE1111EE1", 3) + "111111111\n");
+  EXPECT_EQ(screen.cell(5, 2), lines("000000000", 8));
+  EXPECT_EQ(screen.cell(2, 2), lines("000000000", 8));
+  // The range of the codes that join: C0h to DFh.
+  struct Case {
+    uint8_t code;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{0xBF, "1111111E1"}, Case{0xC0, "1111111EE"}, Case{0xDF, "1111111EE"}, Case{0xE0, "1111111E1"}}) {
+    std::fill_n(screen.glyph(c.code), 8, 0x01);
+    screen.put(10, 10, c.code, 0x1E);
+    screen.render(kOn);
+    EXPECT_EQ(screen.cell(10, 10), lines(c.line, 8)) << std::hex << int(c.code);
+  }
 }
 
 // The last cell of each mode ends at the last pixel of the 640 x 400 screen.
@@ -253,14 +286,17 @@ TEST(Renderer, CursorOutsideTheScreenDrawsNothing) {
 
 // The picture worked out pixel by pixel, the plain way: the reference for the renderer's
 // vectorised cell loop and for the incremental renderer.
-std::vector<uint32_t> reference_picture(const Adapter& a, uint64_t time_ms) {
-  std::vector<uint32_t> pixels(platform::kScreenWidthPx * platform::kScreenHeightPx);
+std::vector<uint32_t> reference_picture(const Adapter& a, uint64_t time_ms, int dots = 8) {
+  const int width = platform::picture_width_px(dots);
+  std::vector<uint32_t> pixels(width * platform::kScreenHeightPx);
   const int height = a.cell_height_px();
   for (int y = 0; y < platform::kScreenHeightPx; ++y) {
-    for (int x = 0; x < platform::kScreenWidthPx; ++x) {
-      const int col = x / 8, row = y / height, line = y % height;
+    for (int x = 0; x < width; ++x) {
+      const int col = x / dots, row = y / height, line = y % height;
       const uint8_t code = a.text[(row * 80 + col) * 2], attribute = a.text[(row * 80 + col) * 2 + 1];
-      const bool bit = a.font[0][code * platform::kGlyphStride + line] & (0x80 >> (x % 8));
+      // The ninth dot is the eighth's for the line-drawing codes, else background.
+      const int dot = x % dots == 8 ? (code >= 0xC0 && code <= 0xDF ? 7 : -1) : x % dots;
+      const bool bit = dot >= 0 && (a.font[0][code * platform::kGlyphStride + line] & (0x80 >> dot));
       const int back = a.blink ? (attribute >> 4) & 7 : attribute >> 4;
       const bool hidden = a.blink && (attribute & 0x80) && !platform::blink_phase_on(time_ms);
       int colour = bit && !hidden ? attribute & 15 : back;
@@ -268,7 +304,7 @@ std::vector<uint32_t> reference_picture(const Adapter& a, uint64_t time_ms) {
       if (a.cursor_visible() && platform::cursor_phase_on(time_ms) && col == a.cursor_col - 1 &&
           row == a.cursor_row - 1 && line >= first && line <= last)
         colour = attribute & 15;
-      pixels[y * platform::kScreenWidthPx + x] = kPalette[colour];
+      pixels[y * width + x] = kPalette[colour];
     }
   }
   return pixels;
@@ -292,25 +328,28 @@ TEST(Renderer, WholeScreensMatchThePixelByPixelReference) {
     bool blink;
     uint16_t cursor_shape;
     uint64_t time_ms;
+    int dots = 8;
   };
   const Case cases[] = {
       {Mode::text80x50, false, 0x0304, kOn}, {Mode::text80x50, true, 0x0007, kOn},
       {Mode::text80x50, true, 0x0007, kOff}, {Mode::text80x50, true, 0x0304, kCursorOff},
       {Mode::text3, true, 0x0D0E, kOn},      {Mode::text3, true, 0x000F, kOff},
-      {Mode::text3, false, 0x2000, kOn},
+      {Mode::text3, false, 0x2000, kOn},     {Mode::text80x50, true, 0x0007, kOff, 9},
+      {Mode::text3, true, 0x0D0E, kOn, 9},   {Mode::text3, false, 0x000F, kCursorOff, 9},
   };
   std::mt19937 random(17);
   for (const Case& c : cases) {
-    Screen screen(c.mode);
+    Screen screen(c.mode, c.dots);
     fill_at_random(*screen.adapter, random);
     screen.adapter->blink = c.blink;
     screen.adapter->cursor_shape = c.cursor_shape;
     screen.adapter->cursor_col = 80;
     screen.adapter->cursor_row = screen.adapter->rows();
     screen.render(c.time_ms);
-    EXPECT_EQ(differing_pixels(reference_picture(*screen.adapter, c.time_ms), screen.pixels.data()), 0u)
-        << "mode " << int(c.mode) << ", blink " << c.blink << ", cursor " << std::hex << c.cursor_shape
-        << std::dec << " at " << c.time_ms << " ms";
+    EXPECT_EQ(differing_pixels(reference_picture(*screen.adapter, c.time_ms, c.dots), screen.pixels.data()),
+              0u)
+        << c.dots << " dots, mode " << int(c.mode) << ", blink " << c.blink << ", cursor " << std::hex
+        << c.cursor_shape << std::dec << " at " << c.time_ms << " ms";
   }
 }
 
@@ -444,6 +483,31 @@ TEST(IncrementalRenderer, GivesTheChangedCellsAsFewSmallRectangles) {
   EXPECT_EQ(renderer.update(*screen.adapter, kOn), (std::vector<PixelRect>{{0, 0, 640, 400}}));
 }
 
+// In 9-dot cells a change gives the 9-pixel cells it touches; a change of the cells' width
+// redraws the whole picture, in its new width, as render() draws it.
+TEST(IncrementalRenderer, FollowsTheWidthOfTheCells) {
+  using platform::PixelRect;
+  Screen eight(Mode::text80x50, 8), nine(Mode::text80x50, 9);
+  std::mt19937 random(9);
+  fill_at_random(*nine.adapter, random);
+  *eight.adapter = *nine.adapter;
+  platform::Renderer renderer;
+  EXPECT_EQ(renderer.update(*nine.adapter, kOn, 9), (std::vector<PixelRect>{{0, 0, 720, 400}}));
+  EXPECT_EQ(renderer.width_px(), 720);
+  nine.render(kOn);
+  EXPECT_EQ(differing_pixels(nine.pixels, renderer.pixels()), 0u);
+  for (Screen* screen : {&nine, &eight}) screen->put(40, 25, 0xC4, 0x1E), screen->put(41, 25, 0xC4, 0x1E);
+  EXPECT_EQ(renderer.update(*nine.adapter, kOn, 9), (std::vector<PixelRect>{{351, 192, 18, 8}}));
+  nine.render(kOn);
+  EXPECT_EQ(differing_pixels(nine.pixels, renderer.pixels()), 0u);
+  EXPECT_EQ(renderer.update(*eight.adapter, kOn, 8), (std::vector<PixelRect>{{0, 0, 640, 400}}));
+  EXPECT_EQ(renderer.width_px(), 640);
+  eight.render(kOn);
+  EXPECT_EQ(differing_pixels(eight.pixels, renderer.pixels()), 0u);
+  EXPECT_EQ(renderer.update(*eight.adapter, kOn, 8), (std::vector<PixelRect>{}));
+  EXPECT_EQ(renderer.update(*nine.adapter, kOn, 9), (std::vector<PixelRect>{{0, 0, 720, 400}}));
+}
+
 // Every target pixel inside the scaled box, and only those, takes the screen pixel it lies
 // on, at each scale, with the screen partly outside the target too.
 TEST(ScaleInto, CopiesEachScreenPixelAsASquareOfTheTarget) {
@@ -478,6 +542,110 @@ TEST(ScaleInto, CopiesEachScreenPixelAsASquareOfTheTarget) {
       }
     }
     EXPECT_EQ(wrong, 0u) << "scale " << c.scale << " at " << c.offset_x << ", " << c.offset_y;
+  }
+}
+
+// A stretch keeps the glyphs' pixels sharp: at a whole scale nothing blends, and enlarged by
+// any factor each edge between two source pixels blends over one target pixel at most, so
+// that from twice the size up every source pixel shows unblended somewhere.
+TEST(StretchAxis, BlendsEachEdgeOverOnePixelAtMost) {
+  struct Case {
+    int source_px, target_px;
+  };
+  for (const Case c : {Case{400, 400}, Case{400, 800}, Case{720, 2160}, Case{400, 480}, Case{400, 540},
+                       Case{400, 960}, Case{400, 1080}, Case{400, 700}, Case{640, 933}}) {
+    SCOPED_TRACE(testing::Message() << c.source_px << " to " << c.target_px);
+    const platform::AxisStretch axis = platform::stretch_axis(c.source_px, c.target_px);
+    ASSERT_EQ(axis.from.size(), static_cast<size_t>(c.target_px));
+    EXPECT_EQ(axis.from.front(), 0);
+    EXPECT_EQ(axis.from.back(), c.source_px - 1);
+    EXPECT_EQ(axis.weight.back(), 0);
+    std::vector<int> blended(c.source_px), whole(c.source_px);
+    for (int i = 0; i < c.target_px; ++i) {
+      if (i > 0) ASSERT_LE(axis.from[i - 1], axis.from[i]);
+      ASSERT_LT(axis.weight[i], 256);
+      ++(axis.weight[i] ? blended : whole)[axis.from[i]];
+    }
+    const bool exact = c.target_px % c.source_px == 0;
+    for (int at = 0; at < c.source_px; ++at) {
+      ASSERT_LE(blended[at], exact ? 0 : 1) << "source pixel " << at;
+      if (c.target_px >= 2 * c.source_px) ASSERT_GE(whole[at], 1) << "source pixel " << at;
+    }
+  }
+}
+
+// reach() gives exactly the target pixels that read a source range, which are the ones a
+// change there must redraw.
+TEST(StretchAxis, ReachIsTheTargetPixelsThatReadASourceRange) {
+  const platform::AxisStretch axis = platform::stretch_axis(400, 540);
+  for (auto [first, count] :
+       std::vector<std::pair<int, int>>{{0, 8}, {8, 8}, {392, 8}, {0, 400}, {200, 16}}) {
+    std::vector<int> want;
+    for (int i = 0; i < 540; ++i) {
+      const int a = axis.from[i], b = axis.weight[i] ? a + 1 : a;
+      if (b >= first && a < first + count) want.push_back(i);
+    }
+    const auto [begin, end] = axis.reach(first, count);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(begin, want.front()) << first << "+" << count;
+    EXPECT_EQ(end, want.back() + 1) << first << "+" << count;
+    EXPECT_EQ(static_cast<size_t>(end - begin), want.size()) << first << "+" << count;
+  }
+}
+
+// Drawn part by part, as the window draws the rectangles of changed cells, a stretched
+// picture is the same as drawn whole; at a whole scale across, each screen pixel is copied,
+// and down the 4:3 stretch shows a one-line rule at full strength or split over two lines.
+TEST(StretchInto, DrawsABoxAsTheWholePictureHasIt) {
+  std::vector<uint32_t> screen(720 * 400);
+  std::mt19937 random(26);
+  for (auto& pixel : screen) pixel = static_cast<uint32_t>(random()) & 0xFFFFFF;
+  const platform::AxisStretch across = platform::stretch_axis(720, 1440),
+                              down = platform::stretch_axis(400, 1080);
+  const int pitch = 1500, height = 1100, off_x = 30, off_y = 10;
+  std::vector<uint32_t> whole(pitch * height, 0xDEADBEEF), parts(pitch * height, 0xDEADBEEF);
+  platform::stretch_into(screen.data(), 720, across, down, {0, 0, 1440, 1080},
+                         {whole.data(), pitch, height, pitch}, off_x, off_y);
+  size_t copied_wrong = 0;
+  for (int y = 0; y < 1080; ++y)
+    if (down.weight[y] == 0)
+      for (int x = 0; x < 1440; ++x)
+        copied_wrong += whole[(off_y + y) * pitch + off_x + x] != screen[down.from[y] * 720 + x / 2];
+  EXPECT_EQ(copied_wrong, 0u);
+  size_t outside = 0, differing = 0;
+  const platform::PixelRect boxes[] = {{0, 0, 1440, 270}, {0, 270, 700, 810}, {700, 270, 740, 810}};
+  for (const platform::PixelRect& box : boxes)
+    platform::stretch_into(screen.data(), 720, across, down, box, {parts.data(), pitch, height, pitch}, off_x,
+                           off_y);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < pitch; ++x) {
+      const bool inside = x >= off_x && x < off_x + 1440 && y >= off_y && y < off_y + 1080;
+      outside += !inside && parts[y * pitch + x] != 0xDEADBEEF;
+      differing += parts[y * pitch + x] != whole[y * pitch + x];
+    }
+  EXPECT_EQ(outside, 0u);
+  EXPECT_EQ(differing, 0u);
+
+  // A white rule one line high on black, at each line of a cell: full white on the lines it
+  // covers whole, and where it is split, its two lines' shares add up to one line of white.
+  for (int row = 0; row < 16; ++row) {
+    std::vector<uint32_t> rule(720 * 400, 0);
+    std::fill_n(rule.begin() + (160 + row) * 720, 720, 0xFFFFFFu);
+    std::vector<uint32_t> out(1440 * 1080, 0x123456);
+    platform::stretch_into(rule.data(), 720, across, down, {0, 0, 1440, 1080}, {out.data(), 1440, 1080, 1440},
+                           0, 0);
+    int white = 0, grey_total = 0, grey_lines = 0;
+    for (int y = 0; y < 1080; ++y) {
+      const uint32_t pixel = out[y * 1440 + 5];
+      ASSERT_EQ(pixel & 0xFF, pixel >> 16) << "not grey on line " << y;
+      if (pixel == 0xFFFFFF)
+        ++white;
+      else if (pixel != 0)
+        ++grey_lines, grey_total += pixel & 0xFF;
+    }
+    EXPECT_GE(white, 1) << "rule on line " << row;
+    EXPECT_LE(grey_lines, 2) << "rule on line " << row;
+    EXPECT_NEAR(white * 255 + grey_total, 2.7 * 255, 255) << "rule on line " << row;
   }
 }
 

@@ -10,6 +10,7 @@ using platform::Key;
 using platform::sdl::codes_for_text;
 using platform::sdl::fitting_scale;
 using platform::sdl::key_for_press;
+using platform::sdl::picture_for;
 using platform::sdl::place_screen;
 using platform::sdl::Placement;
 using platform::sdl::Size;
@@ -208,6 +209,94 @@ TEST(SdlPointer, WindowPositionsMapIntoTheScreenAndClip) {
   EXPECT_EQ(fitted.pixel_y(37 + 61), 39);  // 61.5 x 0.64 = 39.4
   EXPECT_EQ(fitted.pixel_y(37 + 62), 40);  // 62.5 x 0.64 = 40.0
   EXPECT_EQ(fitted.pixel_y(36), 0);
+}
+
+// In 9-dot cells and at 4:3 the window keeps its rules for the picture's shown size: 720 x
+// 400, 640 x 480 or 720 x 540 at 1x.
+TEST(SdlPointer, PictureOfNineDotCellsOrAt43KeepsTheRules) {
+  EXPECT_EQ(picture_for(8, true).shown.width, 640);
+  EXPECT_EQ(picture_for(8, true).shown.height, 480);
+  EXPECT_EQ(picture_for(9, true).shown.width, 720);
+  EXPECT_EQ(picture_for(9, true).shown.height, 540);
+  EXPECT_EQ(picture_for(9, false).screen.width, 720);
+  EXPECT_EQ(picture_for(9, false).shown.height, 400);
+  EXPECT_FALSE(picture_for(9, false).stretched());
+  EXPECT_TRUE(picture_for(8, true).stretched());
+
+  struct Case {
+    const char* name;
+    int dots;
+    bool aspect;
+    Size window;
+    bool fit;
+    int scale, offset_x, offset_y, width_px, height_px;
+  };
+  const Case cases[] = {
+      {"4:3 at 1x", 8, true, {640, 480}, false, 1, 0, 0, 640, 480},
+      {"4:3, 2x too tall: 1x centred", 8, true, {1400, 900}, false, 1, 380, 210, 640, 480},
+      {"4:3 at 2x", 8, true, {1280, 960}, false, 2, 0, 0, 1280, 960},
+      {"9 dots 4:3 at 1x", 9, true, {720, 540}, false, 1, 0, 0, 720, 540},
+      {"9 dots 4:3 at 2x in 1920 x 1080", 9, true, {1920, 1080}, false, 2, 240, 0, 1440, 1080},
+      {"9 dots at 1x", 9, false, {720, 400}, false, 1, 0, 0, 720, 400},
+      {"9 dots, 1400 wide: 1x", 9, false, {1400, 900}, false, 1, 340, 250, 720, 400},
+      {"4:3 fitted, the height decides", 8, true, {1000, 700}, true, 0, 33, 0, 933, 700},
+      {"4:3 too small: fitted", 8, true, {600, 600}, false, 0, 0, 75, 600, 450},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Placement p = place_screen(c.window, c.window, c.fit, picture_for(c.dots, c.aspect));
+    EXPECT_EQ(p.scale, c.scale);
+    EXPECT_EQ(p.offset_x, c.offset_x);
+    EXPECT_EQ(p.offset_y, c.offset_y);
+    EXPECT_EQ(p.width_px, c.width_px);
+    EXPECT_EQ(p.height_px, c.height_px);
+  }
+  EXPECT_EQ(fitting_scale({1400, 900}, picture_for(8, true).shown), 1);
+  EXPECT_EQ(fitting_scale({1920, 1040}, picture_for(8, true).shown), 2);
+  EXPECT_EQ(fitting_scale({1400, 900}, picture_for(9, false).shown), 1);
+  EXPECT_EQ(fitting_scale({1920, 1200}, picture_for(9, true).shown), 2);
+}
+
+// Over 9-dot cells each window position lands in the cell drawn under it, though the mouse
+// counts 8 pixels a cell; at 4:3 each lands in the scan line drawn under it.
+TEST(SdlPointer, PositionsOverNineDotCellsAndAt43LandInTheCellUnderThem) {
+  Placement nine = place_screen({1460, 820}, {1460, 820}, false, picture_for(9, false));  // 2x at (10, 10)
+  for (int x = 0; x < 1440; ++x) ASSERT_EQ(nine.pixel_x(10 + x) / 8, x / 18) << "window x " << 10 + x;
+  EXPECT_EQ(nine.pixel_x(10 + 17), 7);  // the ninth dot of the first cell
+  EXPECT_EQ(nine.pixel_x(10 + 18), 8);
+  EXPECT_EQ(nine.pixel_x(10 + 1439), 639);
+  EXPECT_EQ(nine.pixel_x(2000), 639);
+  EXPECT_EQ(nine.pixel_x(0), 0);
+  EXPECT_EQ(nine.pixel_y(10 + 799), 399);
+
+  // 640 x 480 at 1x: 400 lines over 480, each window line in the line whose share it is.
+  Placement tall = place_screen({640, 480}, {640, 480}, false, picture_for(8, true));
+  for (int y = 0; y < 480; ++y) ASSERT_EQ(tall.pixel_y(y), (2 * y + 1) * 400 / 960) << "window y " << y;
+  for (int x = 0; x < 640; ++x) ASSERT_EQ(tall.pixel_x(x), x);
+  // 720 x 540 on a high-DPI window of 360 x 270 units.
+  Placement dpi = place_screen({360, 270}, {720, 540}, false, picture_for(9, true));
+  // Each unit is two drawable pixels; its centre, between them, decides.
+  for (int x = 0; x < 360; ++x) ASSERT_EQ(dpi.pixel_x(x) / 8, (2 * x + 1) / 9) << "window x " << x;
+  EXPECT_EQ(dpi.pixel_y(269), 399);
+
+  // Pixels set by the program come back from the window, in every picture.
+  const struct {
+    Size window, drawable;
+    bool fit;
+    int dots;
+    bool aspect;
+  } placements[] = {
+      {{720, 400}, {720, 400}, false, 9, false}, {{1460, 820}, {1460, 820}, false, 9, false},
+      {{640, 480}, {640, 480}, false, 8, true},  {{1440, 1080}, {1440, 1080}, false, 9, true},
+      {{1000, 700}, {1000, 700}, true, 9, true}, {{720, 540}, {1440, 1080}, false, 9, true},
+  };
+  for (const auto& at : placements) {
+    Placement p = place_screen(at.window, at.drawable, at.fit, picture_for(at.dots, at.aspect));
+    SCOPED_TRACE(testing::Message() << at.window.width << "x" << at.window.height << ", " << at.dots
+                                    << " dots, aspect " << at.aspect);
+    for (int x = 0; x < platform::kScreenWidthPx; ++x) ASSERT_EQ(p.pixel_x(p.window_x(x)), x);
+    for (int y = 0; y < platform::kScreenHeightPx; ++y) ASSERT_EQ(p.pixel_y(p.window_y(y)), y);
+  }
 }
 
 TEST(SdlPointer, PixelsSetByTheProgramComeBackFromTheWindow) {
