@@ -1,7 +1,11 @@
 // PNG images through libpng. The pixels are read through its simplified interface, which
-// gives 8-bit RGBA whatever the file holds; that interface knows no text chunks, so a second,
-// short pass through the regular interface reads the file's chunks up to its image data and
-// takes the tEXt chunks libpng found there. A grey picture is written through the regular
+// gives 8-bit RGBA whatever the file holds; that interface knows no text chunks, so a short
+// pass through the regular interface first reads the file's chunks up to its image data and
+// takes the tEXt chunks libpng found there. That pass also bounds what libpng may allocate for
+// a chunk by the file's size: libpng takes a chunk's length as it stands and allocates (and
+// clears) that much before it reads the chunk, so a file of a few bytes that claims a chunk of
+// 2 GB would cost 2 GB. A chunk that runs past the end stops the pass, and the file is refused
+// before the simplified interface sees it. A grey picture is written through the regular
 // interface, with the chunks the simplified writer puts in (sRGB), and the texts beside them.
 //
 // libpng reports an error by a long jump back to the routine that set png_jmpbuf. The routines
@@ -13,35 +17,59 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kMaxKeywordBytes = 79;
+// What libpng may allocate at once beyond the file's size while it reads the chunks before the
+// image data: its own structs and zlib's state for a compressed chunk.
+constexpr std::size_t kAllocationSlackBytes = 256 * 1024;
 
 bool validkeyword(std::string_view keyword) { return !keyword.empty() && keyword.size() <= kMaxKeywordBytes; }
 
-// Errors end the pass by a jump to its png_jmpbuf; neither errors nor warnings are printed.
-[[noreturn]] void jumpback(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void quiet(png_structp, png_const_charp) {}
-
-// The bytes libpng reads from: a file in memory.
-struct Source {
+// A pass of the regular interface over a file in memory: the bytes it reads and, when libpng
+// stopped it, why.
+struct Pass {
   const uint8_t* data;
   std::size_t size;
   std::size_t at;
+  char error[128];
 };
 
-void readsource(png_structp png, png_bytep out, std::size_t bytes) {
-  auto* source = static_cast<Source*>(png_get_io_ptr(png));
-  if (bytes > source->size - source->at) png_error(png, "the file ends early");
-  std::memcpy(out, source->data + source->at, bytes);
-  source->at += bytes;
+// Errors end the pass by a jump to its png_jmpbuf, a reading pass keeping the reason; neither
+// errors nor warnings are printed.
+[[noreturn]] void jumpback(png_structp png, png_const_charp message) {
+  if (auto* pass = static_cast<Pass*>(png_get_error_ptr(png))) {
+    std::strncpy(pass->error, message, sizeof pass->error - 1);
+    pass->error[sizeof pass->error - 1] = '\0';
+  }
+  png_longjmp(png, 1);
 }
+void quiet(png_structp, png_const_charp) {}
+
+void readpass(png_structp png, png_bytep out, std::size_t bytes) {
+  auto* pass = static_cast<Pass*>(png_get_io_ptr(png));
+  if (bytes > pass->size - pass->at) png_error(png, "read beyond end of data");
+  std::memcpy(out, pass->data + pass->at, bytes);
+  pass->at += bytes;
+}
+
+// libpng's allocations in a reading pass: none larger than the file and the slack. libpng
+// skips a chunk it gets no memory for, or stops the pass.
+png_voidp allocate(png_structp png, png_alloc_size_t bytes) {
+  const auto* pass = static_cast<const Pass*>(png_get_mem_ptr(png));
+  return bytes > pass->size + kAllocationSlackBytes ? nullptr : std::malloc(bytes);
+}
+void release(png_structp, png_voidp block) { std::free(block); }
 
 // The bytes libpng writes, appended to a vector; out of memory ends the pass, and is said.
 struct Sink {
@@ -69,22 +97,28 @@ bool readinfo(png_structp png, png_infop info) {
 }
 
 // The tEXt chunks before the image data that libpng keeps (it leaves out one whose checksum is
-// wrong) and that have a keyword of 1 to 79 bytes. libpng gives zTXt and iTXt chunks beside
-// them, marked compressed or international, which are left out; only one of those with an
-// empty text it gives as a tEXt chunk, which then comes as an empty text.
-std::vector<PngText> textsof(const uint8_t* data, std::size_t size) {
-  std::vector<PngText> texts;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpback, quiet);
-  if (!png) return texts;
-  png_infop info = png_create_info_struct(png);
-  Source source{data, size, 0};
-  png_set_read_fn(png, &source, readsource);
+// wrong) and that have a keyword of 1 to 79 bytes; nothing, with libpng's reason in error, when
+// it finds the file damaged there. libpng gives zTXt and iTXt chunks beside them, marked
+// compressed or international, which are left out; only one of those with an empty text it
+// gives as a tEXt chunk, which then comes as an empty text.
+std::optional<std::vector<PngText>> textsof(const uint8_t* data, std::size_t size, std::string& error) {
+  Pass pass{data, size, 0, "out of memory"};
+  png_structp png =
+      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &pass, jumpback, quiet, &pass, allocate, release);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png) png_set_read_fn(png, &pass, readpass);
+  const bool read = info && readinfo(png, info);
   png_textp text = nullptr;
-  const int count = info && readinfo(png, info) ? png_get_text(png, info, &text, nullptr) : 0;
+  const int count = read ? png_get_text(png, info, &text, nullptr) : 0;
+  std::vector<PngText> texts;
   for (int n = 0; n < count; ++n)
     if (text[n].compression == PNG_TEXT_COMPRESSION_NONE && validkeyword(text[n].key))
       texts.push_back({text[n].key, std::string(text[n].text, text[n].text_length)});
-  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!read) {
+    error = pass.error;
+    return std::nullopt;
+  }
   return texts;
 }
 
@@ -109,6 +143,12 @@ bool is_png(const uint8_t* data, std::size_t size) { return size >= 8 && png_sig
 
 Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels) {
   Picture picture;
+  std::string error;
+  std::optional<std::vector<PngText>> texts = textsof(data, size, error);
+  if (!texts) {
+    picture.error = "damaged PNG (" + error + ")";
+    return picture;
+  }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) {
@@ -134,7 +174,7 @@ Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels
     return failed;
   }
   png_image_free(&image);
-  picture.texts = textsof(data, size);
+  picture.texts = std::move(*texts);
   return picture;
 }
 
@@ -158,7 +198,7 @@ std::vector<uint8_t> encode_png_grey(const uint8_t* grey, int width_px, int heig
   png_set_write_fn(png, &sink, writesink, flushsink);
   const bool written =
       info && writegrey(png, info, grey, width_px, height_px, chunks.data(), static_cast<int>(chunks.size()));
-  png_destroy_write_struct(&png, info ? &info : nullptr);
+  png_destroy_write_struct(&png, &info);
   if (sink.out_of_memory) throw std::bad_alloc();
   if (!written) return {};
   return out;

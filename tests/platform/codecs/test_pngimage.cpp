@@ -3,8 +3,10 @@
 // writes it, byte for byte.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,26 @@ TEST(PngImage, DecodeBringsTheWholeTextChunksBeforeTheImageData) {
     ASSERT_EQ(picture.error, "");
     EXPECT_EQ(picture.texts, c.texts);
     EXPECT_EQ(picture.rgba, rgba);
+  }
+}
+
+// A file of a few hundred bytes whose chunk before the image data claims 2 GB is refused, and
+// costs no more memory than its bytes: for these chunks libpng would allocate and clear the
+// claimed length.
+TEST(PngImage, AChunkLongerThanTheFileIsRefusedWithoutItsMemory) {
+  for (const std::string type : {"tEXt", "zTXt", "iTXt", "sPLT"}) {
+    SCOPED_TRACE(type);
+    Bytes claim = chunk(type, "abc");
+    claim[0] = 0x77;  // 2 GB of data, where the file has 3 bytes
+    const Bytes file = withchunks(claim);
+    EXPECT_EXIT(
+        {
+          const bool refused = decoded(file).error.rfind("damaged PNG (", 0) == 0;
+          rusage usage{};
+          getrusage(RUSAGE_SELF, &usage);
+          std::exit(refused && usage.ru_maxrss < 512 * 1024 ? 0 : 1);  // kilobytes
+        },
+        testing::ExitedWithCode(0), "");
   }
 }
 
