@@ -71,7 +71,8 @@ png_voidp allocate(png_structp png, png_alloc_size_t bytes) {
 }
 void release(png_structp, png_voidp block) { std::free(block); }
 
-// The bytes libpng writes, appended to a vector; out of memory ends the pass, and is said.
+// The bytes libpng writes, appended to a vector. Out of memory ends the pass, and is thrown
+// again as std::bad_alloc once libpng has let go of its structs.
 struct Sink {
   std::vector<uint8_t>* out;
   bool out_of_memory;

@@ -29,8 +29,9 @@ struct Picture {
 // True when the bytes begin with the PNG signature.
 bool is_png(const uint8_t* data, std::size_t size);
 
-// Decodes a PNG. A picture of more than max_pixels pixels is refused before it is decoded, and
-// a file with a chunk before its image data that runs past its end before that chunk is read.
+// Decodes a PNG. A picture of more than max_pixels pixels is refused before it is decoded; a
+// file whose chunk before the image data runs past its end is refused, at no more memory than
+// the file's size.
 // A tEXt chunk whose checksum is wrong, whose keyword is empty or longer than 79 bytes, or that
 // comes after the image data, is left out of texts.
 Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels);
