@@ -1,65 +1,141 @@
-// PNG images through libpng's simplified interface. It neither reads nor writes text chunks,
-// so those are found by walking the file's chunks, and put in after the header it writes.
+// PNG images through libpng. The pixels are read through its simplified interface, which
+// gives 8-bit RGBA whatever the file holds; that interface knows no text chunks, so a short
+// pass through the regular interface first reads the file's chunks up to its image data and
+// takes the tEXt chunks libpng found there. That pass also bounds what libpng may allocate for
+// a chunk by the file's size: libpng takes a chunk's length as it stands and allocates (and
+// clears) that much before it reads the chunk, so a file of a few bytes that claims a chunk of
+// 2 GB would cost 2 GB. A chunk that runs past the end stops the pass, and the file is refused
+// before the simplified interface sees it. A grey picture is written through the regular
+// interface, with the chunks the simplified writer puts in (sRGB), and the texts beside them.
+//
+// libpng reports an error by a long jump back to the routine that set png_jmpbuf. The routines
+// that set it here call only libpng and hold nothing with a destructor, and the callbacks it
+// runs leave no C++ object or exception behind when they report an error, so the jump skips
+// nothing that needed cleaning up; the structs are destroyed by their callers either way.
 #include "platform/codecs/pngimage.h"
 
 #include <png.h>
-#include <zlib.h>
 
+#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-constexpr std::size_t kSignatureBytes = 8;
-constexpr std::size_t kHeaderChunkBytes = 4 + 4 + 13 + 4;  // IHDR: length, type, fields, checksum
 constexpr std::size_t kMaxKeywordBytes = 79;
+// What libpng may allocate at once beyond the file's size while it reads the chunks before the
+// image data: its own structs and zlib's state for a compressed chunk.
+constexpr std::size_t kAllocationSlackBytes = 256 * 1024;
 
-uint32_t u32be(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 |
-         static_cast<uint32_t>(at[2]) << 8 | static_cast<uint32_t>(at[3]);
+bool validkeyword(std::string_view keyword) { return !keyword.empty() && keyword.size() <= kMaxKeywordBytes; }
+
+// A pass of the regular interface over a file in memory: the bytes it reads and, when libpng
+// stopped it, why.
+struct Pass {
+  const uint8_t* data;
+  std::size_t size;
+  std::size_t at;
+  char error[128];
+};
+
+// Errors end the pass by a jump to its png_jmpbuf, a reading pass keeping the reason; neither
+// errors nor warnings are printed.
+[[noreturn]] void jumpback(png_structp png, png_const_charp message) {
+  if (auto* pass = static_cast<Pass*>(png_get_error_ptr(png))) {
+    std::strncpy(pass->error, message, sizeof pass->error - 1);
+    pass->error[sizeof pass->error - 1] = '\0';
+  }
+  png_longjmp(png, 1);
+}
+void quiet(png_structp, png_const_charp) {}
+
+void readpass(png_structp png, png_bytep out, std::size_t bytes) {
+  auto* pass = static_cast<Pass*>(png_get_io_ptr(png));
+  if (bytes > pass->size - pass->at) png_error(png, "read beyond end of data");
+  std::memcpy(out, pass->data + pass->at, bytes);
+  pass->at += bytes;
 }
 
-void putu32be(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+// libpng's allocations in a reading pass: none larger than the file and the slack. libpng
+// skips a chunk it gets no memory for, or stops the pass.
+png_voidp allocate(png_structp png, png_alloc_size_t bytes) {
+  const auto* pass = static_cast<const Pass*>(png_get_mem_ptr(png));
+  return bytes > pass->size + kAllocationSlackBytes ? nullptr : std::malloc(bytes);
+}
+void release(png_structp, png_voidp block) { std::free(block); }
+
+// The bytes libpng writes, appended to a vector. Out of memory ends the pass, and is thrown
+// again as std::bad_alloc once libpng has let go of its structs.
+struct Sink {
+  std::vector<uint8_t>* out;
+  bool out_of_memory;
+};
+
+void writesink(png_structp png, png_bytep bytes, std::size_t count) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  try {
+    sink->out->insert(sink->out->end(), bytes, bytes + count);
+  } catch (const std::bad_alloc&) {
+    sink->out_of_memory = true;
+  }
+  if (sink->out_of_memory) png_error(png, "out of memory");
 }
 
-// The checksum of a chunk: over its type and its data.
-uint32_t chunkcrc(const uint8_t* type_and_data, std::size_t bytes) {
-  return static_cast<uint32_t>(crc32(0L, type_and_data, static_cast<uInt>(bytes)));
+void flushsink(png_structp) {}
+
+// Reads the chunks before the image data into info; false when libpng finds the file damaged.
+bool readinfo(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  return true;
 }
 
-// The tEXt chunks of a file, whole and with a keyword; the walk ends at IEND or where a chunk
-// would run past the end.
-std::vector<PngText> textsof(const uint8_t* data, std::size_t size) {
+// The tEXt chunks before the image data that libpng keeps (it leaves out one whose checksum is
+// wrong) and that have a keyword of 1 to 79 bytes; nothing, with libpng's reason in error, when
+// it finds the file damaged there. libpng gives zTXt and iTXt chunks beside them, marked
+// compressed or international, which are left out; only one of those with an empty text it
+// gives as a tEXt chunk, which then comes as an empty text.
+std::optional<std::vector<PngText>> textsof(const uint8_t* data, std::size_t size, std::string& error) {
+  Pass pass{data, size, 0, "out of memory"};
+  png_structp png =
+      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &pass, jumpback, quiet, &pass, allocate, release);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png) png_set_read_fn(png, &pass, readpass);
+  const bool read = info && readinfo(png, info);
+  png_textp text = nullptr;
+  const int count = read ? png_get_text(png, info, &text, nullptr) : 0;
   std::vector<PngText> texts;
-  if (size < kSignatureBytes) return texts;
-  std::size_t at = kSignatureBytes;
-  while (size - at >= 12) {
-    const std::size_t length = u32be(data + at);
-    if (length > size - at - 12) break;
-    const uint8_t* type = data + at + 4;
-    const uint8_t* body = type + 4;
-    if (std::memcmp(type, "IEND", 4) == 0) break;
-    if (std::memcmp(type, "tEXt", 4) == 0 && chunkcrc(type, 4 + length) == u32be(body + length)) {
-      const auto* end = static_cast<const uint8_t*>(std::memchr(body, 0, length));
-      const std::size_t keyword = end ? static_cast<std::size_t>(end - body) : 0;
-      if (keyword > 0 && keyword <= kMaxKeywordBytes)
-        texts.push_back({std::string(body, body + keyword), std::string(body + keyword + 1, body + length)});
-    }
-    at += 12 + length;
+  for (int n = 0; n < count; ++n)
+    if (text[n].compression == PNG_TEXT_COMPRESSION_NONE && validkeyword(text[n].key))
+      texts.push_back({text[n].key, std::string(text[n].text, text[n].text_length)});
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!read) {
+    error = pass.error;
+    return std::nullopt;
   }
   return texts;
 }
 
-void puttext(std::vector<uint8_t>& out, const PngText& text) {
-  std::vector<uint8_t> chunk = {'t', 'E', 'X', 't'};
-  chunk.insert(chunk.end(), text.keyword.begin(), text.keyword.end());
-  chunk.push_back(0);
-  chunk.insert(chunk.end(), text.text.begin(), text.text.end());
-  putu32be(out, static_cast<uint32_t>(chunk.size() - 4));
-  out.insert(out.end(), chunk.begin(), chunk.end());
-  putu32be(out, chunkcrc(chunk.data(), chunk.size()));
+// Writes the whole file: header, sRGB, texts, rows, end; false when libpng fails.
+bool writegrey(png_structp png, png_infop info, const uint8_t* grey, int width_px, int height_px,
+               png_textp texts, int count) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px), 8,
+               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (count > 0) png_set_text(png, info, texts, count);
+  png_write_info(png, info);
+  for (int y = 0; y < height_px; ++y)
+    png_write_row(png, grey + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px));
+  png_write_end(png, info);
+  return true;
 }
 
 }  // namespace
@@ -68,6 +144,12 @@ bool is_png(const uint8_t* data, std::size_t size) { return size >= 8 && png_sig
 
 Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels) {
   Picture picture;
+  std::string error;
+  std::optional<std::vector<PngText>> texts = textsof(data, size, error);
+  if (!texts) {
+    picture.error = "damaged PNG (" + error + ")";
+    return picture;
+  }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) {
@@ -93,32 +175,33 @@ Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels
     return failed;
   }
   png_image_free(&image);
-  picture.texts = textsof(data, size);
+  picture.texts = std::move(*texts);
   return picture;
 }
 
 std::vector<uint8_t> encode_png_grey(const uint8_t* grey, int width_px, int height_px,
                                      const std::vector<PngText>& texts) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width_px);
-  image.height = static_cast<png_uint_32>(height_px);
-  image.format = PNG_FORMAT_GRAY;
-  png_alloc_size_t bytes = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, grey, 0, nullptr)) return {};
-  std::vector<uint8_t> out(bytes);
-  if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, grey, 0, nullptr)) return {};
-  out.resize(bytes);
-  png_image_free(&image);
-  if (texts.empty()) return out;
-  if (out.size() < kSignatureBytes + kHeaderChunkBytes || std::memcmp(out.data() + 12, "IHDR", 4) != 0)
-    return {};
-  std::vector<uint8_t> chunks;
+  std::vector<png_text> chunks;
   for (const PngText& text : texts) {
-    if (text.keyword.empty() || text.keyword.size() > kMaxKeywordBytes) return {};
-    puttext(chunks, text);
+    if (!validkeyword(text.keyword)) return {};
+    png_text chunk{};
+    chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+    chunk.key = const_cast<char*>(text.keyword.c_str());  // libpng copies, and changes nothing
+    chunk.text = const_cast<char*>(text.text.c_str());
+    chunk.text_length = text.text.size();
+    chunks.push_back(chunk);
   }
-  out.insert(out.begin() + kSignatureBytes + kHeaderChunkBytes, chunks.begin(), chunks.end());
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpback, quiet);
+  if (!png) return {};
+  png_infop info = png_create_info_struct(png);
+  Sink sink{&out, false};
+  png_set_write_fn(png, &sink, writesink, flushsink);
+  const bool written =
+      info && writegrey(png, info, grey, width_px, height_px, chunks.data(), static_cast<int>(chunks.size()));
+  png_destroy_write_struct(&png, &info);
+  if (sink.out_of_memory) throw std::bad_alloc();
+  if (!written) return {};
   return out;
 }
 

@@ -1,5 +1,6 @@
 // PNG images through libpng, as plain data: a file's bytes in, 8-bit RGBA pixels out, and a
-// grey picture back to bytes; with either, the file's tEXt chunks as keyword and text.
+// grey picture back to bytes; with either, the file's tEXt chunks before its image data, as
+// keyword and text.
 #pragma once
 
 #include <cstddef>
@@ -21,19 +22,23 @@ struct Picture {
   int height_px = 0;
   bool deep = false;           // the file holds 16 bits a channel (the pixels are cut to 8)
   std::vector<uint8_t> rgba;   // row after row, 4 bytes a pixel
-  std::vector<PngText> texts;  // the file's whole tEXt chunks, in file order
+  std::vector<PngText> texts;  // the whole tEXt chunks before the image data, in file order
   std::string error;           // empty on success: why the bytes are no picture otherwise
 };
 
 // True when the bytes begin with the PNG signature.
 bool is_png(const uint8_t* data, std::size_t size);
 
-// Decodes a PNG. A picture of more than max_pixels pixels is refused before it is decoded.
-// A tEXt chunk whose checksum is wrong, or that has no keyword, is left out of texts.
+// Decodes a PNG. A picture of more than max_pixels pixels is refused before it is decoded; a
+// file whose chunk before the image data runs past its end is refused, at no more memory than
+// the file's size.
+// A tEXt chunk whose checksum is wrong, whose keyword is empty or longer than 79 bytes, or that
+// comes after the image data, is left out of texts.
 Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels);
 
 // An 8-bit grey PNG of width x height pixels, one byte each, row after row, with a tEXt chunk
-// for each of texts after its header. Empty on failure.
+// for each of texts before its image data; without texts, the bytes libpng's simplified writer
+// gives. Empty on failure, and for a keyword that is empty or longer than 79 bytes.
 std::vector<uint8_t> encode_png_grey(const uint8_t* grey, int width_px, int height_px,
                                      const std::vector<PngText>& texts = {});
 
