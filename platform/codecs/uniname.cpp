@@ -1,6 +1,6 @@
 // unicode_name through libunistring's unicode_character_name, which knows the names of the
-// Unicode version it was built with, including the ones made by rule (Hangul syllables, CJK
-// ideographs).
+// Unicode version it was built with, the Hangul syllables' names made by rule among them (the
+// CJK ideographs it leaves unnamed).
 #include "platform/codecs/uniname.h"
 
 #include <uniname.h>
