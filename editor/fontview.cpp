@@ -296,7 +296,10 @@ void editcharacters() {
   char typed[100];
   input(kInfoCol, firstrow() - 1 + kSampleRow, kWhite, kBlue, kSampleChars, typed, 0);
   editing = -1;
+  const font::Mapping before = font::charactersof(glyph);
   if (typed[0] != 0) note = font::setcharacters(glyph, typed);
+  // The undo history keeps glyphs only: undoing a stroke must not make the font look saved.
+  if (font::charactersof(glyph) != before) forgetsaved();
   showtitle();
 }
 

@@ -74,34 +74,26 @@ TEST(Title, NamesTheFontItsChangesAndTheCurrentGlyphsCharacter) {
   };
   std::string pgdn5;  // a key a pass
   for (int n = 0; n < 5; ++n) pgdn5 += "key pgdn\nframes 2\n";
+  // clang-format off
   const Case cases[] = {
       {"untitled", {}, {}, "", "[untitled] — 00h U+0000"},
-      {"the font's own table",
-       {"/l:font.psf"},
-       {{"font.psf", psf1withtable()}},
-       pgdn5,
+      {"the font's own table", {"/l:font.psf"}, {{"font.psf", psf1withtable()}}, pgdn5,
        "font.psf — 05h U+0041 LATIN CAPITAL LETTER A"},
-      {"a glyph with no character: its code alone",
-       {"/l:font.psf"},
-       {{"font.psf", psf1withtable()}},
-       pgdn5 + "key pgdn\nframes 2\nkey pgdn\nframes 2\n",
-       "font.psf — 07h"},
-      {"no table: code page 437, the name without its folder",
-       {"/l:fonts/a.vgx"},
-       {{"fonts/a.vgx", std::string(4096, '\0')}},
-       "key pgup\nframes 2\n",
-       "a.vgx — FFh U+00A0 NO-BREAK SPACE"},
-      {"unsaved changes",
-       {"/l:a.vgx"},
-       {{"a.vgx", std::string(4096, '\0')}},
-       click(11, 5) + kPark,
+      {"a glyph with no character: its code alone", {"/l:font.psf"}, {{"font.psf", psf1withtable()}},
+       pgdn5 + "key pgdn\nframes 2\nkey pgdn\nframes 2\n", "font.psf — 07h"},
+      {"no table: code page 437, the name without its folder", {"/l:fonts/a.vgx"},
+       {{"fonts/a.vgx", std::string(4096, '\0')}}, "key pgup\nframes 2\n", "a.vgx — FFh U+00A0 NO-BREAK SPACE"},
+      {"unsaved changes", {"/l:a.vgx"}, {{"a.vgx", std::string(4096, '\0')}}, click(11, 5) + kPark,
        "a.vgx * — 00h U+0000"},
-      {"saved again",
-       {"/l:a.vgx"},
-       {{"a.vgx", std::string(4096, '\0')}},
-       click(11, 5) + kPark + "click 18 46\nframes 3\n",
-       "a.vgx — 00h U+0000"},
+      {"saved again", {"/l:a.vgx"}, {{"a.vgx", std::string(4096, '\0')}},
+       click(11, 5) + kPark + "click 18 46\nframes 3\n", "a.vgx — 00h U+0000"},
+      {"characters typed stay unsaved when a stroke before them is undone", {"/l:font.psf"},
+       {{"font.psf", psf1plain()}},
+       click(11, 5) + kPark + typecharacters("", {"U+0430"}) + "key f2\nframes 2\nkey ctrl-z\nframes 2\n",
+       "font.psf * — 00h U+0430 CYRILLIC SMALL LETTER A"},
   };
+  // clang-format on
+
   for (const Case& c : cases) {
     auto run =
         e2e::run({.args = c.args, .script = "frames 1\n" + c.script + "title t.txt\n", .files = c.files});
