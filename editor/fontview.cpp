@@ -20,7 +20,7 @@
 // table and marks the font changed, or says in the view why it took nothing. That edit is the
 // only change the view makes to the font; the undo history does not hold it.
 //
-// The labels are drawn in the loaded font, through its own Unicode table: they read right
+// The labels are drawn in the loaded font, through its characters (glyphfor): they read right
 // in every font that has its letters, whatever order its glyphs are in. The VGA's second
 // character set would keep them in the ROM font, but every display would then have to choose
 // the set by attribute bit 3, which is more than the view needs.
@@ -52,8 +52,8 @@ using font::state;
 constexpr int kMapCol = 3, kMapRow = 3;       // the map: columns 3..18, rows 3..18
 constexpr int kInfoCol = 22;                  // the texts right of the map
 constexpr int kCodeRow = 3, kUnicodeRow = 4, kNameRow = 5;  // the glyph under the pointer
-constexpr int kSampleLabelRow = 6, kSampleRow = 7;            // or the line input of F4
-constexpr int kNoteRow = 8;  // why an edit of the characters took nothing
+constexpr int kSampleLabelRow = 6, kSampleRow = 7;          // or the line input of F4
+constexpr int kNoteRow = 8;                                 // why an edit of the characters took nothing
 constexpr int kColoursRow = 9;  // and the row below it
 constexpr int kBoxRow = 12;     // two bands of 20 tiles, rows 12..13 and 15..16
 constexpr int kFramesRow = 18;  // four frames, rows 18..22
@@ -252,8 +252,8 @@ void drawframes(uint8_t* page) {
 }
 
 void drawkeys(uint8_t* page) {
-  label("ESC OR F2: BACK     LEFT CLICK ON A GLYPH: EDIT IT     F4: ITS CHARACTERS", kMapCol, kKeysRow, kWhite,
-        kBlack, page);
+  label("ESC OR F2: BACK     LEFT CLICK ON A GLYPH: EDIT IT     F4: ITS CHARACTERS", kMapCol, kKeysRow,
+        kWhite, kBlack, page);
   int x = label("F9: 9-DOT CELLS ", kMapCol, kKeysRow + 1, kWhite, kBlack, page);
   x = label(platform::cell_dots() == 9 ? "ON " : "OFF", x, kKeysRow + 1, kLightCyan, kBlack, page);
   x = label("     F10: 4:3 ASPECT ", x, kKeysRow + 1, kWhite, kBlack, page);

@@ -137,7 +137,7 @@ std::string tablerefusal() {
     case Format::bdf:
       return "";
     case Format::freetype:
-      return "THIS FONT SAVES AS A RAW .VGX FILE, WHICH HOLDS NO CHARACTERS";
+      return "FONTS READ THROUGH FREETYPE SAVE AS .VGX, WITHOUT A TABLE";
     case Format::raw:
       return "A RAW .VGX FILE HOLDS NO CHARACTERS: ONLY PSF AND BDF DO";
     case Format::png:

@@ -1,7 +1,7 @@
 // Which character a glyph is, run for real: the title (the font's name, its unsaved-changes
 // mark, the current glyph with its first character and that character's Unicode name) as the
 // script's `title` reads it, and the characters of a glyph typed in the font view (F4), saved
-// into the font's PSF table and read back by kbd's psfgettable.
+// into the font's PSF table and read back by kbd's psfgettable, or into a BDF's encodings.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -151,6 +151,18 @@ TEST(FontViewCharacters, TypedCharactersAreSavedInThePsfTable) {
     EXPECT_EQ(psfline(run, "font.psf", c.glyph), c.line) << c.what;
     EXPECT_EQ(psfline(run, "font.psf", c.otherglyph), c.otherline) << c.what;
   }
+}
+
+TEST(FontViewCharacters, ABdfTakesItsEncodingsFromTheTable) {
+  // A new font named .bdf saves as BDF: glyph 1 encoded as the character typed, no longer as
+  // code page 437's U+263A.
+  auto run = e2e::run({.args = {"/l:new.bdf"},
+                       .script = "frames 1\nkey pgdn\nframes 2\n" + typecharacters("", {"U+0430"}) + kSave});
+  EXPECT_EQ(run.status, 3) << run.err;
+  const std::string bdf = run.file("new.bdf");
+  EXPECT_NE(bdf.find("\nENCODING 1072\n"), std::string::npos);
+  EXPECT_EQ(bdf.find("\nENCODING 9786\n"), std::string::npos);
+  EXPECT_NE(bdf.find("\nENCODING 9787\n"), std::string::npos);  // glyph 2 as it was
 }
 
 TEST(FontViewCharacters, WrongInputSaysWhyAndChangesNothing) {

@@ -114,7 +114,7 @@ TEST_F(Characters, RefusedEditsChangeNothing) {
       {Format::raw, "U+0430", "A RAW .VGX FILE HOLDS NO CHARACTERS: ONLY PSF AND BDF DO"},
       {Format::png, "U+0430", "A PNG SHEET HOLDS NO CHARACTERS: ONLY PSF AND BDF DO"},
       {Format::c, "U+0430", "A C HEADER HOLDS NO CHARACTERS: ONLY PSF AND BDF DO"},
-      {Format::freetype, "U+0430", "THIS FONT SAVES AS A RAW .VGX FILE, WHICH HOLDS NO CHARACTERS"},
+      {Format::freetype, "U+0430", "FONTS READ THROUGH FREETYPE SAVE AS .VGX, WITHOUT A TABLE"},
       {Format::psf1, "U+1F600", "PSF1 HOLDS CHARACTERS UP TO U+FFFD ONLY"},
       {Format::psf1, "U+41+1F600", "PSF1 HOLDS CHARACTERS UP TO U+FFFD ONLY"},
       {Format::psf2, "U+XYZ", "U+XYZ IS NOT U+ AND 1 TO 6 HEX DIGITS"},

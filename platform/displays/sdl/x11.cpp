@@ -52,8 +52,8 @@ void set_x11_title(const WindowSystem& system, const char* title) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(title);
   const int length = static_cast<int>(std::strlen(title));
   for (const char* property : {"_NET_WM_NAME", "WM_NAME"})
-    XChangeProperty(display, system.x11_window, XInternAtom(display, property, False), utf8, 8, PropModeReplace,
-                    bytes, length);
+    XChangeProperty(display, system.x11_window, XInternAtom(display, property, False), utf8, 8,
+                    PropModeReplace, bytes, length);
   XFlush(display);
 }
 

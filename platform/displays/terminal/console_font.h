@@ -54,7 +54,6 @@ class ConsoleFont {
   bool console();
 
  private:
-
   std::unique_ptr<ConsoleKernel> kernel_;
   std::optional<bool> console_;  // asked once
   bool loaded_ = false;
