@@ -151,7 +151,7 @@ start() {
   [ -s first_frame ] || { echo "no frame was shown"; cat stderr.txt; exit 1; }
   awk -v us="$(($(cat first_frame) - start_ns / 1000))" -v what="${*:-the scale that fits (2x here)}" \
     'BEGIN { printf "start to first frame, %s, as the program saw it: %.1f ms\n", what, us / 1000 }'
-  window=$(timeout 20 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
+  window=$(timeout 20 xdotool search --sync --pid "$pid" --class '^mirtavon$' | head -1)
 }
 
 if [ "${MIRTAVON_ALONE:-1}" = 1 ]; then

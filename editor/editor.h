@@ -54,6 +54,13 @@ void showcars();
 // The character map half of showcars.
 void charmap();
 
+// ---- The title (title.cpp) ----
+// "NAME[ *] — XXh[ U+XXXX[ ITS NAME]]": the font's file name without its folder, " *" while it
+// has unsaved changes, the current glyph's code and its first character with its Unicode name.
+std::string titletext();
+// Gives the displays the title when what it shows has changed since it was last given.
+void showtitle();
+
 // ---- Modal dialogs ----
 int killfont();  // discard the unsaved font? 1 PROCEED, 0 ABORT
 int hurtfont();  // change the glyph height? 1 PROCEED, 0 ABORT

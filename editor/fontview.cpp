@@ -4,24 +4,29 @@
 // 8 rows, text mode 3 for 14 and 16), and the view shows:
 //   - the 256 glyphs as a 16 x 16 map, the current glyph and the selection marked in the
 //     colours of the editing screen's map;
-//   - the code of the glyph under the pointer (else of the current one) in decimal and hex and
-//     the characters the font's Unicode table gives it;
+//   - the code of the glyph under the pointer (else of the current one) in decimal and hex,
+//     the characters it stands for (font::charactersof: the font's Unicode table, else code
+//     page 437) and the Unicode name of the first;
 //   - a sample line the user types into, and the start of it in the 16 colours, as text and
 //     as background;
 //   - the box-drawing characters B3h..DAh, each tiled 2 x 2 so that it meets itself on every
 //     side, and four frames (single, double and the two mixed kinds) that hold every one of
 //     them where it meets the lines it joins;
-//   - the keys: Esc or F2 back, F9 9-dot cells, F10 the 4:3 aspect, both switched live.
-// A left click on a glyph of the map goes back with that glyph current; Esc goes back with
-// nothing changed. Nothing here changes the font or `changed`.
+//   - the keys: Esc or F2 back, F4 the glyph's characters, F9 9-dot cells, F10 the 4:3
+//     aspect, both switched live.
+// A left click on a glyph of the map goes back with that glyph current; Esc goes back. F4
+// opens a line input in place of the sample, where the user types the characters of the glyph
+// under the pointer (else of the current one): font::setcharacters takes them into the font's
+// table and marks the font changed, or says in the view why it took nothing. That edit is the
+// only change the view makes to the font; the undo history does not hold it.
 //
-// The labels are drawn in the loaded font, through its own Unicode table: they read right
+// The labels are drawn in the loaded font, through its characters (glyphfor): they read right
 // in every font that has its letters, whatever order its glyphs are in. The VGA's second
 // character set would keep them in the ROM font, but every display would then have to choose
 // the set by attribute bit 3, which is more than the view needs.
 //
-// Typed characters, and the labels, take the glyph whose entry in the font's table holds the
-// character; a font without a table, or one that lacks the character, shows the glyph at the
+// Typed characters, and the labels, take the glyph whose characters hold the character (the
+// font's table, else code page 437); a font that lacks the character shows the glyph at the
 // character's code.
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +34,9 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "font/characters.h"
 #include "font/font.h"
+#include "platform/codecs/uniname.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
 
@@ -44,8 +51,9 @@ using font::state;
 // Where the parts of the view stand, in its 25 rows (rows 13..37 of the 80x50 mode).
 constexpr int kMapCol = 3, kMapRow = 3;       // the map: columns 3..18, rows 3..18
 constexpr int kInfoCol = 22;                  // the texts right of the map
-constexpr int kCodeRow = 3, kUnicodeRow = 4;  // the glyph under the pointer
-constexpr int kSampleLabelRow = 6, kSampleRow = 7;
+constexpr int kCodeRow = 3, kUnicodeRow = 4, kNameRow = 5;  // the glyph under the pointer
+constexpr int kSampleLabelRow = 6, kSampleRow = 7;          // or the line input of F4
+constexpr int kNoteRow = 8;                                 // why an edit of the characters took nothing
 constexpr int kColoursRow = 9;  // and the row below it
 constexpr int kBoxRow = 12;     // two bands of 20 tiles, rows 12..13 and 15..16
 constexpr int kFramesRow = 18;  // four frames, rows 18..22
@@ -55,16 +63,17 @@ constexpr int kColourSampleChars = 3;  // of the sample, in each colour
 
 // The line the user types, kept from one opening of the view to the next.
 char sample[kSampleChars + 1] = "";
+// The glyph whose characters the line input of F4 is taking, -1 while there is none; and why
+// the last edit took nothing, "" when it did.
+int editing = -1;
+std::string note;
 
-// The glyph that shows character c: the first whose entry in the font's table holds it, else
-// the glyph at its code.
+// The glyph that shows character c: the first whose characters (font::charactersof) hold it,
+// else the glyph at its code.
 uint8_t glyphfor(char32_t c) {
-  if (state.opened.unicode) {
-    const auto& table = *state.opened.unicode;
-    const std::size_t glyphs = std::min<std::size_t>(table.size(), 256);
-    for (std::size_t n = 0; n < glyphs; ++n)
-      if (std::find(table[n].chars.begin(), table[n].chars.end(), c) != table[n].chars.end())
-        return static_cast<uint8_t>(n);
+  for (int n = 0; n < 256; ++n) {
+    const std::vector<char32_t>& chars = font::charactersof(n).chars;
+    if (std::find(chars.begin(), chars.end(), c) != chars.end()) return static_cast<uint8_t>(n);
   }
   return c < 256 ? static_cast<uint8_t>(c) : static_cast<uint8_t>('?');
 }
@@ -127,19 +136,16 @@ void drawmap(uint8_t* page) {
   }
 }
 
-// "U+0041" or, for a sequence, "U+0041+0301".
-std::string unicodetext(const std::u32string& chars) {
-  std::string text;
-  char hex[12];
-  for (char32_t c : chars) {
-    std::snprintf(hex, sizeof hex, text.empty() ? "U+%04X" : "+%04X", static_cast<unsigned>(c));
-    text += hex;
-  }
-  return text;
+// The Unicode name of the glyph's first character, cut to the width of the texts.
+void drawname(const font::Mapping& entry, uint8_t* page) {
+  if (entry.chars.empty()) return;
+  std::string name = platform::unicode_name(entry.chars.front());
+  if (name.size() > static_cast<std::size_t>(kSampleChars)) name.resize(kSampleChars);
+  label(name.c_str(), kInfoCol, kNameRow, kLightGrey, kBlack, page);
 }
 
-// The code of the glyph and the characters its table entry holds, each followed by the glyph
-// that character takes in this font; what does not fit ends in "...".
+// The code of the glyph, the characters it stands for, each followed by the glyph that
+// character takes in this font (what does not fit ends in "..."), and the name of the first.
 void drawglyphinfo(int glyph, uint8_t* page) {
   char text[40];
   std::snprintf(text, sizeof text, "CODE %d = %02XH", glyph, glyph);
@@ -147,9 +153,8 @@ void drawglyphinfo(int glyph, uint8_t* page) {
   sprint(static_cast<uint8_t>(glyph), x + 2, kCodeRow, kWhite, kBlack, 0, page);
 
   x = label("UNICODE ", kInfoCol, kUnicodeRow, kWhite, kBlack, page);
-  const bool has = state.opened.unicode && static_cast<std::size_t>(glyph) < state.opened.unicode->size();
-  const font::Mapping none;
-  const font::Mapping& entry = has ? (*state.opened.unicode)[glyph] : none;
+  const font::Mapping& entry = font::charactersof(glyph);
+  drawname(entry, page);
   if (entry.chars.empty() && entry.sequences.empty()) {
     label("NONE", x, kUnicodeRow, kLightGrey, kBlack, page);
     return;
@@ -158,7 +163,7 @@ void drawglyphinfo(int glyph, uint8_t* page) {
   for (char32_t c : entry.chars) shown.push_back(std::u32string(1, c));
   for (const std::u32string& s : entry.sequences) shown.push_back(s);
   for (const std::u32string& chars : shown) {
-    const std::string text = unicodetext(chars);
+    const std::string text = font::unicodetext(chars);
     const int width = static_cast<int>(text.size()) + (chars.size() == 1 ? 3 : 1);
     if (x + width > 77) {
       label("...", x, kUnicodeRow, kWhite, kBlack, page);
@@ -176,6 +181,15 @@ void drawglyphinfo(int glyph, uint8_t* page) {
 // The sample as typed, a mark where the next character goes, and its start in the 16
 // colours: each as text on black (black on light grey), then white (black) on each as background.
 void drawsample(uint8_t* page) {
+  if (!note.empty()) label(note.substr(0, kSampleChars).c_str(), kInfoCol, kNoteRow, kLightCyan, kRed, page);
+  if (editing >= 0) {
+    // The line input draws what is typed over the field.
+    char text[kSampleChars + 1];
+    std::snprintf(text, sizeof text, "CHARACTERS OF %02XH (U+XXXX OR TYPED), ENTER:", editing);
+    label(text, kInfoCol, kSampleLabelRow, kWhite, kBlack, page);
+    for (int n = 0; n < kSampleChars; ++n) sprint(32, kInfoCol + n, kSampleRow, kWhite, kBlue, 0, page);
+    return;
+  }
   label("TYPE A SAMPLE:", kInfoCol, kSampleLabelRow, kWhite, kBlack, page);
   const int length = static_cast<int>(std::strlen(sample));
   label(sample, kInfoCol, kSampleRow, kWhite, kBlack, page);
@@ -238,7 +252,8 @@ void drawframes(uint8_t* page) {
 }
 
 void drawkeys(uint8_t* page) {
-  label("ESC OR F2: BACK     LEFT CLICK ON A GLYPH: EDIT IT", kMapCol, kKeysRow, kWhite, kBlack, page);
+  label("ESC OR F2: BACK     LEFT CLICK ON A GLYPH: EDIT IT     F4: ITS CHARACTERS", kMapCol, kKeysRow,
+        kWhite, kBlack, page);
   int x = label("F9: 9-DOT CELLS ", kMapCol, kKeysRow + 1, kWhite, kBlack, page);
   x = label(platform::cell_dots() == 9 ? "ON " : "OFF", x, kKeysRow + 1, kLightCyan, kBlack, page);
   x = label("     F10: 4:3 ASPECT ", x, kKeysRow + 1, kWhite, kBlack, page);
@@ -252,7 +267,7 @@ void compose(uint8_t* page) {
   }
   label("FONT VIEW", 36, 1, kWhite, kBlack, page);
   drawmap(page);
-  drawglyphinfo(onviewmap() ? viewmapcharacter() : state.letter, page);
+  drawglyphinfo(editing >= 0 ? editing : onviewmap() ? viewmapcharacter() : state.letter, page);
   drawsample(page);
   drawboxpatch(page);
   drawframes(page);
@@ -269,9 +284,33 @@ void compose(uint8_t* page) {
   sprint(page[(row - 1) * 160 + (io.xc - 1) * 2], io.xc, row, kBlack, kWhite, 0, page);
 }
 
+// F4: the characters of the glyph under the pointer (else of the current one), typed into a
+// line input where the sample stands. An empty line takes nothing.
+void editcharacters() {
+  const int glyph = onviewmap() ? viewmapcharacter() : state.letter;
+  note = font::tablerefusal();
+  if (!note.empty()) return;
+  editing = glyph;
+  compose(screen3);
+  showpage(screen3);
+  char typed[100];
+  input(kInfoCol, firstrow() - 1 + kSampleRow, kWhite, kBlue, kSampleChars, typed, 0);
+  editing = -1;
+  const font::Mapping before = font::charactersof(glyph);
+  if (typed[0] != 0) note = font::setcharacters(glyph, typed);
+  // The undo history keeps glyphs only: undoing a stroke must not make the font look saved.
+  if (font::charactersof(glyph) != before) forgetsaved();
+  showtitle();
+}
+
 // The key in io.keyhit: into the sample, or a setting switched. True when it ends the view.
 bool viewkey() {
   if (pressed(key::kEsc, false) || pressed(key::kF2, true)) return true;
+  note.clear();
+  if (pressed(key::kF4, true)) {
+    editcharacters();  // the line input has read keys of its own: this key is done
+    return false;
+  }
   if (pressed(key::kF9, true)) platform::set_cell_dots(platform::cell_dots() == 9 ? 8 : 9);
   if (pressed(key::kF10, true)) platform::set_true_aspect(!platform::true_aspect());
   if (io.extended) {
@@ -304,6 +343,7 @@ bool viewkeys() {
 }  // namespace
 
 void fontview() {
+  note.clear();
   loadview();
   for (;;) {
     mousestat();

@@ -303,6 +303,7 @@ void frame() {
   print(io.xc, 1, 1, kWhite, kBlue, 0, screen1);
   print(io.yc, 4, 1, kWhite, kBlue, 0, screen1);
   echopointer(screen1);
+  showtitle();
   showpage(screen1);
 }
 
@@ -332,6 +333,7 @@ void startup(int argc, char** argv) {
   newhistory();
   setcursorsize(0x7FFF);
   platform::before_exit(keepchanges);
+  showtitle();
 }
 
 void run(int argc, char** argv) {

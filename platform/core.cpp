@@ -49,6 +49,7 @@ struct ShownCells {
   int dots = 8;
   bool aspect = false;
 } shown_cells;
+std::string shown_title;  // the program's title, "" until set
 
 // ---- memory ----
 long allocations = 0;
@@ -148,6 +149,7 @@ Display& display() {
         std::string why_terminal;
         if (chosen->open(why_terminal)) {
           opened = true;
+          if (!shown_title.empty()) chosen->on_title(shown_title);
           return *chosen;
         }
         why = why_terminal;
@@ -158,6 +160,7 @@ Display& display() {
       std::exit(1);
     }
     opened = true;
+    if (!shown_title.empty()) d.on_title(shown_title);
   }
   return d;
 }
@@ -486,6 +489,13 @@ void set_cell_dots(int dots) {
 int cell_dots() { return shown_cells.dots; }
 void set_true_aspect(bool on) { shown_cells.aspect = on; }
 bool true_aspect() { return shown_cells.aspect; }
+
+// ---- The title ----
+void set_title(const char* title) {
+  if (shown_title == title) return;
+  shown_title = title;
+  if (chosen && opened) chosen->on_title(shown_title);
+}
 
 bool take_quit_request() {
   if (!the_input.quit_requested) return false;

@@ -119,6 +119,13 @@ int cell_dots();
 void set_true_aspect(bool on);
 bool true_aspect();
 
+// ---- The title ----
+// The program's title, UTF-8: the window's title bar and the terminal's title (through the
+// xterm title sequence) show it; the headless display keeps it for its script's `title`.
+// Setting the text it already has does nothing. Until it is first set, the window is titled
+// "MIRTAVON" and the terminal's title is left as it was.
+void set_title(const char* title);
+
 // ---- Process ----
 // Chooses the display from MIRTAVON_DISPLAY and reads a headless script; call first of all.
 // A script line that cannot be understood ends the program with status 2.

@@ -179,6 +179,7 @@ inline constexpr uint8_t kDown = 80;   // also 'P'
 inline constexpr uint8_t kPageDown = 81;
 inline constexpr uint8_t kF1 = 59;    // extended; a plain ';'
 inline constexpr uint8_t kF2 = 60;    // extended; a plain '<'
+inline constexpr uint8_t kF4 = 62;    // extended; a plain '>'
 inline constexpr uint8_t kF9 = 67;    // extended; a plain 'C'
 inline constexpr uint8_t kF10 = 68;   // extended; a plain 'D'
 inline constexpr uint8_t kHome = 71;  // extended; a plain 'G'

@@ -42,6 +42,9 @@ class Display {
   // The adapter's mode was set (its ROM font is back in block 0). Like on_user_font, this is
   // called also while the display is not open, for paths that end before anything is shown.
   virtual void on_mode_set() {}
+  // The program set its title (platform::set_title), UTF-8; also called once right after the
+  // display opens when a title was set before.
+  virtual void on_title(const std::string& title) { (void)title; }
 };
 
 // How the SDL2 window is to be sized (platform.h, "The window").

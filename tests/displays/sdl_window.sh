@@ -2,7 +2,8 @@
 # The SDL2 window on a virtual X server: it opens at twice the screen's size, a click on the
 # edit grid draws a pixel that the window then shows, SIGTERM ends the program, typed keys
 # reach the save-as prompt, Ctrl+Z takes a pixel back, the wheel scrolls the help text, and
-# closing the window of an unchanged font ends it with status 0.
+# closing the window of an unchanged font ends it with status 0. The window's title names the
+# font, marks its unsaved changes and gives the current glyph's character with its name.
 # Usage: sdl_window.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
@@ -34,8 +35,8 @@ fail() {
 start() {
   MIRTAVON_DISPLAY=sdl "$binary" >stdout.txt 2>stderr.txt &
   pid=$!
-  window=$(timeout 60 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
-  [ -n "$window" ] || fail "no window named MIRTAVON appeared"
+  window=$(timeout 60 xdotool search --sync --pid "$pid" --class '^mirtavon$' | head -1)
+  [ -n "$window" ] || fail "no window of the program appeared"
 }
 
 # The colours of the 16 x 16 window pixels of text cell (col, row), one "#RRGGBB" a line.
@@ -85,8 +86,18 @@ d.sync()
 EOF
 }
 
-# A pixel drawn with a click shows in the window; SIGTERM ends the program.
+# Waits up to 60 s for the window's title to be the text given.
+wait_for_title() {
+  for _ in $(seq 300); do
+    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
+    sleep 0.2
+  done
+  fail "the window's title is \"$(xdotool getwindowname "$window")\", not \"$1\""
+}
+
+# A pixel drawn with a click shows in the window and marks the title; SIGTERM ends the program.
 start
+wait_for_title "[untitled] — 00h U+0000"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 800 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1280x800"
 wait_for_cell 11 5 '#0000AA'                    # the empty edit grid: blank on blue
@@ -94,6 +105,9 @@ xdotool mousemove --window "$window" 168 72 click 1   # the centre of cell (11, 
 wait_for_cell 34 2 '#AA0000'                    # the status line in the colour of a changed font
 xdotool mousemove --window "$window" 1000 700  # the pointer off the grid, so the cell shows itself
 wait_for_cell 11 5 '#FFFFFF'                    # pixel 1, 1 of the glyph: block 219 in white
+wait_for_title "[untitled] * — 00h U+0000"
+xdotool key Next                                # Page Down: glyph 01h current
+wait_for_title "[untitled] * — 01h U+263A WHITE SMILING FACE"
 kill -TERM "$pid"
 wait_for_end "after SIGTERM"
 [ "$status" = 143 ] || fail "SIGTERM ended the program with status $status, not 143"

@@ -46,8 +46,8 @@ fail() {
 start() {
   env MIRTAVON_DISPLAY=sdl $env "$binary" "$@" >stdout.txt 2>stderr.txt &
   pid=$!
-  window=$(timeout 60 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
-  [ -n "$window" ] || fail "no window named MIRTAVON appeared"
+  window=$(timeout 60 xdotool search --sync --pid "$pid" --class '^mirtavon$' | head -1)
+  [ -n "$window" ] || fail "no window of the program appeared"
 }
 
 stop() {

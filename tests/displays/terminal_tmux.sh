@@ -4,7 +4,8 @@
 # the help text, QUIT asks before it discards the changes, and
 # PROCEED, SIGTERM, SIGHUP and a crash all give the terminal back as it was (the shell's lines
 # on screen again, mouse reporting off, the cursor shown, the same terminal settings); a
-# smaller pane asks to be enlarged until it is; Esc alone is a key. A font of the program's own
+# smaller pane asks to be enlarged until it is; the pane's title names the font and marks its
+# changes; Esc alone is a key. A font of the program's own
 # (the font view, SEE SET) shows as block characters in pages that the wheel turns, never as
 # the terminal's own letters, and a click there lands on the glyph under it.
 # Usage: terminal_tmux.sh MIRTAVON_BINARY   (exit 77: tmux is not installed)
@@ -76,6 +77,15 @@ wait_for_cell() {
   fail "cell ($1, $2) shows \"$(cell "$1" "$2")\", not \"$3\""
 }
 
+# Waits up to 60 s for the pane's title (the xterm title sequence) to be `text`.
+wait_for_title() {
+  for _ in $(seq 300); do
+    [ "$(tmux_ display -p -t "$pane" '#{pane_title}')" = "$1" ] && return 0
+    sleep 0.2
+  done
+  fail "the pane's title is \"$(tmux_ display -p -t "$pane" '#{pane_title}')\", not \"$1\""
+}
+
 # Waits up to 60 s for row `row` to hold `text`.
 wait_for_row() {
   for _ in $(seq 300); do
@@ -128,8 +138,10 @@ row 2 | grep -qF "CURRENT FONT: [untitled]" || fail "the status line is not on r
 flags=$(tmux_ display -p -t "$pane" 'alternate=#{alternate_on} mouse=#{mouse_any_flag} sgr=#{mouse_sgr_flag}')
 [ "$flags" = "alternate=1 mouse=1 sgr=1" ] || fail "the editor runs without the alternate screen or SGR mouse: $flags"
 
+wait_for_title "[untitled] — 00h U+0000"
 click 11 5
 wait_for_cell 11 5 "█"
+wait_for_title "[untitled] * — 00h U+0000"  # marked changed
 send $'\e[B'  # Down: the pointer one row lower, a frame after the key
 wait_for_pointer 11 6
 send " "      # space: a left click there

@@ -71,6 +71,14 @@ bool write_screen(const char* path) {
   return static_cast<bool>(out);
 }
 
+// The title the program set, as UTF-8, and a newline.
+bool write_title(const char* path, const std::string& title) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << title << '\n';
+  out.close();
+  return static_cast<bool>(out);
+}
+
 // The picture in the cells' width of the moment (640 or 720 x 400), never stretched to 4:3:
 // a script compares its pixels one for one.
 bool write_picture(const char* path, uint64_t time_ms) {
@@ -126,6 +134,9 @@ class HeadlessDisplay : public Display {
 
   uint64_t now_ms() override { return clock_ms_; }
 
+  // Kept for the script's `title`, as a window would show it.
+  void on_title(const std::string& title) override { title_ = title; }
+
  private:
   enum class Block { none, frames, wait };
 
@@ -164,6 +175,7 @@ class HeadlessDisplay : public Display {
       case Op::dump: written(c, write_dump(c.text.c_str())); break;
       case Op::screen: written(c, write_screen(c.text.c_str())); break;
       case Op::png: written(c, write_picture(c.text.c_str(), clock_ms_)); break;
+      case Op::title: written(c, write_title(c.text.c_str(), title_)); break;
     }
   }
 
@@ -176,6 +188,7 @@ class HeadlessDisplay : public Display {
   }
 
   std::vector<Command> commands_;
+  std::string title_;
   std::size_t next_ = 0;
   Block block_ = Block::none;
   int frames_left_ = 0;

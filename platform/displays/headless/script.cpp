@@ -67,6 +67,7 @@ class LineReader {
     if (op == "dump") return file(Op::dump);
     if (op == "screen") return file(Op::screen);
     if (op == "png") return file(Op::png);
+    if (op == "title") return file(Op::title);
     return "unknown command \"" + op + "\"";
   }
 

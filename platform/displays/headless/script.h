@@ -15,7 +15,7 @@
 
 namespace platform::headless {
 
-enum class Op { move, pixel, press, release, wheel, key, type, frames, wait, dump, screen, png };
+enum class Op { move, pixel, press, release, wheel, key, type, frames, wait, dump, screen, png, title };
 
 struct Command {
   Op op = Op::move;
@@ -24,7 +24,7 @@ struct Command {
                      // positive down; frames: pages; wait: ms
   int b = 0;         // move: row; pixel: y
   Key key;           // key
-  std::string text;  // type: the characters; dump, screen, png: the file name
+  std::string text;  // type: the characters; dump, screen, png, title: the file name
 };
 
 struct Script {

@@ -107,6 +107,9 @@ bool wait_for_events(const WindowSystem& system, std::optional<int> timeout_ms);
 // without waiting for the server to answer; false (nothing sent) where it cannot, or where
 // the rectangles are so large that SDL's update through shared memory costs less.
 bool send_rects(const WindowSystem& system, const SDL_Surface* surface, const SDL_Rect* rects, int count);
+// Titles the X11 window in UTF-8 (_NET_WM_NAME, and WM_NAME for older window managers), as SDL
+// does only in a UTF-8 locale, which the program does not set; nothing without X11.
+void set_x11_title(const WindowSystem& system, const char* title);
 // Sleeps timeout_ms, or until an end is asked for, leaving every event queued.
 void sleep_for(int timeout_ms);
 

@@ -129,6 +129,12 @@ class SdlDisplay : public LiveDisplay {
     if (!window && initialised) SDL_Quit();  // a window that failed to open
   }
 
+  void on_title(const std::string& title) override {
+    if (!window_) return;
+    SDL_SetWindowTitle(window_, title.c_str());
+    sdl::set_x11_title(system_, title.c_str());
+  }
+
   // The host cursor follows, so that the next host move continues from this pixel. It is
   // moved only while the window has the keyboard or the mouse, never pulled in from outside.
   void on_pointer_set(int x, int y) override {

@@ -17,6 +17,7 @@
 #include <poll.h>
 
 #include <bit>
+#include <cstring>
 
 #include "platform/displays/display.h"
 #include "platform/displays/sdl/host_input.h"
@@ -43,6 +44,18 @@ bool has_32_bit_pixels(::Display* display, int depth) {
 }
 
 }  // namespace
+
+void set_x11_title(const WindowSystem& system, const char* title) {
+  if (!system.x11_display) return;
+  ::Display* display = static_cast<::Display*>(system.x11_display);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(title);
+  const int length = static_cast<int>(std::strlen(title));
+  for (const char* property : {"_NET_WM_NAME", "WM_NAME"})
+    XChangeProperty(display, system.x11_window, XInternAtom(display, property, False), utf8, 8,
+                    PropModeReplace, bytes, length);
+  XFlush(display);
+}
 
 WindowSystem window_system(SDL_Window* window) {
   SDL_SysWMinfo info;

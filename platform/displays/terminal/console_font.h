@@ -50,10 +50,10 @@ class ConsoleFont {
   // The adapter's mode was set: the console's default font back, in text mode 3 or when a
   // font had been loaded.
   void mode_set(const Adapter& adapter);
-
- private:
+  // The terminal is a Linux virtual console (asked of the kernel once).
   bool console();
 
+ private:
   std::unique_ptr<ConsoleKernel> kernel_;
   std::optional<bool> console_;  // asked once
   bool loaded_ = false;

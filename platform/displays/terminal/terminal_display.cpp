@@ -50,6 +50,11 @@ using terminal::Palette;
 // Every motion and every button, reported with SGR coordinates.
 constexpr char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 constexpr char kMouseOff[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+// The xterm title: kept on the terminal's stack of titles before the program's first, set
+// by OSC 2, and taken back from the stack at the end (a terminal without the stack ignores
+// the two and keeps the program's title).
+constexpr char kTitleSave[] = "\033[22;2t";
+constexpr char kTitleRestore[] = "\033[23;2t";
 
 // A resize of the terminal, noted by its signal; the pipe wakes a poll() that sleeps.
 volatile sig_atomic_t resized = 0;
@@ -141,6 +146,8 @@ class TerminalDisplay : public LiveDisplay {
     if (!open_) return;
     open_ = false;
     write_all(kMouseOff);
+    if (titled_) write_all(kTitleRestore);
+    titled_ = false;
     // Without an alternate screen the editor's screen would stay behind the shell's prompt.
     if (!capability("rmcup")) {
       werase(stdscr);
@@ -149,6 +156,18 @@ class TerminalDisplay : public LiveDisplay {
     }
     endwin();
     sigaction(SIGWINCH, &old_resize_, nullptr);
+  }
+
+  // A Linux console has no title, and would take the sequence for one of its own.
+  void on_title(const std::string& title) override {
+    if (!open_ || console_font_.console()) return;
+    if (!titled_) write_all(kTitleSave);
+    titled_ = true;
+    std::string sequence = "\033]2;";
+    for (char c : title)
+      if (static_cast<unsigned char>(c) >= 32 && c != 127) sequence += c;  // no control ends it early
+    sequence += "\007";
+    write_all(sequence.c_str());
   }
 
   void on_user_font() override {
@@ -463,6 +482,7 @@ class TerminalDisplay : public LiveDisplay {
   uint8_t drawn_font_[256 * kGlyphStride]{};
   SCREEN* screen_ = nullptr;
   bool open_ = false;
+  bool titled_ = false;  // the terminal's own title is on its stack
   struct sigaction old_resize_ {};
   Palette palette_ = Palette::mono;
   int input_fd_ = STDIN_FILENO;

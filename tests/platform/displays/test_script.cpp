@@ -39,6 +39,7 @@ std::string describe(const Command& c) {
     case Op::dump: out << "dump " << c.text; break;
     case Op::screen: out << "screen " << c.text; break;
     case Op::png: out << "png " << c.text; break;
+    case Op::title: out << "title " << c.text; break;
   }
   return out.str();
 }
@@ -78,6 +79,7 @@ const GoodLine kGoodLines[] = {
     {"dump out.bin", "dump out.bin"},
     {"screen rows.txt", "screen rows.txt"},
     {"png shot.png", "png shot.png"},
+    {"title name.txt", "title name.txt"},
 };
 
 TEST(ScriptReader, ReadsEachCommand) {
@@ -151,6 +153,7 @@ const BadLine kBadLines[] = {
     {"wait 1 2", "too many arguments for wait"},
     {"dump", "dump needs a file name"},
     {"png a b", "too many arguments for png"},
+    {"title", "title needs a file name"},
 };
 
 TEST(ScriptReader, NamesTheBadLineAndWhatIsWrong) {

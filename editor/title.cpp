@@ -1,0 +1,75 @@
+// The program's title: the font's file name, a mark while it has unsaved changes, and the
+// current glyph with its first character and that character's Unicode name, as
+// "koi8-8x16.psf.gz * — C1h U+0430 CYRILLIC SMALL LETTER A". The displays show it in the
+// window's title bar and the terminal's title.
+//
+// It is made again only when what it shows has changed (the glyph, its characters, the name
+// or the changed flag): a frame that changes none of them costs a few comparisons.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "editor/editor.h"
+#include "font/characters.h"
+#include "font/font.h"
+#include "platform/codecs/uniname.h"
+#include "platform/platform.h"
+
+namespace editor {
+
+namespace {
+
+using font::state;
+
+// What the title was last made from.
+struct Shown {
+  bool made = false;
+  uint8_t letter = 0;
+  int changed = 0;
+  std::string filename;
+  font::Mapping characters;
+} shown;
+
+// The file name without its folder.
+const char* basename(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  return slash != nullptr ? slash + 1 : name;
+}
+
+}  // namespace
+
+std::string titletext() {
+  std::string text = basename(state.filename);
+  if (state.changed) text += " *";
+  char code[8];
+  std::snprintf(code, sizeof code, "%02Xh", state.letter);
+  text += " \u2014 ";
+  text += code;
+  const font::Mapping& characters = font::charactersof(state.letter);
+  if (!characters.chars.empty()) {
+    const char32_t first = characters.chars.front();
+    text += ' ';
+    text += font::unicodetext(std::u32string(1, first));
+    const std::string name = platform::unicode_name(first);
+    if (!name.empty()) text.append(1, ' ').append(name);
+  } else if (!characters.sequences.empty()) {
+    text += ' ';
+    text += font::unicodetext(characters.sequences.front());
+  }
+  return text;
+}
+
+void showtitle() {
+  const font::Mapping& characters = font::charactersof(state.letter);
+  if (shown.made && shown.letter == state.letter && shown.changed == state.changed &&
+      shown.filename == state.filename && shown.characters == characters)
+    return;
+  shown.made = true;
+  shown.letter = state.letter;
+  shown.changed = state.changed;
+  shown.filename = state.filename;
+  shown.characters = characters;
+  platform::set_title(titletext().c_str());
+}
+
+}  // namespace editor

@@ -1,0 +1,172 @@
+// The characters of a glyph, the line the user types them in, and the edit of the table.
+#include "font/characters.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "font/font.h"
+#include "platform/cp437.h"
+
+namespace font {
+
+namespace {
+
+const std::vector<Mapping>& cp437entries() {
+  static const std::vector<Mapping> table = cp437table();
+  return table;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && blank(text[at])) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && !blank(text[at])) ++at;
+    if (at > start) out.push_back(text.substr(start, at - start));
+  }
+  return out;
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool startsunicode(std::string_view word) {
+  return word.size() >= 2 && (word[0] == 'U' || word[0] == 'u') && word[1] == '+';
+}
+
+int hexdigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A character a table may hold: a Unicode scalar value, and not U+FFFE or U+FFFF, which mark
+// sequences and the ends of entries in a PSF table.
+bool holdable(char32_t c) {
+  return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
+}
+
+// "U+XXXX" or "U+XXXX+XXXX...": the characters, or why not.
+std::string unicodeword(std::string_view word, std::u32string& chars) {
+  std::string_view rest = word.substr(2);
+  for (;;) {
+    const std::size_t plus = rest.find('+');
+    const std::string_view digits = rest.substr(0, plus);
+    if (digits.empty() || digits.size() > 6) return upper(word) + " IS NOT U+ AND 1 TO 6 HEX DIGITS";
+    char32_t c = 0;
+    for (char d : digits) {
+      if (hexdigit(d) < 0) return upper(word) + " IS NOT U+ AND 1 TO 6 HEX DIGITS";
+      c = c * 16 + static_cast<char32_t>(hexdigit(d));
+    }
+    if (!holdable(c)) return unicodetext(std::u32string(1, c)) + " IS NO CHARACTER A TABLE HOLDS";
+    chars.push_back(c);
+    if (plus == std::string_view::npos) return "";
+    rest = rest.substr(plus + 1);
+  }
+}
+
+}  // namespace
+
+const Mapping& charactersof(int code) {
+  static const Mapping none;
+  if (code < 0) return none;
+  const std::vector<Mapping>& table = state.opened.unicode ? *state.opened.unicode : cp437entries();
+  return static_cast<std::size_t>(code) < table.size() ? table[static_cast<std::size_t>(code)] : none;
+}
+
+std::string unicodetext(std::u32string_view chars) {
+  std::string text;
+  char hex[12];
+  for (char32_t c : chars) {
+    std::snprintf(hex, sizeof hex, text.empty() ? "U+%04X" : "+%04X", static_cast<unsigned>(c));
+    text += hex;
+  }
+  return text;
+}
+
+TypedCharacters parsecharacters(std::string_view typed) {
+  TypedCharacters out;
+  const std::vector<std::string_view> given = words(typed);
+  if (given.size() == 1 && upper(given[0]) == "NONE") return out;
+  if (given.empty()) {
+    out.error = "TYPE THE CHARACTERS, OR NONE FOR NO CHARACTER";
+    return out;
+  }
+  Mapping m;
+  for (std::string_view word : given) {
+    std::u32string chars;
+    if (startsunicode(word)) {
+      out.error = unicodeword(word, chars);
+      if (!out.error.empty()) return out;
+    } else {
+      for (char c : word) chars.push_back(platform::cp437_to_unicode(static_cast<uint8_t>(c)));
+    }
+    if (startsunicode(word) && chars.size() > 1) {
+      if (std::find(m.sequences.begin(), m.sequences.end(), chars) != m.sequences.end()) {
+        out.error = unicodetext(chars) + " IS GIVEN TWICE";
+        return out;
+      }
+      m.sequences.push_back(chars);
+      continue;
+    }
+    for (char32_t c : chars) {
+      if (std::find(m.chars.begin(), m.chars.end(), c) != m.chars.end()) {
+        out.error = unicodetext(std::u32string(1, c)) + " IS GIVEN TWICE";
+        return out;
+      }
+      m.chars.push_back(c);
+    }
+  }
+  out.mapping = std::move(m);
+  return out;
+}
+
+std::string tablerefusal() {
+  switch (state.opened.layout.format) {
+    case Format::psf1:
+    case Format::psf2:
+    case Format::bdf:
+      return "";
+    case Format::freetype:
+      return "FONTS READ THROUGH FREETYPE SAVE AS .VGX, WITHOUT A TABLE";
+    case Format::raw:
+      return "A RAW .VGX FILE HOLDS NO CHARACTERS: ONLY PSF AND BDF DO";
+    case Format::png:
+      return "A PNG SHEET HOLDS NO CHARACTERS: ONLY PSF AND BDF DO";
+    case Format::c:
+      return "A C HEADER HOLDS NO CHARACTERS: ONLY PSF AND BDF DO";
+  }
+  return "";
+}
+
+std::string setcharacters(int code, std::string_view typed) {
+  if (code < 0 || code > 255) return "NO SUCH GLYPH";
+  if (std::string refusal = tablerefusal(); !refusal.empty()) return refusal;
+  TypedCharacters parsed = parsecharacters(typed);
+  if (!parsed.error.empty()) return parsed.error;
+  if (state.opened.layout.format == Format::psf1) {
+    auto beyond = [](char32_t c) { return c > 0xFFFD; };
+    const Mapping& m = parsed.mapping;
+    bool wide = std::any_of(m.chars.begin(), m.chars.end(), beyond);
+    for (const std::u32string& s : m.sequences) wide = wide || std::any_of(s.begin(), s.end(), beyond);
+    if (wide) return "PSF1 HOLDS CHARACTERS UP TO U+FFFD ONLY";
+  }
+  if (charactersof(code) == parsed.mapping) return "";
+  if (!state.opened.unicode) state.opened.unicode = cp437entries();
+  std::vector<Mapping>& table = *state.opened.unicode;
+  if (table.size() < 256) table.resize(256);
+  table[static_cast<std::size_t>(code)] = std::move(parsed.mapping);
+  state.changed = 1;
+  return "";
+}
+
+}  // namespace font
