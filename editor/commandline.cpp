@@ -47,7 +47,7 @@ namespace {
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
 [[noreturn]] void testfont() {
   std::string reason;
-  switch (font::setfont(font::state.filename, &reason, importheight)) {
+  switch (font::setfont(font::state.filename, &reason, importheight, importcodepage)) {
     case font::SetResult::loaded:
       platform::exit_program(0);
     case font::SetResult::missing:
@@ -70,7 +70,7 @@ namespace {
 void openfont() {
   std::string why;
   int missing = 0;
-  switch (font::readfont(font::state.filename, &why, importheight, &missing)) {
+  switch (font::readfont(font::state.filename, &why, importheight, &missing, importcodepage)) {
     case font::ReadResult::read:
       knownfile = font::state.filename;
       if (missing > 0) {
@@ -83,7 +83,7 @@ void openfont() {
       font::cleartable();
       font::state.fontsize = 16;
       font::state.changed = 0;
-      font::saveasnamed(font::state.filename);
+      font::saveasnamed(font::state.filename, importcodepage);
       break;
     case font::ReadResult::notfont:
       if (why == font::kNoFormat) refuse("Not a font file", font::state.filename);
@@ -113,6 +113,7 @@ void getargs(int argc, char** argv) {
   if (!options.error.empty()) refuse("mirtavon", options.error.c_str());
   if (options.convert) convert(options);
   importheight = options.height;
+  importcodepage = options.codepage;
   for (const ArgStep& step : options.steps) {
     if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
       std::strcpy(font::state.filename, step.name.c_str());

@@ -18,7 +18,8 @@ struct Strike {
 };
 
 // How character codes find glyphs: through a Unicode charmap (preferred whenever the face has
-// one), through the face's own codes (a non-Unicode charmap), or not at all.
+// one, but for a BDF or PCF whose CHARSET_REGISTRY is not ISO10646), through the face's own
+// codes (a non-Unicode charmap, or such a BDF's encodings), or not at all.
 enum class Charmap { unicode, bycode, none };
 
 // The face's vertical metrics, in pixels (for a strike or a pixel size) or design units.
