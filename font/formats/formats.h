@@ -230,6 +230,15 @@ const std::vector<Mapping>* codepagetable(std::string_view name);
 // The names codepagetable takes on this system, in order, between them ", ".
 std::string codepagenames();
 
+// The string properties in which a BDF of this program names the character each of its first
+// 256 positions stands for, 64 positions a property: the character's code in hex ("430"), or
+// "-" for a position whose glyph is not in the file, between them blanks. Read back, the glyph
+// of each position is the file's glyph for that character, whatever the code page, so that a
+// font of any layout comes back as it was written.
+inline constexpr const char* kBdfCodesProperties[] = {"MIRTAVON_CODES_00", "MIRTAVON_CODES_40",
+                                                      "MIRTAVON_CODES_80", "MIRTAVON_CODES_C0"};
+inline constexpr int kBdfCodesEach = 64;
+
 // A name made a C identifier: every character that cannot stand in one becomes '_', a leading
 // digit gets a '_' before it, and a word of C or C++ ("int", "class"), or a name kept for the
 // compiler ("__LINE__", "_Bool"), a '_' after it ("int_").

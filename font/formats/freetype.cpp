@@ -3,7 +3,10 @@
 #include "font/formats/freetype.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "font/formats/formats.h"
 #include "platform/codecs/fontface.h"
@@ -207,11 +210,39 @@ std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int heigh
   return result;
 }
 
-// A font found through the Unicode charmap is laid out as the code page; one read by its codes
-// is laid out as its own.
-std::variant<ImportedFont, ImportError> marked(std::variant<ImportedFont, ImportError> taken, const FontFace& face) {
-  if (auto* font = std::get_if<ImportedFont>(&taken)) font->bycode = face.charmap() != platform::Charmap::unicode;
+// A font found through the Unicode charmap is laid out as the code page, or as its own layout
+// where it names one; one read by its codes is laid out as its own.
+std::variant<ImportedFont, ImportError> marked(std::variant<ImportedFont, ImportError> taken, const FontFace& face,
+                                               const std::optional<std::vector<Mapping>>& own) {
+  if (auto* font = std::get_if<ImportedFont>(&taken)) {
+    font->bycode = face.charmap() != platform::Charmap::unicode;
+    font->layout = own;
+  }
   return taken;
+}
+
+// The character of each position a BDF of this program names (kBdfCodesProperties), in a
+// Unicode charmap; nullopt when the font names none, or not all 256 in the form it is written.
+std::optional<std::vector<Mapping>> ownlayout(const FontFace& face) {
+  if (face.charmap() != platform::Charmap::unicode) return std::nullopt;
+  std::vector<Mapping> table;
+  for (const char* name : kBdfCodesProperties) {
+    const std::optional<std::string> codes = face.bdf_property(name);
+    if (!codes) return std::nullopt;
+    std::istringstream words(*codes);
+    std::string word;
+    for (int n = 0; n < kBdfCodesEach; ++n) {
+      if (!(words >> word)) return std::nullopt;
+      Mapping& mapping = table.emplace_back();
+      if (word == "-") continue;
+      char* end = nullptr;
+      const unsigned long c = std::strtoul(word.c_str(), &end, 16);
+      if (*end != '\0' || c > 0x10FFFF || word.size() > 6) return std::nullopt;
+      mapping.chars.push_back(static_cast<char32_t>(c));
+    }
+    if (words >> word) return std::nullopt;
+  }
+  return table;
 }
 
 }  // namespace
@@ -234,16 +265,18 @@ std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, i
                                                    const std::vector<Mapping>* codepage) {
   if (height != 8 && height != 14 && height != 16) height = 16;
   static const std::vector<Mapping> kCp437 = cp437table();
-  const std::vector<Mapping>& table = codepage ? *codepage : kCp437;
   auto face = FontFace::open(std::move(bytes));
   if (!face) return ImportError::unreadable;
   if (face->charmap() == platform::Charmap::none) return ImportError::noglyphs;
+  const std::optional<std::vector<Mapping>> own = ownlayout(*face);
+  const std::vector<Mapping>& table = own ? *own : codepage ? *codepage : kCp437;
   if (auto strike = fittingstrike(*face, height)) {
     auto taken = takestrike(*face, *strike, height, table);
-    if (!face->scalable() || std::holds_alternative<ImportedFont>(taken)) return marked(std::move(taken), *face);
+    if (!face->scalable() || std::holds_alternative<ImportedFont>(taken))
+      return marked(std::move(taken), *face, own);
   }
   if (!face->scalable()) return ImportError::nostrike;
-  return marked(renderoutlines(*face, height, table), *face);
+  return marked(renderoutlines(*face, height, table), *face, own);
 }
 
 Reading readfreetype(Bytes bytes, const ReadOptions& options) {
@@ -263,7 +296,10 @@ Reading readfreetype(Bytes bytes, const ReadOptions& options) {
   for (const auto& rows : source.rows)
     font.bitmaps.insert(font.bitmaps.end(), rows.begin(), rows.begin() + source.height);
   // Found by their characters, the glyphs stand for the code page's.
-  if (!source.bycode) font.unicode = codepage ? *codepage : cp437table();
+  if (source.layout)
+    font.unicode = source.layout;
+  else if (!source.bycode)
+    font.unicode = codepage ? *codepage : cp437table();
   return reading;
 }
 

@@ -29,6 +29,8 @@ struct ImportedFont {
   bool outline = false;                             // rendered from outlines, not taken from a strike
   int ppem = 0;                                     // the strike's height or the outline's pixel size
   bool bycode = false;                              // read by the file's own codes, not the code page
+  std::optional<std::vector<Mapping>> layout;       // the characters of the positions the file names
+                                                    // (kBdfCodesProperties), which it is laid out by
 };
 
 enum class ImportError {

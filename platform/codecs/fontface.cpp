@@ -132,6 +132,14 @@ std::optional<int> FontFace::design_advance(uint32_t code) const {
   return static_cast<int>(advance);
 }
 
+std::optional<std::string> FontFace::bdf_property(const char* name) const {
+  BDF_PropertyRec property;
+  if (FT_Get_BDF_Property(state_->face, name, &property) != 0 || property.type != BDF_PROPERTY_TYPE_ATOM ||
+      !property.u.atom)
+    return std::nullopt;
+  return std::string(property.u.atom);
+}
+
 bool FontFace::select_strike(int index) {
   return index >= 0 && index < state_->face->num_fixed_sizes && FT_Select_Size(state_->face, index) == 0;
 }
