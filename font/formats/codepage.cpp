@@ -1,10 +1,11 @@
 // The code pages a font without a table is taken to be in: 437 from the program's own table
 // (unicode.cpp), every other one from the system's iconv, each built once, when first asked for.
+#include "platform/codecs/codepage.h"
+
 #include <map>
 #include <string>
 
 #include "font/formats/formats.h"
-#include "platform/codecs/codepage.h"
 #include "platform/cp437.h"
 
 namespace font {
@@ -18,22 +19,47 @@ struct CodePage {
 };
 
 constexpr CodePage kCodePages[] = {
-    {"437", nullptr, true},        {"737", "CP737", true},        {"775", "CP775", true},
-    {"850", "CP850", true},        {"852", "CP852", true},        {"855", "CP855", true},
-    {"857", "CP857", true},        {"860", "CP860", true},        {"861", "CP861", true},
-    {"862", "CP862", true},        {"863", "CP863", true},        {"864", "CP864", true},
-    {"865", "CP865", true},        {"866", "CP866", true},        {"869", "CP869", true},
-    {"koi8-r", "KOI8-R", false},   {"koi8-u", "KOI8-U", false},   {"iso-8859-1", "ISO-8859-1", false},
-    {"iso-8859-2", "ISO-8859-2", false},   {"iso-8859-3", "ISO-8859-3", false},
-    {"iso-8859-4", "ISO-8859-4", false},   {"iso-8859-5", "ISO-8859-5", false},
-    {"iso-8859-6", "ISO-8859-6", false},   {"iso-8859-7", "ISO-8859-7", false},
-    {"iso-8859-8", "ISO-8859-8", false},   {"iso-8859-9", "ISO-8859-9", false},
-    {"iso-8859-10", "ISO-8859-10", false}, {"iso-8859-11", "ISO-8859-11", false},
-    {"iso-8859-13", "ISO-8859-13", false}, {"iso-8859-14", "ISO-8859-14", false},
-    {"iso-8859-15", "ISO-8859-15", false}, {"iso-8859-16", "ISO-8859-16", false},
-    {"cp1250", "CP1250", false},   {"cp1251", "CP1251", false},   {"cp1252", "CP1252", false},
-    {"cp1253", "CP1253", false},   {"cp1254", "CP1254", false},   {"cp1255", "CP1255", false},
-    {"cp1256", "CP1256", false},   {"cp1257", "CP1257", false},   {"cp1258", "CP1258", false},
+    {"437", nullptr, true},
+    {"737", "CP737", true},
+    {"775", "CP775", true},
+    {"850", "CP850", true},
+    {"852", "CP852", true},
+    {"855", "CP855", true},
+    {"857", "CP857", true},
+    {"860", "CP860", true},
+    {"861", "CP861", true},
+    {"862", "CP862", true},
+    {"863", "CP863", true},
+    {"864", "CP864", true},
+    {"865", "CP865", true},
+    {"866", "CP866", true},
+    {"869", "CP869", true},
+    {"koi8-r", "KOI8-R", false},
+    {"koi8-u", "KOI8-U", false},
+    {"iso-8859-1", "ISO-8859-1", false},
+    {"iso-8859-2", "ISO-8859-2", false},
+    {"iso-8859-3", "ISO-8859-3", false},
+    {"iso-8859-4", "ISO-8859-4", false},
+    {"iso-8859-5", "ISO-8859-5", false},
+    {"iso-8859-6", "ISO-8859-6", false},
+    {"iso-8859-7", "ISO-8859-7", false},
+    {"iso-8859-8", "ISO-8859-8", false},
+    {"iso-8859-9", "ISO-8859-9", false},
+    {"iso-8859-10", "ISO-8859-10", false},
+    {"iso-8859-11", "ISO-8859-11", false},
+    {"iso-8859-13", "ISO-8859-13", false},
+    {"iso-8859-14", "ISO-8859-14", false},
+    {"iso-8859-15", "ISO-8859-15", false},
+    {"iso-8859-16", "ISO-8859-16", false},
+    {"cp1250", "CP1250", false},
+    {"cp1251", "CP1251", false},
+    {"cp1252", "CP1252", false},
+    {"cp1253", "CP1253", false},
+    {"cp1254", "CP1254", false},
+    {"cp1255", "CP1255", false},
+    {"cp1256", "CP1256", false},
+    {"cp1257", "CP1257", false},
+    {"cp1258", "CP1258", false},
 };
 
 // The table of a code page from iconv: each byte's character, none where iconv has none, and

@@ -19,6 +19,9 @@ char32_t convertbyte(iconv_t cd, uint8_t byte) {
   char* to = reinterpret_cast<char*>(out);
   std::size_t left = 1, room = sizeof out;
   if (iconv(cd, &from, &left, &to, &room) == static_cast<std::size_t>(-1) || left != 0) return 0;
+  // A set that composes (CP1258, where a letter waits for the accent after it) holds the
+  // character back until the end of the input is said.
+  if (iconv(cd, nullptr, nullptr, &to, &room) == static_cast<std::size_t>(-1)) return 0;
   if (sizeof out - room != 4) return 0;
   return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24);
 }

@@ -31,9 +31,7 @@ std::string gunzipped(const std::string& bytes) {
 // psfgettable's listing of a PSF in the run's folder (gzipped or not), one line a position.
 std::string psftable(const e2e::Run& run, const std::string& name) {
   const std::filesystem::path plain = run.dir() / "plain.psf", listing = run.dir() / "listing.txt";
-  {
-    std::ofstream(plain, std::ios::binary) << gunzipped(run.file(name));
-  }
+  { std::ofstream(plain, std::ios::binary) << gunzipped(run.file(name)); }
   const std::string command = "psfgettable '" + plain.string() + "' >'" + listing.string() + "' 2>&1";
   if (std::system(command.c_str()) != 0) return "psfgettable failed: " + testing_support::textof(listing);
   return testing_support::textof(listing);
@@ -135,8 +133,12 @@ TEST(CodePage, UnknownNamesRefused) {
   };
   const std::vector<Case> cases = {
       {{"/l:x.vgx", "--codepage", "cp437"}, {}, "mirtavon: --codepage cp437: not a code page (437, 737"},
-      {{"--convert", "a.vgx", "b.psf", "--codepage", "utf-8"}, {}, "mirtavon: --codepage utf-8: not a code page (437"},
-      {{"/l:x.vgx"}, {{"MIRTAVON_CODEPAGE", "1251"}}, "mirtavon: MIRTAVON_CODEPAGE 1251: not a code page (437"},
+      {{"--convert", "a.vgx", "b.psf", "--codepage", "utf-8"},
+       {},
+       "mirtavon: --codepage utf-8: not a code page (437"},
+      {{"/l:x.vgx"},
+       {{"MIRTAVON_CODEPAGE", "1251"}},
+       "mirtavon: MIRTAVON_CODEPAGE 1251: not a code page (437"},
       {{"/l:x.vgx", "--codepage"}, {}, "mirtavon: --codepage: needs a value"},
   };
   for (const Case& c : cases) {
@@ -158,8 +160,8 @@ TEST(CodePage, OutlineFontLaidOutInTheCodePage) {
   const std::string dejavu = e2e::installedfile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
   std::map<std::string, std::string> raw;
   for (const std::string codepage : {"437", "866", "koi8-r"}) {
-    auto run = e2e::run({.args = {"--convert", "d.ttf", "d.vgx", "--codepage", codepage},
-                         .files = {{"d.ttf", dejavu}}});
+    auto run = e2e::run(
+        {.args = {"--convert", "d.ttf", "d.vgx", "--codepage", codepage}, .files = {{"d.ttf", dejavu}}});
     ASSERT_EQ(run.status, 0) << run.err;
     raw[codepage] = run.file("d.vgx");
     ASSERT_EQ(raw[codepage].size(), 4096u);
@@ -168,7 +170,8 @@ TEST(CodePage, OutlineFontLaidOutInTheCodePage) {
   EXPECT_EQ(glyph(raw["866"], 0x80), glyph(raw["koi8-r"], 0xE1));
   EXPECT_NE(glyph(raw["866"], 0x80), glyph(raw["437"], 0x80));
   // Converted to PSF, the font has the code page's table.
-  auto psf = e2e::run({.args = {"--convert", "d.ttf", "d.psf", "--codepage", "866"}, .files = {{"d.ttf", dejavu}}});
+  auto psf =
+      e2e::run({.args = {"--convert", "d.ttf", "d.psf", "--codepage", "866"}, .files = {{"d.ttf", dejavu}}});
   ASSERT_EQ(psf.status, 0) << psf.err;
   EXPECT_NE(psftable(psf, "d.psf").find("0x080\tU+0410\n"), std::string::npos);
 }
@@ -208,8 +211,8 @@ TEST(CodePage, BdfOfAnotherRegistryByItsCodes) {
 // Every 8-wide 256-glyph console font, written as BDF and read back with the same code page,
 // has the same glyphs at the same positions; only a position of a font's table that has no
 // character of its own (none at all, or each listed by kbd for an earlier position too, as
-// with § and ¶ of the ISO fonts) has no glyph in the BDF and comes back empty. A table-less font is checked in code page 437 and in
-// KOI8-R.
+// with § and ¶ of the ISO fonts) has no glyph in the BDF and comes back empty. A table-less font is checked
+// in code page 437 and in KOI8-R.
 TEST(CodePage, ConsoleFontsComeBackFromBdf) {
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kConsoleFonts)) {
@@ -242,8 +245,9 @@ TEST(CodePage, ConsoleFontsComeBackFromBdf) {
       auto run = e2e::run({.args = {"--convert", "in.psf.gz", "o.bdf", "--codepage", codepage},
                            .files = {{"in.psf.gz", bytes}}});
       ASSERT_EQ(run.status, 0) << run.err;
-      auto back = e2e::run({.args = {"--convert", "o.bdf", "b.vgx", "--height", height, "--codepage", codepage},
-                            .files = {{"o.bdf", run.file("o.bdf")}}});
+      auto back =
+          e2e::run({.args = {"--convert", "o.bdf", "b.vgx", "--height", height, "--codepage", codepage},
+                    .files = {{"o.bdf", run.file("o.bdf")}}});
       ASSERT_EQ(back.status, 0) << back.err;
       const std::string after = back.file("b.vgx");
       ASSERT_EQ(after.size(), before.size());
@@ -255,4 +259,18 @@ TEST(CodePage, ConsoleFontsComeBackFromBdf) {
     ++checked;
   }
   EXPECT_GT(checked, 100);  // the console fonts are there to check
+}
+
+// In the editor a font without a table opened with a code page named is saved with that code
+// page's table; without one it is saved as it was, without a table.
+TEST(CodePage, EditorSavesTheCodePagesTable) {
+  const std::string psf = gunzipped(koi8());
+  const std::string save = "frames 1\nclick 18 46\nframes 2\n";
+  auto bare = e2e::run({.args = {"/l:koi8.psf"}, .script = save, .files = {{"koi8.psf", psf}}});
+  EXPECT_TRUE(bare.file("koi8.psf") == psf);
+  auto named = e2e::run(
+      {.args = {"--codepage", "koi8-r", "/l:koi8.psf"}, .script = save, .files = {{"koi8.psf", psf}}});
+  const std::string table = psftable(named, "koi8.psf");
+  EXPECT_NE(table.find("0x0c1\tU+0430\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("0x001\tU+0001\n"), std::string::npos) << table;  // KOI8-R is no DOS code page
 }
