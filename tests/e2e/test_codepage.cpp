@@ -49,6 +49,13 @@ const std::string& koi8() {
   return font;
 }
 
+// The bytes 0..255 in order.
+std::string allbytes() {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  return all;
+}
+
 }  // namespace
 
 // A font without a table is written without one, in PSF1, PSF2 and gzipped PSF, unless a code
@@ -273,4 +280,48 @@ TEST(CodePage, EditorSavesTheCodePagesTable) {
   const std::string table = psftable(named, "koi8.psf");
   EXPECT_NE(table.find("0x0c1\tU+0430\n"), std::string::npos) << table;
   EXPECT_NE(table.find("0x001\tU+0001\n"), std::string::npos) << table;  // KOI8-R is no DOS code page
+}
+
+// A BDF of a font without a table written in KOI8-R holds, by bdf2psf's reading and psfgettable's
+// listing of what bdf2psf makes of it, the font's glyph of each byte for the character iconv
+// gives that byte.
+TEST(CodePage, BdfInTheCodePageAsBdf2psfAndIconvSeeIt) {
+  auto run = e2e::run({.args = {"--convert", "koi8.psf.gz", "k.bdf", "--codepage", "koi8-r"},
+                       .files = {{"koi8.psf.gz", koi8()}, {"bytes", allbytes()}}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string dir = run.dir().string();
+  // The set bdf2psf takes: every character of KOI8-R in byte order, as iconv has them.
+  std::map<char32_t, int> bytes;
+  {
+    ASSERT_EQ(std::system(("cd '" + dir + "' && iconv -f KOI8-R -t UTF-32LE bytes >chars").c_str()), 0);
+    const std::string chars = run.file("chars");
+    ASSERT_EQ(chars.size(), 1024u);
+    std::ofstream set(run.dir() / "set");
+    for (int b = 0; b < 256; ++b) {
+      char32_t c = 0;
+      for (int n = 3; n >= 0; --n) c = c << 8 | static_cast<unsigned char>(chars[b * 4 + n]);
+      bytes[c] = b;
+      char line[16];
+      std::snprintf(line, sizeof line, "U+%04X\n", static_cast<unsigned>(c));
+      set << line;
+    }
+  }
+  ASSERT_EQ(
+      std::system(("cd '" + dir + "' && bdf2psf --fb k.bdf /dev/null set 256 b.psf >/dev/null 2>&1").c_str()),
+      0);
+  auto back = e2e::run({.args = {"--convert", "b.psf", "b.vgx"}, .files = {{"b.psf", run.file("b.psf")}}});
+  ASSERT_EQ(back.status, 0) << back.err;
+  const std::string made = back.file("b.vgx"), font = gunzipped(koi8()).substr(4, 4096);
+  std::istringstream lines(psftable(back, "b.psf"));
+  int compared = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string position, first;
+    if (line.rfind("0x", 0) != 0 || !(words >> position >> first) || first.rfind("U+", 0) != 0) continue;
+    const auto byte = bytes.find(static_cast<char32_t>(std::stoul(first.substr(2), nullptr, 16)));
+    if (byte == bytes.end()) continue;
+    EXPECT_EQ(glyph(made, std::stoi(position, nullptr, 16)), glyph(font, byte->second)) << line;
+    ++compared;
+  }
+  EXPECT_GE(compared, 200);  // every character of KOI8-R past its control codes
 }
