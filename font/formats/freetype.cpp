@@ -284,6 +284,8 @@ Reading readfreetype(Bytes bytes, const ReadOptions& options) {
   auto imported = importfont(std::vector<uint8_t>(bytes.begin(), bytes.end()), options.height_px, codepage);
   if (auto* error = std::get_if<ImportError>(&imported)) {
     if (*error == ImportError::unreadable) return {};
+    if (*error == ImportError::noglyphs && codepage && options.codepage != "437")
+      return {Verdict::bad, {}, "no glyph for any character of code page " + options.codepage};
     return {Verdict::bad, {}, describe(*error)};
   }
   const ImportedFont& source = std::get<ImportedFont>(imported);

@@ -35,7 +35,7 @@ struct ImportedFont {
 
 enum class ImportError {
   unreadable,  // FreeType cannot open the file as a font
-  noglyphs,    // no glyph for any character of code page 437
+  noglyphs,    // no glyph for any character of the code page
   toowide,     // the strike's glyphs reach past 8 pixels
   nostrike,    // a bitmap font with no strike of at most the height
 };

@@ -325,3 +325,46 @@ TEST(CodePage, BdfInTheCodePageAsBdf2psfAndIconvSeeIt) {
   }
   EXPECT_GE(compared, 200);  // every character of KOI8-R past its control codes
 }
+
+// LOAD lays a font of another program out in the code page named: a BDF of A and Cyrillic a
+// gives a at C1h in KOI8-R, and in code page 437, which has no Cyrillic, only A.
+TEST(CodePage, LoadLaysOutInTheCodePage) {
+  const std::string bdf =
+      "STARTFONT 2.1\nFONT -test-two-medium-r-normal--16-160-75-75-c-80-iso10646-1\nSIZE 16 75 75\n"
+      "FONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 5\nPIXEL_SIZE 16\nFONT_ASCENT 12\nFONT_DESCENT 4\n"
+      "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 2\n"
+      "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\n"
+      "STARTCHAR a\nENCODING 1072\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\n81\nENDCHAR\nENDFONT\n";
+  const std::string script =
+      "frames 1\nclick 46 46\nclick 50 25\nframes 1\nclick 39 27\nframes 2\n"  // LOAD, the message shut
+      "click 18 46\nframes 2\ntype abc\nkey enter\nframes 2\n";                // SAVE under a new name
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    int missing;
+    bool cyrillic;
+  };
+  const std::vector<Case> cases = {
+      {{"--codepage", "koi8-r"}, {}, 253, true},
+      {{}, {{"MIRTAVON_CODEPAGE", "koi8-r"}}, 253, true},
+      {{}, {}, 254, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cyrillic ? "koi8-r" : "437");
+    auto run = e2e::run({.args = c.args, .script = script, .files = {{"two.bdf", bdf}}, .env = c.env});
+    EXPECT_EQ(run.status, 3) << run.err;
+    const std::string raw = run.file("abc.vgx");
+    ASSERT_EQ(raw.size(), 4096u);
+    int lit = 0;
+    for (int code = 0; code < 256; ++code) lit += glyph(raw, code) != std::string(16, '\0');
+    EXPECT_EQ(lit, 256 - c.missing - 1);  // code 0 is no character
+    EXPECT_NE(glyph(raw, 0x41), std::string(16, '\0'));
+    EXPECT_EQ(glyph(raw, 0xC1) != std::string(16, '\0'), c.cyrillic);
+  }
+  // A font with no character of the code page is refused in its name.
+  auto none = e2e::run({.args = {"--convert", "two.bdf", "t.vgx", "--codepage", "iso-8859-6"},
+                        .files = {{"two.bdf", bdf.substr(0, bdf.find("CHARS 2")) + "CHARS 1\n" +
+                                                  bdf.substr(bdf.find("STARTCHAR a"))}}});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "mirtavon: two.bdf: no glyph for any character of code page iso-8859-6\n");
+}
