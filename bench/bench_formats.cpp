@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "font/formats/formats.h"
+#include "platform/codecs/codepage.h"
 
 namespace {
 
@@ -64,5 +65,16 @@ void BM_ConvertFromRaw(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ConvertFromRaw)->DenseRange(0, 6);
+
+
+// Building a code page's table from iconv, as --codepage does once for the name it is given:
+// 256 conversions of one byte each.
+void BM_CodePageFromIconv(benchmark::State& state) {
+  const char* charsets[] = {"CP866", "KOI8-R", "ISO-8859-5", "CP1258"};
+  const char* charset = charsets[state.range(0)];
+  for (auto _ : state) benchmark::DoNotOptimize(platform::charset_unicode(charset));
+  state.SetLabel(charset);
+}
+BENCHMARK(BM_CodePageFromIconv)->DenseRange(0, 3);
 
 }  // namespace

@@ -49,7 +49,7 @@ namespace {
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
 [[noreturn]] void testfont() {
   std::string reason;
-  switch (font::setfont(font::state.filename, &reason, importheight)) {
+  switch (font::setfont(font::state.filename, &reason, importheight, importcodepage)) {
     case font::SetResult::loaded:
       platform::exit_program(0);
     case font::SetResult::missing:
@@ -72,7 +72,7 @@ namespace {
 void openfont() {
   std::string why;
   int missing = 0;
-  switch (font::readfont(font::state.filename, &why, importheight, &missing)) {
+  switch (font::readfont(font::state.filename, &why, importheight, &missing, importcodepage)) {
     case font::ReadResult::read:
       knownfile = font::state.filename;
       if (missing > 0) {
@@ -85,7 +85,7 @@ void openfont() {
       font::cleartable();
       font::state.fontsize = 16;
       font::state.changed = 0;
-      font::saveasnamed(font::state.filename);
+      font::saveasnamed(font::state.filename, importcodepage);
       break;
     case font::ReadResult::notfont:
       if (why == font::kNoFormat) refuse("Not a font file", font::state.filename);
@@ -117,6 +117,7 @@ void getargs(int argc, char** argv) {
   importheight = options.height;
   if (options.dots) platform::set_cell_dots(*options.dots);
   if (options.aspect) platform::set_true_aspect(true);
+  importcodepage = options.codepage;
   for (const ArgStep& step : options.steps) {
     if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
       std::strcpy(font::state.filename, step.name.c_str());

@@ -73,6 +73,9 @@ int saveasprompt();
 // The glyph height fonts of other programs (read through FreeType) are made for: 8, 14 or 16,
 // set by getargs from the command line's "--height", 16 unless given.
 extern int importheight;
+// The code page of "--codepage" (or MIRTAVON_CODEPAGE), "" for none: the layout fonts of other
+// programs are made into and the table a font without one is given (font::codepagetable).
+extern std::string importcodepage;
 // The file name the font was last read from or saved under ("" for none): a save under it
 // that fails because the file or its folder has gone says so in the system's words, where
 // a name never had is "an invalid filename".

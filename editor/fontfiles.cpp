@@ -33,6 +33,7 @@ std::string savingproblem(const font::SaveResult& result) {
 }  // namespace
 
 int importheight = 16;
+std::string importcodepage;
 std::string knownfile;
 
 void save() {
@@ -49,7 +50,7 @@ void save() {
 int load() {
   std::string why;
   int missing = 0;
-  if (font::readfont(font::state.filename, &why, importheight, &missing) == font::ReadResult::read) {
+  if (font::readfont(font::state.filename, &why, importheight, &missing, importcodepage) == font::ReadResult::read) {
     knownfile = font::state.filename;
     if (missing > 0) {
       const std::string lacking = "has no glyph for " + std::to_string(missing) + " codes: left empty";

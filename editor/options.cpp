@@ -40,6 +40,17 @@ bool takedots(const std::string& value, Options& options) {
   return true;
 }
 
+// "--codepage NAME" (or MIRTAVON_CODEPAGE, `from`): a code page this system has, kept in lower
+// case; an unknown name is the error, with the names there are.
+bool takecodepage(const std::string& name, Options& options, const std::string& from = "--codepage") {
+  if (!font::codepagetable(name)) {
+    options.error = from + " " + name + ": not a code page (" + font::codepagenames() + ")";
+    return false;
+  }
+  options.codepage = font::lowercase(name);
+  return true;
+}
+
 // "--scale VALUE" of a conversion: a whole number from 1 to 16, as strtol reads it.
 bool takepngscale(const std::string& value, Options& options) {
   char* end = nullptr;
@@ -64,7 +75,7 @@ void readrequest(int argc, const char* const* argv, Options& options) {
   for (int n = 1; n < argc; ++n) {
     const std::string argument = argv[n];
     if (argument == "--convert") continue;
-    if (argument != "--height" && argument != "--to" && argument != "--scale") {
+    if (argument != "--height" && argument != "--to" && argument != "--scale" && argument != "--codepage") {
       options.request.files.push_back(argument);
       continue;
     }
@@ -73,29 +84,41 @@ void readrequest(int argc, const char* const* argv, Options& options) {
       return;
     }
     const std::string value = argv[++n];
-    const bool taken = argument == "--height" ? takeheight(value, options)
-                       : argument == "--to"   ? taketo(value, options)
-                                              : takepngscale(value, options);
+    const bool taken = argument == "--height"     ? takeheight(value, options)
+                       : argument == "--to"       ? taketo(value, options)
+                       : argument == "--codepage" ? takecodepage(value, options)
+                                                  : takepngscale(value, options);
     if (!taken) return;
   }
   if (options.request.files.size() != 2) options.error = "--convert: needs two files, IN and OUT";
 }
 
-// Every "--height" and "--dots" of the editor's command line with the argument after it, and
-// every "--aspect", even where that argument is the value of another option or follows a step
-// that ends the program.
+// Every "--height", "--dots" and "--codepage" of the editor's command line with the argument
+// after it, and every "--aspect", even where that argument is the value of another option or
+// follows a step that ends the program.
 void readsettings(int argc, const char* const* argv, Options& options) {
   for (int n = 1; n < argc; ++n) {
     const bool height = std::strcmp(argv[n], "--height") == 0;
     const bool dots = std::strcmp(argv[n], "--dots") == 0;
+    const bool codepage = std::strcmp(argv[n], "--codepage") == 0;
     if (std::strcmp(argv[n], "--aspect") == 0) options.aspect = true;
-    if (!height && !dots) continue;
+    if (!height && !dots && !codepage) continue;
     if (n + 1 >= argc) {
       options.error = std::string(argv[n]) + ": needs a value";
       return;
     }
-    if (!(height ? takeheight(argv[n + 1], options) : takedots(argv[n + 1], options))) return;
+    const std::string value = argv[n + 1];
+    const bool taken = height ? takeheight(value, options)
+                       : dots ? takedots(value, options)
+                              : takecodepage(value, options);
+    if (!taken) return;
   }
+}
+
+// MIRTAVON_CODEPAGE, where no "--codepage" names one.
+void readcodepagevariable(Options& options) {
+  const char* name = std::getenv("MIRTAVON_CODEPAGE");
+  if (options.codepage.empty() && name && *name) takecodepage(name, options, "MIRTAVON_CODEPAGE");
 }
 
 bool ends(ArgStep::Action action) {
@@ -119,7 +142,8 @@ void readsteps(int argc, const char* const* argv, Options& options) {
   std::vector<ArgStep>& steps = options.steps;
   for (int n = 1; n < argc && (steps.empty() || !ends(steps.back().action)); ++n) {
     const char* argument = argv[n];
-    if (std::strcmp(argument, "--height") == 0 || std::strcmp(argument, "--dots") == 0) {
+    if (std::strcmp(argument, "--height") == 0 || std::strcmp(argument, "--dots") == 0 ||
+        std::strcmp(argument, "--codepage") == 0) {
       ++n;  // its value was taken by readsettings
       continue;
     }
@@ -149,9 +173,11 @@ Options readoptions(int argc, const char* const* argv) {
   options.convert = hasargument(argc, argv, "--convert");
   if (options.convert) {
     readrequest(argc, argv, options);
+    if (options.error.empty()) readcodepagevariable(options);
     return options;
   }
   readsettings(argc, argv, options);
+  if (options.error.empty()) readcodepagevariable(options);
   if (options.error.empty()) readsteps(argc, argv, options);
   return options;
 }

@@ -27,12 +27,15 @@ inline constexpr const char* kHelp[] = {
     "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n",
     "--dots D       :  Show cells 8 or 9 dots wide (9: 720 x 400, as a VGA)\n",
     "--aspect       :  Show the screen at 4:3, as a VGA monitor did\n",
+    "--codepage CP  :  Take a font without a Unicode table to be in code page CP, and lay out\n"
+    "                  fonts read through FreeType in it (437, 850, 866, koi8-r, iso-8859-5 ...)\n",
     "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
     "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
     "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n",
     "MIRTAVON_DOTS               :  The cells' width (8 or 9) where --dots is not given\n",
     "MIRTAVON_ASPECT             :  1: the screen at 4:3, as --aspect\n",
+    "MIRTAVON_CODEPAGE           :  The code page where --codepage is not given\n",
     "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n",
     "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n",
     "\n\n",
@@ -71,6 +74,9 @@ struct Options {
   std::optional<int> dots;
   // "--aspect": the screen shown at 4:3.
   bool aspect = false;
+  // "--codepage NAME" (the last one), else MIRTAVON_CODEPAGE: a name font::codepagetable takes,
+  // in lower case; empty when neither names one.
+  std::string codepage;
   // The editor's steps in order, up to the first that ends the program; arguments that ask
   // for nothing are left out.
   std::vector<ArgStep> steps;
@@ -82,10 +88,10 @@ struct Options {
 // Reads the command line. Nothing is done here: no file is opened, nothing is printed.
 //
 // With "--convert" the arguments are taken in order, each option with its value ("--height",
-// "--to", "--scale"), the rest as files, which must be two; the first fault is the error.
-// Otherwise every "--height" and "--dots" is checked with the argument after it, wherever it
-// stands (the first fault there is the error, whichever step comes first), "--aspect" is
-// taken wherever it stands, and the other arguments become steps:
+// "--to", "--scale", "--codepage"), the rest as files, which must be two; the first fault is
+// the error. Otherwise every "--height", "--dots" and "--codepage" is checked with the argument
+// after it, wherever it stands (the first fault there is the error, whichever step comes
+// first), "--aspect" is taken wherever it stands, and the other arguments become steps:
 // "/?", "-h", "--help", "--version", "/r", "/t:" or "/l:" anywhere in the argument (its name
 // follows the option), "--scale" with the argument after it and "--fit".
 Options readoptions(int argc, const char* const* argv);

@@ -40,7 +40,7 @@ void seeset() {
     return;
   }
   platform::set_mode3();
-  const font::SetResult result = font::setfont(font::state.filename, nullptr, importheight);
+  const font::SetResult result = font::setfont(font::state.filename, nullptr, importheight, importcodepage);
   if (result == font::SetResult::nomemory) {
     // The file is as it was saved; only the block to load it through could not be had.
     backtoeditor();

@@ -48,17 +48,19 @@ bool writenewfont(const char* name) {
 
 void saveasraw() { state.opened = Font{}; }
 
-void saveasnamed(const char* name) {
+void saveasnamed(const char* name, const std::string& codepage) {
   saveasraw();
   std::optional<NamedFormat> named = formatforname(name);
   if (!named) return;
   state.opened.layout.format = named->format;
   state.opened.layout.gzip = named->gzip;
-  if (named->format == Format::psf1 || named->format == Format::psf2) state.opened.unicode = cp437table();
+  if (const std::vector<Mapping>* table = codepage.empty() ? nullptr : codepagetable(codepage))
+    state.opened.unicode = *table;
 }
 
-ReadResult readfont(const char* name, std::string* why, int height_px, int* missing) {
-  OpenedFont opened = openfont(name, {{height_px}});
+ReadResult readfont(const char* name, std::string* why, int height_px, int* missing,
+                    const std::string& codepage) {
+  OpenedFont opened = openfont(name, {{height_px, nullptr, codepage}});
   if (opened.problem == Problem::missing) return ReadResult::missing;
   if (!opened.ok()) {
     if (why) *why = opened.reason;

@@ -19,6 +19,15 @@ std::string notfilereason() {
 
 OpenedFont problem(Problem kind, std::string reason) { return {kind, std::move(reason), {}, 0}; }
 
+// A font without a table of its own is taken to be in the code page named, when one is.
+void givecodepage(Font& font, const std::string& codepage) {
+  if (font.unicode || codepage.empty()) return;
+  const std::vector<Mapping>* table = codepagetable(codepage);
+  if (!table) return;
+  font.unicode = *table;
+  font.unicode->resize(static_cast<std::size_t>(font.count));
+}
+
 }  // namespace
 
 OpenedFont openfont(const std::string& name, const OpenOptions& options) {
@@ -36,6 +45,7 @@ OpenedFont openfont(const std::string& name, const OpenOptions& options) {
   if (options.foreditor)
     if (std::optional<std::string> refusal = editorrefusal(reading.font))
       return problem(Problem::refused, std::move(*refusal));
+  givecodepage(reading.font, options.read.codepage);
   return {Problem::none, "", std::move(reading.font), reading.missing};
 }
 

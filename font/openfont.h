@@ -22,7 +22,8 @@ enum class Problem {
 };
 
 struct OpenOptions {
-  ReadOptions read;       // the cell of a font read through FreeType
+  ReadOptions read;       // the cell and code page of a font read through FreeType, and the code
+                          // page a font without a table is given
   bool foreditor = true;  // refuse the fonts the editor cannot take
 };
 

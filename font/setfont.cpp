@@ -25,9 +25,9 @@ const uint8_t kBlankRows[kBlockBytes] = {};
 
 }  // namespace
 
-SetResult setfont(const char* fname, std::string* reason, int height_px) {
+SetResult setfont(const char* fname, std::string* reason, int height_px, const std::string& codepage) {
   if (reason) reason->clear();
-  OpenedFont opened = openfont(fname, {{height_px}});
+  OpenedFont opened = openfont(fname, {{height_px, nullptr, codepage}});
   switch (opened.problem) {
     case Problem::none:
       break;

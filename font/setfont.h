@@ -20,7 +20,9 @@ enum class SetResult {
 // font's rows are loaded, as many a glyph as its height (8, 14 or 16). The file is
 // read whole before the adapter is touched: unless the result is `loaded`, the adapter's font
 // is as it was. reason, when given, receives the system's words for an `unreadable` file. A
-// font of another program, read through FreeType, is made height_px rows high.
-SetResult setfont(const char* fname, std::string* reason = nullptr, int height_px = 16);
+// font of another program, read through FreeType, is made height_px rows high, laid out in the
+// code page named (437 when codepage is empty).
+SetResult setfont(const char* fname, std::string* reason = nullptr, int height_px = 16,
+                  const std::string& codepage = "");
 
 }  // namespace font

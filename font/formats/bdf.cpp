@@ -1,7 +1,10 @@
 // BDF 2.1, the X11 bitmap font source: one glyph for each Unicode character of the table, in
 // the ISO10646-1 encoding, every glyph the full 8 x height cell. Sequences have no place in
-// BDF and are left out; a character that two glyphs claim goes to the first of them.
+// BDF and are left out; a character that two glyphs claim goes to the first of them. The
+// properties of kBdfCodesProperties name the character of each of the first 256 positions,
+// so that the font reads back in its own layout.
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -39,6 +42,29 @@ std::string familyof(std::string_view name) {
   return family.empty() ? "mirtavon" : family;
 }
 
+struct Glyph {
+  char32_t c;
+  int code;
+};
+
+// The kBdfCodesProperties lines: for each position the first character written for its glyph.
+std::string codesproperties(const std::vector<Glyph>& glyphs) {
+  std::vector<std::string> codes(kBdfCodesEach * std::size(kBdfCodesProperties), "-");
+  for (const Glyph& glyph : glyphs) {
+    if (glyph.code >= static_cast<int>(codes.size()) || codes[static_cast<std::size_t>(glyph.code)] != "-") continue;
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(glyph.c));
+    codes[static_cast<std::size_t>(glyph.code)] = text;
+  }
+  std::string lines;
+  for (std::size_t part = 0; part < std::size(kBdfCodesProperties); ++part) {
+    lines += std::string(kBdfCodesProperties[part]) + " \"";
+    for (int n = 0; n < kBdfCodesEach; ++n) lines += (n ? " " : "") + codes[part * kBdfCodesEach + n];
+    lines += "\"\n";
+  }
+  return lines;
+}
+
 }  // namespace
 
 WriteResult writebdf(const Font& font, std::string_view name) {
@@ -46,10 +72,6 @@ WriteResult writebdf(const Font& font, std::string_view name) {
   const int height = font.height_px, descent = descentof(height);
   const std::vector<Mapping> table = tableof(font);
 
-  struct Glyph {
-    char32_t c;
-    int code;
-  };
   std::vector<Glyph> glyphs;
   std::set<char32_t> taken;
   for (int code = 0; code < font.count && code < static_cast<int>(table.size()); ++code)
@@ -65,7 +87,7 @@ WriteResult writebdf(const Font& font, std::string_view name) {
   out += "FONT -misc-" + family + "-medium-r-normal--" + h + "-" + h + "0-72-72-c-80-iso10646-1\n";
   out += "SIZE " + h + " 72 72\n";
   out += "FONTBOUNDINGBOX 8 " + h + " 0 " + std::to_string(-descent) + "\n";
-  out += "STARTPROPERTIES 17\n";
+  out += "STARTPROPERTIES " + std::to_string(17 + std::size(kBdfCodesProperties)) + "\n";
   out += "FOUNDRY \"misc\"\n";
   out += "FAMILY_NAME \"" + family + "\"\n";
   out += "WEIGHT_NAME \"medium\"\n";
@@ -83,6 +105,7 @@ WriteResult writebdf(const Font& font, std::string_view name) {
   out += "DEFAULT_CHAR " + std::to_string(static_cast<unsigned>(fallback)) + "\n";
   out += "FONT_ASCENT " + std::to_string(height - descent) + "\n";
   out += "FONT_DESCENT " + std::to_string(descent) + "\n";
+  out += codesproperties(glyphs);
   out += "ENDPROPERTIES\n";
   out += "CHARS " + std::to_string(glyphs.size()) + "\n";
   const std::string swidth = std::to_string((8 * 1000 + height / 2) / height);

@@ -104,6 +104,10 @@ struct ReadOptions {
   // it can. A font refused is bad (Reading::refused) before its glyphs and table are read, so
   // that a caller never holds what it cannot take.
   std::optional<std::string> (*refusal)(const Font& font) = nullptr;
+  // The code page (codepagetable) a font through FreeType is laid out in, and the table a font
+  // without one is given when read (openfont); empty for none named: FreeType fonts are laid
+  // out as code page 437, and a font without a table stays without one.
+  std::string codepage = {};
 };
 
 // The font in bytes, by their content alone; bad with a reason when no reader takes them.
@@ -215,6 +219,25 @@ std::optional<Format> formatfortag(std::string_view tag);
 std::vector<Mapping> cp437table();
 // The font's own table, or the code page 437 one for its first 256 glyphs.
 std::vector<Mapping> tableof(const Font& font);
+
+// The Unicode table of a code page by the name --codepage takes (437, 737 ... 869, koi8-r,
+// koi8-u, iso-8859-1 ... iso-8859-16, cp1250 ... cp1258, in any case), for 256 glyphs: each
+// byte's character as the system's iconv has it, none where iconv has none, and in the DOS
+// code pages the graphic symbols of code page 437 for 01h-1Fh and 7Fh; 437 is cp437table().
+// Each table is built once, when first asked for; nullptr for a name that is none of them or
+// that iconv does not know.
+const std::vector<Mapping>* codepagetable(std::string_view name);
+// The names codepagetable takes on this system, in order, between them ", ".
+std::string codepagenames();
+
+// The string properties in which a BDF of this program names the character each of its first
+// 256 positions stands for, 64 positions a property: the character's code in hex ("430"), or
+// "-" for a position whose glyph is not in the file, between them blanks. Read back, the glyph
+// of each position is the file's glyph for that character, whatever the code page, so that a
+// font of any layout comes back as it was written.
+inline constexpr const char* kBdfCodesProperties[] = {"MIRTAVON_CODES_00", "MIRTAVON_CODES_40",
+                                                      "MIRTAVON_CODES_80", "MIRTAVON_CODES_C0"};
+inline constexpr int kBdfCodesEach = 64;
 
 // A name made a C identifier: every character that cannot stand in one becomes '_', a leading
 // digit gets a '_' before it, and a word of C or C++ ("int", "class"), or a name kept for the

@@ -3,7 +3,10 @@
 #include "font/formats/freetype.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "font/formats/formats.h"
 #include "platform/codecs/fontface.h"
@@ -17,13 +20,13 @@ using platform::GlyphBitmap;
 
 constexpr int kCellWidthPx = 8;
 
-// The codes a character of code page 437 may have in the face's charmap, the best first: in a
-// Unicode charmap its character and then the characters its glyph also stands for (beta for
-// sharp s, the Ohm sign for Omega), else the code itself.
-std::vector<uint32_t> charcodes(const FontFace& face, int code) {
+// The codes a position of the code page may have in the face's charmap, the best first: in a
+// Unicode charmap its character and then the characters its glyph also stands for (in code page
+// 437 beta for sharp s, the Ohm sign for Omega), none for a position the code page leaves
+// without a character; else the code itself.
+std::vector<uint32_t> charcodes(const FontFace& face, const std::vector<Mapping>& table, int code) {
   if (face.charmap() != platform::Charmap::unicode) return {static_cast<uint32_t>(code)};
-  static const std::vector<Mapping> kTable = cp437table();
-  return std::vector<uint32_t>(kTable[code].chars.begin(), kTable[code].chars.end());
+  return std::vector<uint32_t>(table[code].chars.begin(), table[code].chars.end());
 }
 
 // Code 0 stands for U+0000 in Unicode, which is no character: a font that draws it at all
@@ -40,12 +43,13 @@ struct Rendered {
 };
 
 // The rendered glyphs of the 256 codes at the size in force.
-Rendered renderall(FontFace& face) {
+Rendered renderall(FontFace& face, const std::vector<Mapping>& table) {
   Rendered rendered;
   for (int code = 0; code < 256; ++code) {
-    for (uint32_t looked : charcodes(face, code))
-      if ((rendered.glyphs[code] = face.render(looked))) break;
-    if (optionalcode(face, code)) continue;
+    const std::vector<uint32_t> looked = charcodes(face, table, code);
+    for (uint32_t c : looked)
+      if ((rendered.glyphs[code] = face.render(c))) break;
+    if (optionalcode(face, code) || looked.empty()) continue;
     ++(rendered.glyphs[code] ? rendered.found : rendered.missing);
   }
   return rendered;
@@ -99,13 +103,14 @@ std::optional<int> fittingstrike(const FontFace& face, int height) {
 }
 
 // The strike's glyphs by their metrics; toowide when ink lies outside the 8 columns.
-std::variant<ImportedFont, ImportError> takestrike(FontFace& face, int strike, int height) {
+std::variant<ImportedFont, ImportError> takestrike(FontFace& face, int strike, int height,
+                                                   const std::vector<Mapping>& table) {
   if (!face.select_strike(strike)) return ImportError::unreadable;
   ImportedFont result;
   result.height = height;
   result.ppem = face.strikes()[strike].height_px;
   const int ascent = face.metrics().ascender;
-  const Rendered rendered = renderall(face);
+  const Rendered rendered = renderall(face, table);
   if (rendered.found == 0) return ImportError::noglyphs;
   result.missing = rendered.missing;
   for (int code = 0; code < 256; ++code) {
@@ -123,13 +128,13 @@ std::variant<ImportedFont, ImportError> takestrike(FontFace& face, int strike, i
 
 // The largest pixel size at which the widest advance of the characters fits the cell and the
 // ascender and descender fit the height, reckoned in design units.
-int outlineppem(const FontFace& face, int height) {
+int outlineppem(const FontFace& face, int height, const std::vector<Mapping>& table) {
   const int upem = face.units_per_em();
   const auto design = face.design_metrics();
   int widest = 0;
   for (int code = 0; code < 256; ++code) {
     if (optionalcode(face, code)) continue;
-    for (uint32_t looked : charcodes(face, code))
+    for (uint32_t looked : charcodes(face, table, code))
       if (auto advance = face.design_advance(looked)) {
         widest = std::max(widest, *advance);
         break;
@@ -169,14 +174,15 @@ Extent extentof(const FontFace& face, const Rendered& rendered) {
 // ink of the whole font at most `height` rows high. Each glyph's advance is centred in the
 // cell, its ink moved inside where it would stick out; the font's ink is centred in the rows
 // on one baseline.
-std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int height) {
+std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int height,
+                                                       const std::vector<Mapping>& table) {
   if (face.units_per_em() <= 0) return ImportError::unreadable;
-  int ppem = outlineppem(face, height);
+  int ppem = outlineppem(face, height, table);
   Rendered rendered;
   Extent extent;
   for (;; --ppem) {
     if (!face.set_pixel_size(ppem)) return ImportError::unreadable;
-    rendered = renderall(face);
+    rendered = renderall(face, table);
     extent = extentof(face, rendered);
     if ((extent.narrow && extent.above + extent.below <= height) || ppem == 1) break;
   }
@@ -204,6 +210,41 @@ std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int heigh
   return result;
 }
 
+// A font found through the Unicode charmap is laid out as the code page, or as its own layout
+// where it names one; one read by its codes is laid out as its own.
+std::variant<ImportedFont, ImportError> marked(std::variant<ImportedFont, ImportError> taken, const FontFace& face,
+                                               const std::optional<std::vector<Mapping>>& own) {
+  if (auto* font = std::get_if<ImportedFont>(&taken)) {
+    font->bycode = face.charmap() != platform::Charmap::unicode;
+    font->layout = own;
+  }
+  return taken;
+}
+
+// The character of each position a BDF of this program names (kBdfCodesProperties), in a
+// Unicode charmap; nullopt when the font names none, or not all 256 in the form it is written.
+std::optional<std::vector<Mapping>> ownlayout(const FontFace& face) {
+  if (face.charmap() != platform::Charmap::unicode) return std::nullopt;
+  std::vector<Mapping> table;
+  for (const char* name : kBdfCodesProperties) {
+    const std::optional<std::string> codes = face.bdf_property(name);
+    if (!codes) return std::nullopt;
+    std::istringstream words(*codes);
+    std::string word;
+    for (int n = 0; n < kBdfCodesEach; ++n) {
+      if (!(words >> word)) return std::nullopt;
+      Mapping& mapping = table.emplace_back();
+      if (word == "-") continue;
+      char* end = nullptr;
+      const unsigned long c = std::strtoul(word.c_str(), &end, 16);
+      if (*end != '\0' || c > 0x10FFFF || word.size() > 6) return std::nullopt;
+      mapping.chars.push_back(static_cast<char32_t>(c));
+    }
+    if (words >> word) return std::nullopt;
+  }
+  return table;
+}
+
 }  // namespace
 
 const char* describe(ImportError error) {
@@ -220,23 +261,31 @@ const char* describe(ImportError error) {
   return "";
 }
 
-std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height) {
+std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height,
+                                                   const std::vector<Mapping>* codepage) {
   if (height != 8 && height != 14 && height != 16) height = 16;
+  static const std::vector<Mapping> kCp437 = cp437table();
   auto face = FontFace::open(std::move(bytes));
   if (!face) return ImportError::unreadable;
   if (face->charmap() == platform::Charmap::none) return ImportError::noglyphs;
+  const std::optional<std::vector<Mapping>> own = ownlayout(*face);
+  const std::vector<Mapping>& table = own ? *own : codepage ? *codepage : kCp437;
   if (auto strike = fittingstrike(*face, height)) {
-    auto taken = takestrike(*face, *strike, height);
-    if (!face->scalable() || std::holds_alternative<ImportedFont>(taken)) return taken;
+    auto taken = takestrike(*face, *strike, height, table);
+    if (!face->scalable() || std::holds_alternative<ImportedFont>(taken))
+      return marked(std::move(taken), *face, own);
   }
   if (!face->scalable()) return ImportError::nostrike;
-  return renderoutlines(*face, height);
+  return marked(renderoutlines(*face, height, table), *face, own);
 }
 
 Reading readfreetype(Bytes bytes, const ReadOptions& options) {
-  auto imported = importfont(std::vector<uint8_t>(bytes.begin(), bytes.end()), options.height_px);
+  const std::vector<Mapping>* codepage = options.codepage.empty() ? nullptr : codepagetable(options.codepage);
+  auto imported = importfont(std::vector<uint8_t>(bytes.begin(), bytes.end()), options.height_px, codepage);
   if (auto* error = std::get_if<ImportError>(&imported)) {
     if (*error == ImportError::unreadable) return {};
+    if (*error == ImportError::noglyphs && codepage && options.codepage != "437")
+      return {Verdict::bad, {}, "no glyph for any character of code page " + options.codepage};
     return {Verdict::bad, {}, describe(*error)};
   }
   const ImportedFont& source = std::get<ImportedFont>(imported);
@@ -248,6 +297,11 @@ Reading readfreetype(Bytes bytes, const ReadOptions& options) {
   font.layout.format = Format::freetype;
   for (const auto& rows : source.rows)
     font.bitmaps.insert(font.bitmaps.end(), rows.begin(), rows.begin() + source.height);
+  // Found by their characters, the glyphs stand for the code page's.
+  if (source.layout)
+    font.unicode = source.layout;
+  else if (!source.bycode)
+    font.unicode = codepage ? *codepage : cp437table();
   return reading;
 }
 

@@ -7,7 +7,8 @@
 // is rendered monochrome at the largest pixel size at which every advance fits 8 pixels and
 // ascender + descender fit the height; each glyph is centred in the cell on one baseline for
 // the whole font. Glyphs are found through the font's Unicode charmap for the characters of
-// code page 437, or by code 0..255 in a font whose charmap is not Unicode.
+// the code page (437 unless another is given), or by code 0..255 in a font whose charmap is not
+// Unicode or a BDF whose registry is not ISO10646, position for position.
 #pragma once
 
 #include <array>
@@ -15,6 +16,8 @@
 #include <optional>
 #include <variant>
 #include <vector>
+
+#include "font/formats/formats.h"
 
 namespace font {
 
@@ -25,11 +28,14 @@ struct ImportedFont {
   int cut_px = 0;                                   // lit pixels outside the cell, left out
   bool outline = false;                             // rendered from outlines, not taken from a strike
   int ppem = 0;                                     // the strike's height or the outline's pixel size
+  bool bycode = false;                              // read by the file's own codes, not the code page
+  std::optional<std::vector<Mapping>> layout;       // the characters of the positions the file names
+                                                    // (kBdfCodesProperties), which it is laid out by
 };
 
 enum class ImportError {
   unreadable,  // FreeType cannot open the file as a font
-  noglyphs,    // no glyph for any character of code page 437
+  noglyphs,    // no glyph for any character of the code page
   toowide,     // the strike's glyphs reach past 8 pixels
   nostrike,    // a bitmap font with no strike of at most the height
 };
@@ -38,6 +44,8 @@ enum class ImportError {
 const char* describe(ImportError error);
 
 // The VGA font of `height` rows (8, 14 or 16) in a font file's bytes, or why there is none.
-std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height);
+// Positions are found through the code page's table (codepagetable); nullptr: code page 437.
+std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height,
+                                                   const std::vector<Mapping>* codepage = nullptr);
 
 }  // namespace font

@@ -8,8 +8,10 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_BITMAP_H
+#include FT_BDF_H
 
 #include <cstdlib>
+#include <strings.h>
 
 namespace platform {
 
@@ -33,9 +35,19 @@ constexpr unsigned kMaxBitmapPx = 1024;
 
 int roundpx(FT_Pos value_26_6) { return static_cast<int>((value_26_6 + 32) >> 6); }
 
-// Chooses the charmap codes are looked up in: Unicode when the face has one, else its first.
+// Whether the face is a BDF or PCF whose registry is not ISO10646 (FontSpecific, KOI8-R, an
+// 8-bit charset): its codes are its own positions, even where FreeType offers them as Unicode.
+bool bdfbycode(FT_Face face) {
+  const char* encoding = nullptr;
+  const char* registry = nullptr;
+  if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !registry) return false;
+  return strcasecmp(registry, "ISO10646") != 0;
+}
+
+// Chooses the charmap codes are looked up in: Unicode when the face has one (and is no BDF or
+// PCF of its own codes), else its first.
 Charmap choosecharmap(FT_Face face) {
-  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return Charmap::unicode;
+  if (!bdfbycode(face) && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return Charmap::unicode;
   if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) return Charmap::bycode;
   return Charmap::none;
 }
@@ -118,6 +130,14 @@ std::optional<int> FontFace::design_advance(uint32_t code) const {
   FT_Fixed advance = 0;
   if (index == 0 || FT_Get_Advance(state_->face, index, FT_LOAD_NO_SCALE, &advance) != 0) return std::nullopt;
   return static_cast<int>(advance);
+}
+
+std::optional<std::string> FontFace::bdf_property(const char* name) const {
+  BDF_PropertyRec property;
+  if (FT_Get_BDF_Property(state_->face, name, &property) != 0 || property.type != BDF_PROPERTY_TYPE_ATOM ||
+      !property.u.atom)
+    return std::nullopt;
+  return std::string(property.u.atom);
 }
 
 bool FontFace::select_strike(int index) {

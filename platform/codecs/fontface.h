@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -18,7 +19,8 @@ struct Strike {
 };
 
 // How character codes find glyphs: through a Unicode charmap (preferred whenever the face has
-// one), through the face's own codes (a non-Unicode charmap), or not at all.
+// one, but for a BDF or PCF whose CHARSET_REGISTRY is not ISO10646), through the face's own
+// codes (a non-Unicode charmap, or such a BDF's encodings), or not at all.
 enum class Charmap { unicode, bycode, none };
 
 // The face's vertical metrics, in pixels (for a strike or a pixel size) or design units.
@@ -56,6 +58,10 @@ class FontFace {
   VerticalMetrics design_metrics() const;  // in design units; 0 for a face without outlines
   // The unscaled advance of a code's glyph in design units; nullopt when the code has none.
   std::optional<int> design_advance(uint32_t code) const;
+
+  // The text of a BDF or PCF font's string property of that name; nullopt for any other face
+  // or a property that is not there or not a string.
+  std::optional<std::string> bdf_property(const char* name) const;
 
   // Makes strike `index` the size in force; false when it cannot.
   bool select_strike(int index);

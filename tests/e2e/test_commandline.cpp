@@ -24,6 +24,8 @@ const std::string kHelp =
     "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n"
     "--dots D       :  Show cells 8 or 9 dots wide (9: 720 x 400, as a VGA)\n"
     "--aspect       :  Show the screen at 4:3, as a VGA monitor did\n"
+    "--codepage CP  :  Take a font without a Unicode table to be in code page CP, and lay out\n"
+    "                  fonts read through FreeType in it (437, 850, 866, koi8-r, iso-8859-5 ...)\n"
     "\n"
     "MIRTAVON  :  ENVIRONMENT VARIABLES\n\n"
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n"
@@ -31,6 +33,7 @@ const std::string kHelp =
     "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n"
     "MIRTAVON_DOTS               :  The cells' width (8 or 9) where --dots is not given\n"
     "MIRTAVON_ASPECT             :  1: the screen at 4:3, as --aspect\n"
+    "MIRTAVON_CODEPAGE           :  The code page where --codepage is not given\n"
     "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n"
     "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n"
     "\n\n";

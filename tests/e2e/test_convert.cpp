@@ -34,9 +34,9 @@ std::vector<std::string> names(const e2e::Run& run) {
 // The same conversion asked for in every order of its arguments gives the same file.
 TEST(Convert, OptionsStandAnywhere) {
   const std::vector<std::vector<std::string>> orders = {
-      {"--convert", "font.vgx", "out.bin", "--to", "psf1"},
-      {"--convert", "--to", "psf1", "font.vgx", "out.bin"},
-      {"font.vgx", "--to", "psf1", "--convert", "out.bin"},
+      {"--convert", "font.vgx", "out.bin", "--to", "psf1", "--codepage", "437"},
+      {"--convert", "--codepage", "437", "--to", "psf1", "font.vgx", "out.bin"},
+      {"font.vgx", "--to", "psf1", "--convert", "--codepage", "437", "out.bin"},
   };
   std::string first;
   for (const auto& args : orders) {

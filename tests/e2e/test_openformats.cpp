@@ -295,7 +295,15 @@ TEST(OpenFormats, NewFileSavedInTheFormatOfItsName) {
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(back.file("back.vgx"), drawn);
   }
-  auto psf = e2e::run({.args = {"/l:new.psf"}, .script = "frames 1\nclick 11 5\nframes 1\n" + kSave});
+  // A new PSF has no table, unless a code page is named.
+  auto bare = e2e::run({.args = {"/l:new.psf"}, .script = "frames 1\nclick 11 5\nframes 1\n" + kSave});
+  EXPECT_EQ(psftable(bare, "new.psf").find("U+"), std::string::npos) << psftable(bare, "new.psf");
+  auto psf = e2e::run({.args = {"/l:new.psf", "--codepage", "437"},
+                       .script = "frames 1\nclick 11 5\nframes 1\n" + kSave});
   EXPECT_NE(psftable(psf, "new.psf").find("0x041\tU+0041 U+00c0"), std::string::npos)
       << psftable(psf, "new.psf");
+  auto koi = e2e::run({.args = {"/l:new.psf"},
+                       .script = "frames 1\nclick 11 5\nframes 1\n" + kSave,
+                       .env = {{"MIRTAVON_CODEPAGE", "koi8-r"}}});
+  EXPECT_NE(psftable(koi, "new.psf").find("0x0c1\tU+0430"), std::string::npos) << psftable(koi, "new.psf");
 }

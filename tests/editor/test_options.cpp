@@ -50,6 +50,7 @@ std::string describe(const editor::Options& options) {
   std::string text = "height " + std::to_string(options.height);
   if (options.dots) text += " dots " + std::to_string(*options.dots);
   if (options.aspect) text += " aspect";
+  if (!options.codepage.empty()) text += " codepage " + options.codepage;
   if (options.convert) {
     text += " convert";
     for (const std::string& file : options.request.files) text += " " + file;
@@ -190,3 +191,19 @@ TEST(Options, AConversionsScale) {
 }
 
 }  // namespace
+
+// "--codepage" is taken wherever it stands, with the editor's steps and in a conversion, the
+// last one counting, in lower case; its value is never a file or a step, and a name that is no
+// code page is the error.
+TEST(Options, TheCodePageWhereverItStands) {
+  check({
+      {{"--codepage", "KOI8-R", "/l:a"}, "height 16 codepage koi8-r open(a.vgx)"},
+      {{"/?", "--codepage", "866", "--codepage", "850"}, "height 16 codepage 850 help"},
+      {{"/l:a", "--codepage", "/l:b"},
+       "error: --codepage /l:b: not a code page (" + font::codepagenames() + ")"},
+      {{"/l:a", "--codepage"}, "error: --codepage: needs a value"},
+      {{"a", "--codepage", "cp1251", "--convert", "b"}, "height 16 codepage cp1251 convert a b"},
+      {{"--convert", "a", "b", "--codepage", "cp125"},
+       "convert error: --codepage cp125: not a code page (" + font::codepagenames() + ")"},
+  });
+}

@@ -152,6 +152,52 @@ TEST_F(Converted, FontInCodeOrderIsTakenByCode) {
   }
 }
 
+// A BDF that names the character of each position (kBdfCodesProperties) is laid out by them, in
+// BDF and in the PCF bdftopcf makes of it, whatever the code page; one that names them in
+// any other form goes through the code page.
+TEST_F(Converted, BdfNamingItsPositionsIsLaidOutByThem) {
+  // Positions 20h and C1h name A and Cyrillic a; every other one is "-".
+  const auto named = [](int count, const std::string& c1) {
+    std::vector<std::string> codes(256, "-");
+    codes[0x20] = "41";
+    codes[0xC1] = c1;
+    std::string lines;
+    for (int part = 0; part < 4; ++part) {
+      lines += std::string(kBdfCodesProperties[part]) + " \"";
+      for (int n = 0; n < (part == 3 ? count : 64); ++n) lines += (n ? " " : "") + codes[part * 64 + n];
+      lines += "\"\n";
+    }
+    return lines;
+  };
+  struct Case {
+    const char* what;
+    std::string properties;
+    bool followed;
+  };
+  const std::vector<Case> cases = {
+      {"named", named(64, "430"), true},
+      {"a position short", named(63, "430"), false},
+      {"no character", named(64, "110000"), false},
+      {"not hex", named(64, "43G"), false},
+  };
+  const std::vector<Mapping> koi8 = *codepagetable("koi8-r");
+  for (const Case& c : cases) {
+    std::string text = bdf(12, 4, "ISO10646", "1", {{65, 8, 1, 0, 11, {"FF"}}, {0x430, 8, 1, 0, 11, {"81"}}});
+    text.replace(text.find("STARTPROPERTIES 5\n"), 18, "STARTPROPERTIES 9\n");
+    text.insert(text.find("ENDPROPERTIES"), c.properties);
+    for (const std::string container : {"bdf", "pcf"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + container);
+      auto result = importfont(as(container, text), 16, &koi8);
+      ASSERT_TRUE(std::holds_alternative<ImportedFont>(result));
+      const ImportedFont& font = std::get<ImportedFont>(result);
+      EXPECT_EQ(font.layout.has_value(), c.followed);
+      EXPECT_EQ(font.rows[0x20][0], c.followed ? 0xFF : 0x00);
+      EXPECT_EQ(font.rows[0x41][0], c.followed ? 0x00 : 0xFF);
+      EXPECT_EQ(font.rows[0xC1][0], 0x81);  // where KOI8-R has it too
+    }
+  }
+}
+
 TEST_F(Converted, ErrorsAndNothingImported) {
   const ByteVector terminus = systemfont("/usr/share/fonts/opentype/terminus/terminus-normal.otb");
   struct Case {
