@@ -53,6 +53,8 @@ std::string rescuename(const char* name);
 void showcars();
 // The character map half of showcars.
 void charmap();
+// Glyph c at (x, y) in the map's colours: the current glyph, a selected one, an empty one.
+void mapcell(int c, int x, int y, uint8_t* page);
 
 // ---- The title (title.cpp) ----
 // "NAME[ *] — XXh[ U+XXXX[ ITS NAME]]": the font's file name without its folder, " *" while it

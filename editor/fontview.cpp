@@ -123,17 +123,7 @@ void leaveview() {
 }
 
 void drawmap(uint8_t* page) {
-  for (int c = 0; c <= 255; ++c) {
-    int forcol = kWhite, backcol = kDarkGrey;
-    if (c == state.letter) {
-      forcol = kBlack, backcol = kGreen;
-    } else if (state.selection[c] == 1) {
-      forcol = kBlue, backcol = kLightCyan;
-    } else if (font::hasdata(c) == 0) {
-      forcol = kLightGrey, backcol = kBlue;
-    }
-    sprint(static_cast<uint8_t>(c), kMapCol + c % 16, kMapRow + c / 16, forcol, backcol, 0, page);
-  }
+  for (int c = 0; c <= 255; ++c) mapcell(c, kMapCol + c % 16, kMapRow + c / 16, page);
 }
 
 // The Unicode name of the glyph's first character, cut to the width of the texts.

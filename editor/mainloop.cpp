@@ -260,17 +260,19 @@ void charmap() {
   const Control m = map(1, 0);
   box(m.x1 - 1, m.y1 - 1, m.x2 + 2, m.y2 + 1, 1, 1, kWhite, kBlue, screen1);
   print("[DOS CHAR SET]", 61, 4, kWhite, kBlue, 0, screen1);
-  for (int c = 0; c <= 255; ++c) {
-    int forcol = kWhite, backcol = kDarkGrey;
-    if (c == state.letter) {
-      forcol = kBlack, backcol = kGreen;
-    } else if (state.selection[c] == 1) {
-      forcol = kBlue, backcol = kLightCyan;
-    } else if (font::hasdata(c) == 0) {
-      forcol = kLightGrey, backcol = kBlue;
-    }
-    sprint(static_cast<uint8_t>(c), m.x1 + c % 16, m.y1 + c / 16, forcol, backcol, 0, screen1);
+  for (int c = 0; c <= 255; ++c) mapcell(c, m.x1 + c % 16, m.y1 + c / 16, screen1);
+}
+
+void mapcell(int c, int x, int y, uint8_t* page) {
+  int forcol = kWhite, backcol = kDarkGrey;
+  if (c == state.letter) {
+    forcol = kBlack, backcol = kGreen;
+  } else if (state.selection[c] == 1) {
+    forcol = kBlue, backcol = kLightCyan;
+  } else if (font::hasdata(c) == 0) {
+    forcol = kLightGrey, backcol = kBlue;
   }
+  sprint(static_cast<uint8_t>(c), x, y, forcol, backcol, 0, page);
 }
 
 void showcars() {
