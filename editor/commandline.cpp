@@ -1,11 +1,12 @@
 // The command line, read once by readoptions (options.cpp) and acted on here. A fault in the
-// arguments ends the program first, on standard error with exit code 1; "--convert" then
+// arguments ends the program first, on standard error with exit code 1 (exit code 2, with the
+// usage, for an option "--..." the program does not know); "--convert" then
 // converts a font file and ends the program (convert.cpp); otherwise the height of fonts read
 // through FreeType is set before any font is read, "--dots" and "--aspect" choose how the
 // display shows the cells (over MIRTAVON_DOTS and MIRTAVON_ASPECT), and the editor's steps
 // are done in order:
 // help, version, reset ("/r", text mode 3) and "/t:" (load a font file into the adapter) end
-// the program; "/l:" (open a font file in the editor), "--scale N" and "--fit" (the window's
+// the program; "/l:" and a font file named by its path (open it in the editor), "--scale N" and "--fit" (the window's
 // size) do their work and the next step follows. Nothing here opens the display, so the paths
 // that end the program show no window.
 #include <cstring>
@@ -102,6 +103,12 @@ void choosescale(const std::string& value) {
   platform::exit_program(1);
 }
 
+// An option "--..." that the program does not know: it is named, with the usage.
+[[noreturn]] void unknownoption(const std::string& option) {
+  platform::write_stderr(("mirtavon: unknown option " + option + "\n" + kUsage).c_str());
+  platform::exit_program(2);
+}
+
 // An option without its file name.
 [[noreturn]] void noname(const char* option) {
   platform::write_stderr((std::string(option) + " needs a file name\n").c_str());
@@ -112,6 +119,7 @@ void choosescale(const std::string& value) {
 
 void getargs(int argc, char** argv) {
   const Options options = readoptions(argc, argv);
+  if (!options.unknown.empty()) unknownoption(options.unknown);
   if (!options.error.empty()) refuse("mirtavon", options.error.c_str());
   if (options.convert) convert(options);
   importheight = options.height;
@@ -119,7 +127,8 @@ void getargs(int argc, char** argv) {
   if (options.aspect) platform::set_true_aspect(true);
   importcodepage = options.codepage;
   for (const ArgStep& step : options.steps) {
-    if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open)
+    if (step.action == ArgStep::Action::test || step.action == ArgStep::Action::open ||
+        step.action == ArgStep::Action::path)
       std::strcpy(font::state.filename, step.name.c_str());
     switch (step.action) {
       case ArgStep::Action::help:
@@ -132,6 +141,7 @@ void getargs(int argc, char** argv) {
       case ArgStep::Action::test:
         testfont();
       case ArgStep::Action::open:
+      case ArgStep::Action::path:
         openfont();
         break;
       case ArgStep::Action::scale:

@@ -27,8 +27,11 @@ uint8_t* screen3 = nullptr;
 
 namespace {
 
-// Status texts are composed here, and LOAD keeps the previous file name here.
-char scratch1[80];
+// Status texts are composed here, and LOAD keeps the previous file name here: room for any name.
+char scratch1[font::kFilenameChars + 1];
+
+// The longest status line: columns 1 to 78, inside the screen's frame.
+constexpr int kStatusChars = 78;
 
 
 using namespace colour;
@@ -195,8 +198,10 @@ void drawlayout() {
   print("FONT SIZE", -39, 25, kWhite, kBlue, 0, screen1);
   print("8*8     8*14     8*16", -39, 27, kWhite, kBlue, 0, screen1);
 
-  // Centred on column 39; a name too long for that starts in column 1, so it shows whole.
-  int n = std::snprintf(scratch1, sizeof scratch1, "CURRENT FONT: %s", state.filename);
+  // The file's base name, centred on column 39; a name too long for that starts in column 1
+  // and is cut at the end of the line.
+  const char* slash = std::strrchr(state.filename, '/');
+  int n = std::snprintf(scratch1, kStatusChars + 1, "CURRENT FONT: %s", slash ? slash + 1 : state.filename);
   print(scratch1, n > 76 ? 1 : -39, 2, kWhite, state.changed == 1 ? kRed : kBlue, 0, screen1);
 
   box(59, 24, 77, 29, 1, 1, kWhite, kBlue, screen1);

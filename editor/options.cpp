@@ -8,6 +8,7 @@
 #include <string>
 
 #include "font/font.h"
+#include "platform/files.h"
 #include "tui/tui.h"
 
 namespace editor {
@@ -122,8 +123,17 @@ void readcodepagevariable(Options& options) {
 }
 
 bool ends(ArgStep::Action action) {
-  return action != ArgStep::Action::open && action != ArgStep::Action::scale &&
+  return action != ArgStep::Action::open && action != ArgStep::Action::path && action != ArgStep::Action::scale &&
          action != ArgStep::Action::fit;
+}
+
+// Whether argument n is the value readsettings takes after a "--height", "--dots" or
+// "--codepage", even where that option is itself the value of another.
+bool settingvalue(const char* const* argv, int n) {
+  if (n < 2) return false;
+  for (const char* option : {"--height", "--dots", "--codepage"})
+    if (std::strcmp(argv[n - 1], option) == 0) return true;
+  return false;
 }
 
 // The step of a "/t:" or "/l:" argument: its name is everything from the argument's fourth
@@ -137,6 +147,53 @@ ArgStep namestep(ArgStep::Action action, const char* argument) {
   return {action, name};
 }
 
+// Whether an argument "--..." is an option of the editor's ("--convert" has been dealt with).
+bool ouroption(const char* argument) {
+  for (const char* option : {"--help", "--version", "--scale", "--fit", "--height", "--dots", "--codepage",
+                             "--aspect"})
+    if (std::strcmp(argument, option) == 0) return true;
+  return false;
+}
+
+// The options whose value is the argument after them.
+bool takesvalue(const char* argument) {
+  return std::strcmp(argument, "--height") == 0 || std::strcmp(argument, "--dots") == 0 ||
+         std::strcmp(argument, "--codepage") == 0 || std::strcmp(argument, "--scale") == 0;
+}
+
+// The first argument "--..." of the editor's command line that is no option of its own; the
+// values of the options that take one are not looked at.
+void readunknown(int argc, const char* const* argv, Options& options) {
+  for (int n = 1; n < argc; ++n) {
+    if (takesvalue(argv[n])) {
+      ++n;
+    } else if (settingvalue(argv, n)) {
+      continue;
+    } else if (std::strncmp(argv[n], "--", 2) == 0 && !ouroption(argv[n])) {
+      options.unknown = argv[n];
+      return;
+    }
+  }
+}
+
+// Whether an argument that none of the options claims names a font file: any argument but an
+// empty one, and, where it starts with "/" as a switch does, one that holds a second "/" or
+// names a file that is there ("/usr/share/consolefonts/x.psf.gz" or "/font.psf", never "/R").
+bool namesfile(const char* argument) {
+  if (argument[0] == 0) return false;
+  if (argument[0] != '/') return true;
+  return std::strchr(argument + 1, '/') != nullptr || platform::file_exists(argument);
+}
+
+// The step of a font file named by its path: the argument as it stands, nothing added, since
+// a path names the file exactly as the system lists it (a folder's "." would make the ".vgx"
+// rule of "/l:" guess wrong). A path longer than filename holds is refused, never cut short.
+ArgStep pathstep(const char* argument) {
+  const std::string name = argument;
+  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {ArgStep::Action::toolong, name};
+  return {ArgStep::Action::path, name};
+}
+
 // The editor's steps in order, up to the first that ends the program.
 void readsteps(int argc, const char* const* argv, Options& options) {
   std::vector<ArgStep>& steps = options.steps;
@@ -147,6 +204,7 @@ void readsteps(int argc, const char* const* argv, Options& options) {
       ++n;  // its value was taken by readsettings
       continue;
     }
+    if (std::strcmp(argument, "--aspect") == 0) continue;  // taken by readsettings
     if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
         std::strcmp(argument, "--help") == 0) {
       steps.push_back({ArgStep::Action::help, ""});
@@ -162,6 +220,8 @@ void readsteps(int argc, const char* const* argv, Options& options) {
       steps.push_back(namestep(ArgStep::Action::test, argument));
     } else if (tui::strin(argument, "/l:")) {
       steps.push_back(namestep(ArgStep::Action::open, argument));
+    } else if (namesfile(argument) && !settingvalue(argv, n)) {
+      steps.push_back(pathstep(argument));
     }
   }
 }
@@ -176,6 +236,8 @@ Options readoptions(int argc, const char* const* argv) {
     if (options.error.empty()) readcodepagevariable(options);
     return options;
   }
+  readunknown(argc, argv, options);
+  if (!options.unknown.empty()) return options;
   readsettings(argc, argv, options);
   if (options.error.empty()) readcodepagevariable(options);
   if (options.error.empty()) readsteps(argc, argv, options);

@@ -19,6 +19,7 @@ inline constexpr char kConvertLine[] = "--convert";
 inline constexpr const char* kHelp[] = {
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
     "/l:filename    :  Run MIRTAVON and open filename\n",
+    "FILE           :  Run MIRTAVON and open the font file FILE, named as it is (any path)\n",
     "/t:filename    :  Test the font out\n",
     "/r             :  Reset font to normal\n",
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
@@ -41,17 +42,24 @@ inline constexpr const char* kHelp[] = {
     "\n\n",
 };
 
+// The usage written on standard error before an option the program does not know refuses.
+inline constexpr char kUsage[] =
+    "Usage: mirtavon [OPTION]... [FILE]\n"
+    "       mirtavon --convert IN OUT [--to FORMAT] [--scale N]\n"
+    "Try \"mirtavon --help\" for the options.\n";
+
 // The formats "--to" takes, as the messages that refuse a format name them: "psf1, psf2, bdf,
 // png, c or raw".
 inline std::string toformats() { return font::formattags(", ", " or "); }
 
 // What one argument of the command line asks the editor for. help, version, reset, test, bare
-// and toolong end the program; open reads its font, scale and fit choose the window's size, and
-// the next step follows.
+// and toolong end the program; open and path read their font, scale and fit choose the window's
+// size, and the next step follows.
 struct ArgStep {
-  enum class Action { help, version, reset, test, open, scale, fit, bare, toolong };
+  enum class Action { help, version, reset, test, open, path, scale, fit, bare, toolong };
   Action action = Action::help;
-  std::string name;  // test, open, toolong: the font file's name, ".vgx" added without a ".";
+  std::string name;  // test, open: the font file's name, ".vgx" added without a "."; path: the
+                     // argument itself, a font file's name as it stands; toolong: either name;
                      // bare: the option itself; scale: the argument after "--scale"
 };
 
@@ -83,6 +91,9 @@ struct Options {
   // What is wrong with the arguments, when not empty: the program says "mirtavon: " and this
   // on standard error and ends with exit code 1 before it does anything else.
   std::string error;
+  // The first argument "--..." that is no option of the editor's, when not empty: the program
+  // names it with the usage on standard error and ends with exit code 2 before anything else.
+  std::string unknown;
 };
 
 // Reads the command line. Nothing is done here: no file is opened, nothing is printed.
@@ -93,7 +104,11 @@ struct Options {
 // after it, wherever it stands (the first fault there is the error, whichever step comes
 // first), "--aspect" is taken wherever it stands, and the other arguments become steps:
 // "/?", "-h", "--help", "--version", "/r", "/t:" or "/l:" anywhere in the argument (its name
-// follows the option), "--scale" with the argument after it and "--fit".
+// follows the option), "--scale" with the argument after it and "--fit". Any other argument
+// "--..." is unknown, wherever it stands; a "/x" switch the editor does not know is left out;
+// every other argument (not empty) is a font file's path, opened as "/l:" opens its name. An
+// argument that starts with "/" is such a path only where it holds a second "/" or names a file
+// that exists, the one thing looked at here.
 Options readoptions(int argc, const char* const* argv);
 
 }  // namespace editor

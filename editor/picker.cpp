@@ -24,9 +24,9 @@ constexpr int kMostFiles = 99;
 constexpr int kListWidth = 8;  // columns 36..43, the inside of the list box
 const char* const kListFile = "files.txt";
 
-// Whether a listed name can be offered: a name too long for filename is left out.
+// Whether a listed name can be offered: a name longer than the picker offers is left out.
 bool offered(const std::string& name) {
-  return name.size() > 4 && name.size() <= static_cast<size_t>(font::kFilenameChars);
+  return name.size() > 4 && name.size() <= static_cast<size_t>(font::kListedNameChars);
 }
 
 // Whether a name fits on one line of files.txt; one with a line end would read back as two.

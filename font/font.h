@@ -12,10 +12,14 @@
 
 #include "font/formats/formats.h"
 #include "font/history.h"
+#include "platform/files.h"
 
 namespace font {
 
-inline constexpr int kFilenameChars = 64;  // the longest name the status line shows whole
+// The longest file name the font keeps: any path the system takes.
+inline constexpr int kFilenameChars = platform::kPathMax - 1;
+// The longest name LOAD's picker offers.
+inline constexpr int kListedNameChars = 64;
 inline constexpr const char* kUntitled = "[untitled]";
 
 // The font being edited: one plain struct, so that a whole state (or its glyphs and height)

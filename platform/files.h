@@ -5,12 +5,16 @@
 // reason (its error number and that number's text), so a caller can report why.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// The longest path the system takes, its end mark included.
+inline constexpr int kPathMax = PATH_MAX;
 
 // The step at which a file operation stopped.
 // `link`: a link in a shared folder that the save does not follow (write_file_safely).

@@ -1,6 +1,7 @@
-// The C header: the glyphs as an array NAME[256][height] of unsigned char, one row byte per
-// element as in the raw font file, each glyph under a comment with its code and character.
-// It compiles as C and as C++ without a warning.
+// The C header: the glyphs as a static const array NAME[256][height] of unsigned char, one row
+// byte per element as in the raw font file, each glyph under a comment with its code and
+// character, inside an include guard MIRTAVON_STEM_H. It compiles as C and as C++ without a
+// warning, and any number of files of one program may include it: each has its own copy.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -58,6 +59,18 @@ bool reserved(std::string_view id) {
   return (id[1] >= 'A' && id[1] <= 'Z') || (id[1] == '_' && id.size() > 2 && isletter(id[2]));
 }
 
+// The include guard of a header named after `stem`: "MIRTAVON_", the stem in capitals with
+// every other character '_', then "_H". The prefix keeps it an identifier for any stem, a word
+// of the language or one that starts with a digit among them.
+std::string guardof(std::string_view stem) {
+  std::string guard = "MIRTAVON_";
+  for (char c : stem) {
+    const bool fits = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    guard += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : fits ? c : '_';
+  }
+  return guard + "_H";
+}
+
 }  // namespace
 
 std::string cidentifier(std::string_view name) {
@@ -77,10 +90,11 @@ WriteResult writec(const Font& font, std::string_view name) {
   const std::string id = cidentifier(name);
   const int height = font.height_px;
   const std::vector<Mapping> table = tableof(font);
-  std::string out;
+  const std::string guard = guardof(name);
+  std::string out = "#ifndef " + guard + "\n#define " + guard + "\n\n";
   out += "/* " + id + ": 256 glyphs of 8 x " + std::to_string(height) +
          " pixels, one byte a row, top row first, bit 7 the leftmost pixel. */\n";
-  out += "const unsigned char " + id + "[256][" + std::to_string(height) + "] = {\n";
+  out += "static const unsigned char " + id + "[256][" + std::to_string(height) + "] = {\n";
   char text[64];
   for (int code = 0; code < 256; ++code) {
     std::snprintf(text, sizeof text, "    /* %3d 0x%02X", code, static_cast<unsigned>(code));
@@ -92,7 +106,7 @@ WriteResult writec(const Font& font, std::string_view name) {
     }
     out += code == 255 ? "}\n" : "},\n";
   }
-  out += "};\n";
+  out += "};\n\n#endif /* " + guard + " */\n";
   return {std::vector<uint8_t>(out.begin(), out.end()), ""};
 }
 

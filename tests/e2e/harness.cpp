@@ -144,7 +144,11 @@ Run run(const Setup& setup) {
   for (const auto& [name, value] : setup.env) env[name] = value;
   std::vector<std::string> vars = environment(env, root / "run");
   std::vector<std::string> args = {MIRTAVON_BINARY};
-  args.insert(args.end(), setup.args.begin(), setup.args.end());
+  for (std::string arg : setup.args) {
+    for (auto at = arg.find("{run}"); at != std::string::npos; at = arg.find("{run}", at))
+      arg.replace(at, 5, (root / "run").string());
+    args.push_back(arg);
+  }
   std::vector<char*> argv = pointers(args), envp = pointers(vars);
   fs::path input = setup.script_on_stdin ? root / "script" : fs::path("/dev/null");
 

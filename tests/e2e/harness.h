@@ -21,7 +21,8 @@
 namespace e2e {
 
 struct Setup {
-  std::vector<std::string> args{};             // after the program's name
+  std::vector<std::string> args{};             // after the program's name; "{run}" in one is
+                                               // replaced by the run directory's path
   std::string script{};                        // the headless script
   std::map<std::string, std::string> files{};  // name -> contents, created in the directory first
                                                // ("dir/name" makes the folder too)

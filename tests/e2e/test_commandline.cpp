@@ -16,6 +16,7 @@ namespace {
 const std::string kHelp =
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n"
     "/l:filename    :  Run MIRTAVON and open filename\n"
+    "FILE           :  Run MIRTAVON and open the font file FILE, named as it is (any path)\n"
     "/t:filename    :  Test the font out\n"
     "/r             :  Reset font to normal\n"
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n"
@@ -37,6 +38,11 @@ const std::string kHelp =
     "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n"
     "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n"
     "\n\n";
+
+const std::string kUsage =
+    "Usage: mirtavon [OPTION]... [FILE]\n"
+    "       mirtavon --convert IN OUT [--to FORMAT] [--scale N]\n"
+    "Try \"mirtavon --help\" for the options.\n";
 
 // A 16-row font whose only lit pixel is column 1 of row 1 of glyph `code`.
 std::string fontwithpixel(int code) {
@@ -70,7 +76,7 @@ std::string version() {
 }
 
 TEST(CommandLine, OptionsThatEndTheProgram) {
-  const std::string name61(61, 'n');
+  const std::string name(4091, 'n');  // with ".vgx", one more than a path can be
   const std::vector<Ending> cases = {
       {{"/?"}, 0, kHelp, ""},
       {{"-h"}, 0, kHelp, ""},
@@ -84,8 +90,13 @@ TEST(CommandLine, OptionsThatEndTheProgram) {
       {{"/t:nothing"}, 1, "File not found\n", ""},
       {{"/t:bad"}, 1, "", "Not a font file: bad.vgx\n"},
       {{"/l:bad"}, 1, "", "Not a font file: bad.vgx\n"},
-      {{"/l:" + name61}, 1, "", "File name too long: " + name61 + ".vgx\n"},
-      {{"/t:" + name61 + ".fnt"}, 1, "", "File name too long: " + name61 + ".fnt\n"},
+      {{"/l:" + name}, 1, "", "File name too long: " + name + ".vgx\n"},
+      {{"/t:" + name + ".fnt"}, 1, "", "File name too long: " + name + ".fnt\n"},
+      {{name + ".vgx"}, 1, "", "File name too long: " + name + ".vgx\n"},
+      // An option "--..." the editor does not know: named, with the usage, before anything.
+      {{"/l:font", "--frobnicate"}, 2, "", "mirtavon: unknown option --frobnicate\n" + kUsage},
+      {{"/?", "--"}, 2, "", "mirtavon: unknown option --\n" + kUsage},
+      {{"bad.vgx", "/?"}, 1, "", "Not a font file: bad.vgx\n"},
       // Every argument in order: the first one that ends the program decides.
       {{"/?", "/l:bad"}, 0, kHelp, ""},
       {{"/l:bad", "/?"}, 1, "", "Not a font file: bad.vgx\n"},
@@ -219,6 +230,13 @@ TEST(CommandLine, TheEditorStartsWithTheLastFontOpened) {
       {{"/l:a", "/l:b"}, {{"a.vgx", fontwithpixel(0)}, {"b.vgx", fontwithpixel(1)}}, "CURRENT FONT: b.vgx", 1},
       {{"/R", "/T:a", "/l:a"}, {{"a.vgx", fontwithpixel(0)}}, "CURRENT FONT: a.vgx", 0},
       {{"/l:a", "/l:new"}, {{"a.vgx", fontwithpixel(0)}}, "CURRENT FONT: new.vgx", -1},
+      // A font named as it stands, with no option: the last one opened stays; the status
+      // line shows the file's base name.
+      {{"a"}, {{"a", fontwithpixel(0)}}, "CURRENT FONT: a ", 0},
+      {{"d.d/f.fnt", "/l:a", "b.vgx"}, {{"d.d/f.fnt", fontwithpixel(0)}, {"a.vgx", fontwithpixel(0)}, {"b.vgx", fontwithpixel(1)}},
+       "CURRENT FONT: b.vgx", 1},
+      {{"/l:a", "d.d/f.fnt"}, {{"d.d/f.fnt", fontwithpixel(0)}, {"a.vgx", fontwithpixel(1)}}, "CURRENT FONT: f.fnt ", 0},
+      {{"{run}/d/f.vgx", "/R"}, {{"d/f.vgx", fontwithpixel(1)}}, "CURRENT FONT: f.vgx ", 1},
   };
   for (const Start& c : cases) {
     SCOPED_TRACE(c.status);
@@ -237,6 +255,24 @@ TEST(CommandLine, TheEditorStartsWithTheLastFontOpened) {
     EXPECT_EQ(dump.character(11, 5), c.lit == 0 ? 219 : 32);
     EXPECT_EQ(dump.attribute(61, 5), c.lit == 1 ? 0x8F : 0x17);
   }
+}
+
+// A path of 300 characters and more, in nested folders, opens and saves there; a base name too
+// long for the status line is cut at the end of the line.
+TEST(CommandLine, ALongPathOpensAndSaves) {
+  std::string folders;
+  for (int n = 0; n < 10; ++n) folders += std::string(29, static_cast<char>('a' + n)) + "/";
+  const std::string base = std::string(90, 'x') + ".vgx";
+  const std::string path = folders + base;
+  auto run = e2e::run({.args = {path},
+                       .script = "frames 1\ndump first.bin\nclick 11 5\nclick 18 46\nframes 1\nclick 70 46\n",
+                       .files = {{path, fontwithpixel(1)}}});
+  EXPECT_EQ(run.status, 0) << run.err;  // QUIT without a question: the font was saved
+  const std::string status = run.dump("first.bin").text(1, 80, 2);
+  EXPECT_EQ(status.substr(1, 78), ("CURRENT FONT: " + base).substr(0, 78)) << status;
+  std::string saved = fontwithpixel(1);
+  saved[0] = static_cast<char>(0x80);
+  EXPECT_EQ(run.file(path), saved);
 }
 
 TEST(CommandLine, AFontThatDoesNotExistYetIsCreatedBySave) {

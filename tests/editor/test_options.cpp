@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/options.h"
+#include "font/font.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ const char* actionname(ArgStep::Action action) {
       return "test";
     case ArgStep::Action::open:
       return "open";
+    case ArgStep::Action::path:
+      return "path";
     case ArgStep::Action::scale:
       return "scale";
     case ArgStep::Action::fit:
@@ -46,6 +49,7 @@ std::string tagof(font::Format format) {
 // height (the cells' width and the aspect where given) and the conversion's request or the
 // editor's steps, "action(name)".
 std::string describe(const editor::Options& options) {
+  if (!options.unknown.empty()) return "unknown: " + options.unknown;
   if (!options.error.empty()) return (options.convert ? "convert error: " : "error: ") + options.error;
   std::string text = "height " + std::to_string(options.height);
   if (options.dots) text += " dots " + std::to_string(*options.dots);
@@ -87,7 +91,7 @@ void check(const std::vector<Case>& cases) {
 }
 
 TEST(Options, TheEditorsStepsInOrderUpToTheFirstThatEnds) {
-  const std::string name61(61, 'n');
+  const std::string longest(font::kFilenameChars - 4, 'n');
   check({
       {{}, "height 16"},
       {{"/l:a", "--scale", "2", "--fit", "/l:b.fnt"}, "height 16 open(a.vgx) scale(2) fit open(b.fnt)"},
@@ -99,13 +103,53 @@ TEST(Options, TheEditorsStepsInOrderUpToTheFirstThatEnds) {
       {{"/r", "/?"}, "height 16 reset"},
       {{"/l:", "/?"}, "height 16 bare(/l:)"},
       {{"x/t:"}, "height 16 test(:.vgx)"},
-      {{"/l:" + name61}, "height 16 toolong(" + name61 + ".vgx)"},
-      // Options match exactly, case and all; "--to" means nothing to the editor, its value is read.
-      {{"/R", "-r", "/T:a", "/L:a", "--helpx", "--to", "/?"}, "height 16 help"},
+      {{"/l:" + longest}, "height 16 open(" + longest + ".vgx)"},
+      {{"/l:" + longest + "n"}, "height 16 toolong(" + longest + "n.vgx)"},
+      // Options match exactly, case and all.
+      {{"/R", "/T:a", "/L:a", "/?"}, "height 16 help"},
       // "--scale" takes the next argument whatever it is, checked only when the step is done.
       {{"--scale", "/?"}, "height 16 scale(/?)"},
       {{"--scale", "+2", "/r"}, "height 16 scale(+2) reset"},
       {{"/l:a", "--scale"}, "height 16 open(a.vgx) scale"},
+  });
+}
+
+// An argument no option claims: a font file's path as it stands, unless it is empty or a "/x"
+// switch (a "/" first, no second "/", no such file); an unknown "--..." anywhere refuses the
+// command line, the values of options aside.
+TEST(Options, ArgumentsNoOptionClaims) {
+  const std::string longest(font::kFilenameChars, 'p');
+  check({
+      {{"font.psf.gz"}, "height 16 path(font.psf.gz)"},
+      {{"font"}, "height 16 path(font)"},  // no ".vgx": the file is named exactly
+      {{"dir.d/font"}, "height 16 path(dir.d/font)"},
+      {{"a.psf", "/l:b", "c.bdf"}, "height 16 path(a.psf) open(b.vgx) path(c.bdf)"},
+      {{"-r", "/?"}, "height 16 path(-r) help"},
+      {{"a.psf", "/r", "b.psf"}, "height 16 path(a.psf) reset"},
+      {{"--scale", "2", "a.psf"}, "height 16 scale(2) path(a.psf)"},
+      {{"--height", "14", "--aspect", "a.psf"}, "height 14 aspect path(a.psf)"},
+      {{""}, "height 16"},
+      // A "/" first: a path with a second "/", or a file that is there; else a switch, left out.
+      {{"/usr/share/consolefonts/koi8-8x16.psf.gz"}, "height 16 path(/usr/share/consolefonts/koi8-8x16.psf.gz)"},
+      {{"/nowhere/x"}, "height 16 path(/nowhere/x)"},
+      {{"/R", "/T:x", "/x.psf"}, "height 16"},
+      {{"/tmp"}, "height 16 path(/tmp)"},  // there, so a path (opening it is refused then)
+      // The options' own tests come first: "/l:" anywhere in a path still makes it "/l:", its
+      // name from the argument's fourth character.
+      {{"/a/l:b"}, "height 16 open(l:b.vgx)"},
+      {{"--scale", "--height", "8"}, "height 8 scale(--height)"},  // "8" is the height's value
+      {{longest}, "height 16 path(" + longest + ")"},
+      {{longest + "p"}, "height 16 toolong(" + longest + "p)"},
+      // "--..." that is no option of the editor's, wherever it stands.
+      {{"--frobnicate"}, "unknown: --frobnicate"},
+      {{"/?", "--helpx"}, "unknown: --helpx"},
+      {{"--height", "12", "--to"}, "unknown: --to"},
+      {{"--"}, "unknown: --"},
+      {{"-h", "--HELP"}, "unknown: --HELP"},
+      {{"--scale", "--frob"}, "height 16 scale(--frob)"},
+      {{"--height", "--x"}, "error: --height --x: not a height (8, 14 or 16)"},
+      // A conversion keeps its own rules: every other argument is a file.
+      {{"--convert", "--frob", "b.psf"}, "height 16 convert --frob b.psf"},
   });
 }
 

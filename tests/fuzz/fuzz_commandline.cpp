@@ -1,7 +1,7 @@
 // The command line reader: any arguments (the input split at its zero bytes) give a height of
 // 8, 14 or 16, a conversion of two files unless there is an error, and steps of which only the
 // last may end the program, with names that filename can hold whole, taken from their argument
-// and never cut short.
+// and never cut short; an unknown option is one of the arguments, "--" first, with no steps.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,6 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const editor::Options options = editor::readoptions(static_cast<int>(argv.size()), argv.data());
   require(options.height == 8 || options.height == 14 || options.height == 16);
+  if (!options.unknown.empty()) {
+    require(!options.convert && options.steps.empty() && options.unknown.rfind("--", 0) == 0);
+    bool given = false;
+    for (std::size_t a = 1; a < arguments.size() && !given; ++a) given = arguments[a] == options.unknown;
+    require(given);
+  }
   if (options.convert) {
     require(options.steps.empty());
     require(!options.error.empty() || options.request.files.size() == 2);
@@ -52,14 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (std::size_t n = 0; n < steps.size(); ++n) {
     const ArgStep& step = steps[n];
     if (n + 1 < steps.size())
-      require(step.action == ArgStep::Action::open || step.action == ArgStep::Action::scale ||
-              step.action == ArgStep::Action::fit);
+      require(step.action == ArgStep::Action::open || step.action == ArgStep::Action::path ||
+              step.action == ArgStep::Action::scale || step.action == ArgStep::Action::fit);
     switch (step.action) {
       case ArgStep::Action::test:
       case ArgStep::Action::open:
         require(!step.name.empty() && step.name.size() <= static_cast<std::size_t>(font::kFilenameChars));
         require(step.name.find('.') != std::string::npos);
         break;
+      case ArgStep::Action::path: {
+        // The argument itself, never an option's, nor a "/x" switch.
+        require(!step.name.empty() && step.name.size() <= static_cast<std::size_t>(font::kFilenameChars));
+        require(step.name.rfind("--", 0) != 0 && step.name != "-h");
+        bool given = false;
+        for (std::size_t a = 1; a < arguments.size() && !given; ++a) given = arguments[a] == step.name;
+        require(given);
+        continue;
+      }
       case ArgStep::Action::toolong:
         require(step.name.size() > static_cast<std::size_t>(font::kFilenameChars));
         break;
@@ -74,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     if (!step.name.empty() && step.action != ArgStep::Action::bare) {
       bool found = false;
-      for (std::size_t a = 1; a < arguments.size() && !found; ++a) found = named_by(arguments[a], step.name);
+      // A path too long is refused by its argument as it stands.
+      for (std::size_t a = 1; a < arguments.size() && !found; ++a)
+        found = named_by(arguments[a], step.name) ||
+                (step.action == ArgStep::Action::toolong && arguments[a] == step.name);
       require(found);
     }
   }

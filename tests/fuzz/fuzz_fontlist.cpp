@@ -37,7 +37,7 @@ void checkreadback(const std::vector<uint8_t>& list) {
   const std::vector<std::string> names = editor::listednames(list);
   require(names.size() <= 99);
   for (const std::string& name : names) {
-    require(name.size() > 4 && name.size() <= static_cast<std::size_t>(font::kFilenameChars));
+    require(name.size() > 4 && name.size() <= static_cast<std::size_t>(font::kListedNameChars));
     require(name.find('\n') == std::string::npos);
   }
 }

@@ -505,6 +505,23 @@ TEST(Formats, CHeaderCompilesAndHoldsTheGlyphs) {
   for (const auto& [name, id] : names) EXPECT_EQ(cidentifier(name), id) << name;
 }
 
+// A C header under its guard: included twice in one file and from two files linked into one
+// program (one of which never uses the glyphs), it builds with every warning an error.
+TEST(Formats, CHeaderIncludedFromTwoFilesLinks) {
+  Folder folder;
+  put(folder / "int.h", writeok(patternfont(8), Format::c, named("int")));
+  const std::string header = textof(folder / "int.h");
+  EXPECT_EQ(header.rfind("#ifndef MIRTAVON_INT_H\n#define MIRTAVON_INT_H\n", 0), 0u) << header.substr(0, 80);
+  EXPECT_NE(header.find("static const unsigned char int_[256][8] = {"), std::string::npos);
+  put(folder / "a.c", "#include \"int.h\"\n#include \"int.h\"\nint first(void) { return int_[65][0]; }\n");
+  put(folder / "b.c",
+      "#include \"int.h\"\nint first(void);\nint main(void) { return first() == int_[65][0] ? 0 : 1; }\n");
+  put(folder / "c.c", "#include \"int.h\"\nint unused(void) { return 0; }\n");
+  Ran built = sh(folder, "gcc -std=c99 -Wall -Wextra -Werror -o use a.c b.c c.c");
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(sh(folder, "./use").status, 0);
+}
+
 // A header named after any word of C, C++ or GCC ("int.h") gets the name with a '_' after it
 // and compiles in every mode of both languages, all of them in one program.
 TEST(Formats, CHeadersNamedAfterKeywordsCompile) {
