@@ -76,7 +76,9 @@ std::string version() {
 }
 
 TEST(CommandLine, OptionsThatEndTheProgram) {
-  const std::string name(4091, 'n');  // with ".vgx", one more than a path can be
+  std::string name;  // with ".vgx", one more than a path can be
+  while (name.size() < 4089) name += "d/";
+  name += "nn";
   const std::vector<Ending> cases = {
       {{"/?"}, 0, kHelp, ""},
       {{"-h"}, 0, kHelp, ""},
@@ -92,7 +94,7 @@ TEST(CommandLine, OptionsThatEndTheProgram) {
       {{"/l:bad"}, 1, "", "Not a font file: bad.vgx\n"},
       {{"/l:" + name}, 1, "", "File name too long: " + name + ".vgx\n"},
       {{"/t:" + name + ".fnt"}, 1, "", "File name too long: " + name + ".fnt\n"},
-      {{name + ".vgx"}, 1, "", "File name too long: " + name + ".vgx\n"},
+      {{name + "x.vgx"}, 1, "", "File name too long: " + name + "x.vgx\n"},
       // An option "--..." the editor does not know: named, with the usage, before anything.
       {{"/l:font", "--frobnicate"}, 2, "", "mirtavon: unknown option --frobnicate\n" + kUsage},
       {{"/?", "--"}, 2, "", "mirtavon: unknown option --\n" + kUsage},
@@ -232,11 +234,11 @@ TEST(CommandLine, TheEditorStartsWithTheLastFontOpened) {
       {{"/l:a", "/l:new"}, {{"a.vgx", fontwithpixel(0)}}, "CURRENT FONT: new.vgx", -1},
       // A font named as it stands, with no option: the last one opened stays; the status
       // line shows the file's base name.
-      {{"a"}, {{"a", fontwithpixel(0)}}, "CURRENT FONT: a ", 0},
+      {{"a"}, {{"a", fontwithpixel(0)}}, "CURRENT FONT: a\xB0", 0},
       {{"d.d/f.fnt", "/l:a", "b.vgx"}, {{"d.d/f.fnt", fontwithpixel(0)}, {"a.vgx", fontwithpixel(0)}, {"b.vgx", fontwithpixel(1)}},
        "CURRENT FONT: b.vgx", 1},
-      {{"/l:a", "d.d/f.fnt"}, {{"d.d/f.fnt", fontwithpixel(0)}, {"a.vgx", fontwithpixel(1)}}, "CURRENT FONT: f.fnt ", 0},
-      {{"{run}/d/f.vgx", "/R"}, {{"d/f.vgx", fontwithpixel(1)}}, "CURRENT FONT: f.vgx ", 1},
+      {{"/l:a", "d.d/f.fnt"}, {{"d.d/f.fnt", fontwithpixel(0)}, {"a.vgx", fontwithpixel(1)}}, "CURRENT FONT: f.fnt", 0},
+      {{"{run}/d/f.vgx", "/R"}, {{"d/f.vgx", fontwithpixel(1)}}, "CURRENT FONT: f.vgx", 1},
   };
   for (const Start& c : cases) {
     SCOPED_TRACE(c.status);
@@ -269,7 +271,7 @@ TEST(CommandLine, ALongPathOpensAndSaves) {
                        .files = {{path, fontwithpixel(1)}}});
   EXPECT_EQ(run.status, 0) << run.err;  // QUIT without a question: the font was saved
   const std::string status = run.dump("first.bin").text(1, 80, 2);
-  EXPECT_EQ(status.substr(1, 78), ("CURRENT FONT: " + base).substr(0, 78)) << status;
+  EXPECT_EQ(status.substr(0, 78), ("CURRENT FONT: " + base).substr(0, 78)) << status;
   std::string saved = fontwithpixel(1);
   saved[0] = static_cast<char>(0x80);
   EXPECT_EQ(run.file(path), saved);

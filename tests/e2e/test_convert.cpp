@@ -65,7 +65,7 @@ TEST(Convert, FormatsByNameAndContent) {
       {{"font.vgx", "a.psf.gz"}, "a.psf.gz", "\x1F\x8B"},
       {{"font.vgx", "a.png"}, "a.png", "\x89PNG"},
       {{"font.vgx", "a.bdf"}, "a.bdf", "STARTFONT 2.1\n"},
-      {{"font.vgx", "a.h"}, "a.h", "/* a: 256 glyphs"},
+      {{"font.vgx", "a.h"}, "a.h", "#ifndef MIRTAVON_A_H\n#define MIRTAVON_A_H\n\n/* a: 256 glyphs"},
       {{"psf-named.png", "a.f16"}, "a.f16", rawfont()},
       {{"font.vgx", "a.png", "--scale", "2"}, "a.png", "\x89PNG"},
   };

@@ -61,9 +61,10 @@ TEST(FontFiles, SaveToAnUnwritableNameShowsTheSavingError) {
   expectcentredwhiteonred(error, "is an invalid filename!", 25);
   EXPECT_EQ(error.attribute(9, 23), kWhiteOnRed);  // inside the box
 
-  // After OKAY the font keeps its name and is still marked changed (red status line).
+  // After OKAY the font keeps its name and is still marked changed (red status line), which
+  // shows the file's base name.
   e2e::Dump after = run.dump("after.bin");
-  const std::string status = "CURRENT FONT: " + name;
+  const std::string status = "CURRENT FONT: font.vgx";
   const auto at = statusline(after).find(status);
   ASSERT_NE(at, std::string::npos) << statusline(after);
   EXPECT_EQ(after.attribute(static_cast<int>(at) + 1, 2), kWhiteOnRed);

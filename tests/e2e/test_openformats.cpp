@@ -270,7 +270,7 @@ TEST(OpenFormats, NewFileSavedInTheFormatOfItsName) {
       {"new.psf.gz", "\x1F\x8B", ""},
       {"new.png", "\x89PNG", ""},
       {"new.bdf", "STARTFONT 2.1\n", "bdftopcf -o new.pcf new.bdf"},
-      {"new.h", "/* new_: 256 glyphs",
+      {"new.h", "#ifndef MIRTAVON_NEW_H\n#define MIRTAVON_NEW_H\n\n/* new_: 256 glyphs",
        "printf '#include \"new.h\"\\nint main(void) { return new_[0][0]; }\\n' >use.c && gcc -Wall -Werror "
        "-o use use.c && ./use; test $? = 128"},
       {"new.f16", std::string(1, '\x80'), ""},

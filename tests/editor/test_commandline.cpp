@@ -92,9 +92,10 @@ TEST_F(Commandline, ANameThatDoesNotExistStartsAnEmptyFontUnderIt) {
   EXPECT_FALSE(fs::exists("new.vgx"));  // SAVE creates it
 }
 
-TEST_F(Commandline, OtherArgumentsAreIgnored) {
+// Switches the program does not know are ignored; other arguments name fonts (test_options.cpp).
+TEST_F(Commandline, UnknownSwitchesAreIgnored) {
   writefont("x.vgx", 8, 4);
-  getargs({"/R", "/T:x", "/L:x", "/?x", "x/?", "-r", "/t", "/l", "--helpx"});
+  getargs({"/R", "/T:x", "/L:x", "/?x", "/t", "/l"});
   EXPECT_STREQ(font::state.filename, font::kUntitled);
   EXPECT_EQ(font::state.fontsize, 16);
   EXPECT_EQ(font::state.table[4][1][1], 0);
