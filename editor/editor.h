@@ -154,6 +154,21 @@ void forgetsaved();
 std::vector<std::string> listednames(const std::vector<uint8_t>& list);
 // Lets the user choose a font file; retname receives "NAME.vgx", stays as it was, or "".
 void findfile(char* retname);
+// An entry of the open dialog: a subfolder, or a font the editor can open with its format,
+// glyph count and height.
+struct OpenEntry {
+  std::string name;
+  bool folder = false;
+  std::string format;
+  int count = 0;
+  int height = 0;
+};
+// What the open dialog lists of folder: "..", its subfolders, then the fonts the editor can
+// open (read as LOAD reads them), each kind in name order. Other files are left out.
+std::vector<OpenEntry> openentries(const std::string& folder);
+// The open dialog, starting in the current folder: the path of the font chosen, or "" when
+// it was left with Esc or CANCEL.
+std::string opendialog();
 struct Options;  // the command line as read (options.h)
 // Reads the command line (readoptions, options.h) and acts on it: reports a fault in the
 // arguments, converts, or does the editor's steps; returns only if the editor is to start.

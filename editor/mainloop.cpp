@@ -102,6 +102,21 @@ void menuload() {
   }
 }
 
+// Ctrl+O: the open dialog, after the question LOAD asks when the font has unsaved changes;
+// the font chosen is opened as LOAD opens one.
+void menuopen() {
+  if (state.changed == 1 && !killfont()) return;
+  const std::string chosen = opendialog();
+  if (chosen.empty() || chosen.size() > static_cast<std::size_t>(font::kFilenameChars)) return;
+  std::strcpy(scratch1, state.filename);
+  std::strcpy(state.filename, chosen.c_str());
+  if (!loadkeepingname()) {
+    std::strcpy(state.filename, scratch1);
+  } else {
+    newhistory();
+  }
+}
+
 void menunew() {
   if (state.changed != 1 || killfont()) {
     changing(kMenuSource);
@@ -179,6 +194,10 @@ bool keyactions() {
     return true;
   }
   if (pressed(key::kCtrlS, false)) menusave();
+  if (pressed(key::kCtrlO, false)) {
+    menuopen();
+    return true;
+  }
   if (pressed(key::kF1, true)) help();
   if (pressed(key::kF2, true)) {
     fontview();  // a click there makes another glyph current

@@ -49,4 +49,14 @@ OpenedFont openfont(const std::string& name, const OpenOptions& options) {
   return {Problem::none, "", std::move(reading.font), reading.missing};
 }
 
+std::optional<FontSummary> summarisefont(const std::string& name, const OpenOptions& options) {
+  OpenOptions foreditor = options;
+  foreditor.foreditor = true;
+  const OpenedFont opened = openfont(name, foreditor);
+  if (!opened.ok()) return std::nullopt;
+  std::string format = formatinfo(opened.font.layout.format).name;
+  if (opened.font.layout.gzip) format += " gz";
+  return FontSummary{format, opened.font.count, opened.font.height_px};
+}
+
 }  // namespace font

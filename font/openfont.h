@@ -4,6 +4,7 @@
 // touched: what becomes of the font is the caller's business.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "font/formats/formats.h"
@@ -38,5 +39,18 @@ struct OpenedFont {
 
 // The font in the file named, or the problem and its reason.
 OpenedFont openfont(const std::string& name, const OpenOptions& options = {});
+
+// What a listing of fonts shows of a file the editor can open: its format ("PSF2", with " gz"
+// when gzipped), its glyph count and its height.
+struct FontSummary {
+  std::string format;
+  int count = 0;
+  int height = 0;
+};
+
+// The summary of the file named when the editor can open it (openfont for the editor, with the
+// options LOAD reads with); nothing when it cannot. A font the editor refuses is turned away
+// on its header, before its glyphs are read.
+std::optional<FontSummary> summarisefont(const std::string& name, const OpenOptions& options = {});
 
 }  // namespace font

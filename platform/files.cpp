@@ -499,6 +499,35 @@ std::vector<std::string> font_file_names(NameFilter accept) {
   return names;
 }
 
+std::vector<FolderEntry> folder_entries(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  DIR* dir = calls.opendir(folder.c_str());
+  if (dir == nullptr) return entries;
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  while (const struct dirent* entry = calls.readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // The folder's own note of the type spares a stat; a link or an unknown type is looked up.
+    bool isfolder = entry->d_type == DT_DIR;
+    bool isfile = entry->d_type == DT_REG;
+    if (!isfolder && !isfile) {
+      struct stat info;
+      if (calls.stat((prefix + name).c_str(), &info) != 0) continue;
+      isfolder = S_ISDIR(info.st_mode);
+      isfile = S_ISREG(info.st_mode);
+    }
+    if (isfolder || isfile) entries.push_back({name, isfolder});
+  }
+  (void)calls.closedir(dir);
+  return entries;
+}
+
+std::string current_folder() {
+  char path[PATH_MAX];
+  if (::getcwd(path, sizeof path) == nullptr) return ".";
+  return path;
+}
+
 bool list_font_files(const char* list_name, NameFilter accept) {
   std::vector<uint8_t> text;
   for (const auto& name : font_file_names(accept)) {

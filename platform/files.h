@@ -84,6 +84,17 @@ using NameFilter = bool (*)(const std::string& name);
 bool list_font_files(const char* list_name, NameFilter accept = nullptr);
 // The names list_font_files writes, sorted by name.
 std::vector<std::string> font_file_names(NameFilter accept = nullptr);
+// An entry of a folder as the open dialog lists it: a subfolder or a regular file, a link
+// followed to its end.
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+};
+// The subfolders and regular files of folder ("." and ".." left out, anything else such as a
+// pipe or a device left out too), in the order the folder gives them.
+std::vector<FolderEntry> folder_entries(const std::string& folder);
+// The current folder as an absolute path; "." when the system cannot tell it.
+std::string current_folder();
 // The path of a file installed with the program (beside the executable, or in `folder` from
 // it); empty when there is none.
 std::string installed_file(const char* name, const char* folder = "../share/mirtavon/");
