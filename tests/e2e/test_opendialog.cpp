@@ -50,21 +50,24 @@ std::string name(const e2e::Dump& dump, int row) {
 std::string columns(const e2e::Dump& dump, int row) { return dump.text(51, 76, row); }
 
 TEST(OpenDialog, ListsFoldersThenFontsWithTheirFormatCountAndHeight) {
-  auto run = e2e::run(
-      {.script = "frames 1\nkey ctrl-o\nframes 1\nmove 10 11\nframes 1\ndump list.bin\n", .files = folder()});
+  auto run = e2e::run({.script = "frames 1\nkey ctrl-o\nframes 1\nmove 10 12\nframes 1\ndump list.bin\n",
+                       .files = folder(),
+                       .links = {{"linked", "zeta"}, {"gone", "nowhere"}}});
   e2e::Dump list = run.dump("list.bin");
   ASSERT_NE(list.text(1, 80, 4).find("[ OPEN FONT ]"), std::string::npos) << list.text(1, 80, 4);
   EXPECT_NE(list.text(5, 76, 5).find("/run"), std::string::npos) << list.text(5, 76, 5);
   // Folders first, then fonts, each in name order; neither the text file nor the wide PSF.
   EXPECT_EQ(name(list, kListRow), "..");
   EXPECT_EQ(name(list, kListRow + 1), "alpha");
-  EXPECT_EQ(name(list, kListRow + 2), "zeta");
-  EXPECT_EQ(name(list, kListRow + 3), kLongName.substr(0, 43) + "\xAF");
-  EXPECT_EQ(name(list, kListRow + 4), "b.vgx");
-  EXPECT_EQ(name(list, kListRow + 5), "");
-  EXPECT_NE(columns(list, kListRow + 2).find("<FOLDER>"), std::string::npos);
-  EXPECT_EQ(columns(list, kListRow + 3), "PSF1      256     16      ");
-  EXPECT_EQ(columns(list, kListRow + 4), "raw       256     14      ");
+  EXPECT_EQ(name(list, kListRow + 2),
+            "linked");  // a link to a folder is a folder; a dangling one is left out
+  EXPECT_EQ(name(list, kListRow + 3), "zeta");
+  EXPECT_EQ(name(list, kListRow + 4), kLongName.substr(0, 43) + "\xAF");
+  EXPECT_EQ(name(list, kListRow + 5), "b.vgx");
+  EXPECT_EQ(name(list, kListRow + 6), "");
+  EXPECT_NE(columns(list, kListRow + 3).find("<FOLDER>"), std::string::npos);
+  EXPECT_EQ(columns(list, kListRow + 4), "PSF1      256     16      ");
+  EXPECT_EQ(columns(list, kListRow + 5), "raw       256     14      ");
   // The entry under the pointer shows whole; the current one (the first) is marked.
   EXPECT_EQ(list.text(5, 4 + static_cast<int>(kLongName.size()), kWholeNameRow), kLongName);
   EXPECT_EQ(list.attribute(5, kListRow), kWhiteOnGrey);
