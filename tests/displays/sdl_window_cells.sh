@@ -9,6 +9,7 @@
 # Usage: sdl_window_cells.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
+support=$(realpath "$(dirname "$0")/../support")
 
 for tool in xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
@@ -32,29 +33,7 @@ fail() {
   exit 1
 }
 
-# Starts the program with the given arguments (and the environment of `env`) and sets
-# `window` to its window.
-start() {
-  env MIRTAVON_DISPLAY=sdl $env "$binary" "$@" >stdout.txt 2>stderr.txt &
-  pid=$!
-  window=$(timeout 60 xdotool search --sync --pid "$pid" --name '^MIRTAVON$' | head -1)
-  [ -n "$window" ] || fail "no window named MIRTAVON appeared"
-}
-
-stop() {
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
-
-wait_for_size() {
-  for _ in $(seq 600); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "the window is ${WIDTH}x$HEIGHT, not $1x$2"
-}
+source "$support/window.sh"
 
 # The picture in a window of `w` x `h` for cells `dots` wide, at 4:3 when `aspect` is yes:
 # `pic_w` x `pic_h` at (`off_x`, `off_y`), `screen_w` the renderer's width.

@@ -11,6 +11,7 @@
 # Usage: sdl_window_size.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
+support=$(realpath "$(dirname "$0")/../support")
 
 for tool in xvfb-run xdotool import openbox; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
@@ -41,30 +42,7 @@ fail() {
   exit 1
 }
 
-# Starts the program with the given arguments (and the environment of `env`) and sets
-# `window` to its window.
-start() {
-  env MIRTAVON_DISPLAY=sdl $env "$binary" "$@" >stdout.txt 2>stderr.txt &
-  pid=$!
-  window=$(timeout 60 xdotool search --sync --pid "$pid" --class '^mirtavon$' | head -1)
-  [ -n "$window" ] || fail "no window of the program appeared"
-}
-
-stop() {
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
-
-# Waits up to 60 s for the window to be WIDTH x HEIGHT.
-wait_for_size() {
-  for _ in $(seq 600); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "the window is ${WIDTH}x$HEIGHT, not $1x$2"
-}
+source "$support/window.sh"
 
 # Where the picture should sit in a window of `w` x `h`: `scale` whole window pixels a screen
 # pixel (0 when smoothly fitted), picture `pic_w` x `pic_h` at (`off_x`, `off_y`).
