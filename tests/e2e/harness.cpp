@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/codecs/compress.h"
 #include "support/filebytes.h"
 
 extern char** environ;
@@ -105,6 +106,13 @@ Run::~Run() {
 }
 
 bool Run::has(const std::string& name) const { return fs::exists(dir() / name); }
+std::string gunzipped(const std::string& bytes) {
+  auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (!platform::is_gzip(data, bytes.size())) return bytes;
+  platform::Inflated plain = platform::gunzip(data, bytes.size(), 1 << 24);
+  return std::string(plain.bytes.begin(), plain.bytes.end());
+}
+
 std::string installedfile(const std::string& path) {
   std::string text = testing_support::textof(path);
   EXPECT_FALSE(text.empty()) << path << " is missing";

@@ -108,4 +108,7 @@ Run run(const Setup& setup);
 // fails the test.
 std::string installedfile(const std::string& path);
 
+// The bytes inside a gzip stream (at most 16 MiB of them); bytes that are no gzip stream as they are.
+std::string gunzipped(const std::string& bytes);
+
 }  // namespace e2e

@@ -14,24 +14,16 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "platform/codecs/compress.h"
 #include "support/filebytes.h"
 
 namespace {
 
 const std::string kConsoleFonts = "/usr/share/consolefonts/";
 
-std::string gunzipped(const std::string& bytes) {
-  auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (!platform::is_gzip(data, bytes.size())) return bytes;
-  platform::Inflated plain = platform::gunzip(data, bytes.size(), 1 << 24);
-  return std::string(plain.bytes.begin(), plain.bytes.end());
-}
-
 // psfgettable's listing of a PSF in the run's folder (gzipped or not), one line a position.
 std::string psftable(const e2e::Run& run, const std::string& name) {
   const std::filesystem::path plain = run.dir() / "plain.psf", listing = run.dir() / "listing.txt";
-  { std::ofstream(plain, std::ios::binary) << gunzipped(run.file(name)); }
+  { std::ofstream(plain, std::ios::binary) << e2e::gunzipped(run.file(name)); }
   const std::string command = "psfgettable '" + plain.string() + "' >'" + listing.string() + "' 2>&1";
   if (std::system(command.c_str()) != 0) return "psfgettable failed: " + testing_support::textof(listing);
   return testing_support::textof(listing);
@@ -122,7 +114,7 @@ TEST(CodePage, BdfOfAFontWithoutATable) {
   ASSERT_NE(at, std::string::npos);
   // Its bitmap is the font's glyph C1h, row for row.
   std::string rows;
-  for (unsigned char row : glyph(gunzipped(koi8()).substr(4, 4096), 0xC1)) {
+  for (unsigned char row : glyph(e2e::gunzipped(koi8()).substr(4, 4096), 0xC1)) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%02X\n", row);
     rows += hex;
@@ -271,7 +263,7 @@ TEST(CodePage, ConsoleFontsComeBackFromBdf) {
 // In the editor a font without a table opened with a code page named is saved with that code
 // page's table; without one it is saved as it was, without a table.
 TEST(CodePage, EditorSavesTheCodePagesTable) {
-  const std::string psf = gunzipped(koi8());
+  const std::string psf = e2e::gunzipped(koi8());
   const std::string save = "frames 1\nclick 18 46\nframes 2\n";
   auto bare = e2e::run({.args = {"/l:koi8.psf"}, .script = save, .files = {{"koi8.psf", psf}}});
   EXPECT_TRUE(bare.file("koi8.psf") == psf);
@@ -311,7 +303,7 @@ TEST(CodePage, BdfInTheCodePageAsBdf2psfAndIconvSeeIt) {
       0);
   auto back = e2e::run({.args = {"--convert", "b.psf", "b.vgx"}, .files = {{"b.psf", run.file("b.psf")}}});
   ASSERT_EQ(back.status, 0) << back.err;
-  const std::string made = back.file("b.vgx"), font = gunzipped(koi8()).substr(4, 4096);
+  const std::string made = back.file("b.vgx"), font = e2e::gunzipped(koi8()).substr(4, 4096);
   std::istringstream lines(psftable(back, "b.psf"));
   int compared = 0;
   for (std::string line; std::getline(lines, line);) {

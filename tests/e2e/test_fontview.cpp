@@ -148,7 +148,9 @@ TEST(FontView, EveryBoxDrawingCharacterMeetsItselfAndTheLinesItJoins) {
     const int n = c - 0xB3, x = 22 + (n % 20) * 3, y = 12 + (n / 20) * 3;
     for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
       ASSERT_EQ(view.character(x + dx, y + dy), c) << c;
-    if (x + 2 <= 80) EXPECT_EQ(view.character(x + 2, y), ' ') << c;
+    if (x + 2 <= 80) {
+      EXPECT_EQ(view.character(x + 2, y), ' ') << c;
+    }
   }
   // The four frames below (columns 22..48, rows 18..22) hold every one of them.
   std::set<int> framed;

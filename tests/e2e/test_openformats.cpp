@@ -10,7 +10,6 @@
 
 #include "e2e/harness.h"
 #include "e2e/screen.h"
-#include "platform/codecs/compress.h"
 #include "support/filebytes.h"
 
 namespace {
@@ -41,13 +40,6 @@ std::string psf2header(unsigned count, unsigned width, unsigned height) {
 
 std::string psf2font(unsigned count, unsigned width, unsigned height) {
   return psf2header(count, width, height) + std::string(count * height * ((width + 7) / 8), '\x18');
-}
-
-std::string gunzipped(const std::string& bytes) {
-  auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (!platform::is_gzip(data, bytes.size())) return bytes;
-  platform::Inflated plain = platform::gunzip(data, bytes.size(), 1 << 24);
-  return std::string(plain.bytes.begin(), plain.bytes.end());
 }
 
 // What kbd's psfgettable lists of a PSF file in the run's folder.
@@ -111,7 +103,7 @@ TEST(OpenFormats, OpenedAndSavedBackByteForByte) {
     EXPECT_NE(statusline(first).find("CURRENT FONT: " + c.name), std::string::npos) << statusline(first);
     const std::string saved = run.file(c.name);
     EXPECT_EQ(saved.substr(0, 2), c.bytes.substr(0, 2));  // still compressed, or still not
-    EXPECT_TRUE(gunzipped(saved) == gunzipped(c.bytes));
+    EXPECT_TRUE(e2e::gunzipped(saved) == e2e::gunzipped(c.bytes));
   }
 }
 
@@ -284,7 +276,7 @@ TEST(OpenFormats, NewFileSavedInTheFormatOfItsName) {
     const std::string saved = run.file(c.name);
     EXPECT_EQ(saved.substr(0, c.starts.size()), c.starts);
     if (c.name != "new.txt") {
-      EXPECT_TRUE(gunzipped(saved) == gunzipped(converted(drawn, c.name)));
+      EXPECT_TRUE(e2e::gunzipped(saved) == e2e::gunzipped(converted(drawn, c.name)));
     }
     if (!c.check.empty()) {
       const std::string command = "cd '" + run.dir().string() + "' && { " + c.check + "; } >/dev/null 2>&1";
