@@ -57,6 +57,8 @@ void charmap();
 void mapcell(int c, int x, int y, uint8_t* page);
 
 // ---- The title (title.cpp) ----
+// The font's file name as the title and the status line show it: without its folder.
+const char* shownname(const char* name);
 // "NAME[ *] — XXh[ U+XXXX[ ITS NAME]]": the font's file name without its folder, " *" while it
 // has unsaved changes, the current glyph's code and its first character with its Unicode name.
 std::string titletext();

@@ -219,8 +219,7 @@ void drawlayout() {
 
   // The file's base name, centred on column 39; a name too long for that starts in column 1
   // and is cut at the end of the line.
-  const char* slash = std::strrchr(state.filename, '/');
-  int n = std::snprintf(scratch1, kStatusChars + 1, "CURRENT FONT: %s", slash ? slash + 1 : state.filename);
+  int n = std::snprintf(scratch1, kStatusChars + 1, "CURRENT FONT: %s", shownname(state.filename));
   print(scratch1, n > 76 ? 1 : -39, 2, kWhite, state.changed == 1 ? kRed : kBlue, 0, screen1);
 
   box(59, 24, 77, 29, 1, 1, kWhite, kBlue, screen1);

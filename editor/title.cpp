@@ -30,16 +30,15 @@ struct Shown {
   font::Mapping characters;
 } shown;
 
-// The file name without its folder.
-const char* basename(const char* name) {
+}  // namespace
+
+const char* shownname(const char* name) {
   const char* slash = std::strrchr(name, '/');
   return slash != nullptr ? slash + 1 : name;
 }
 
-}  // namespace
-
 std::string titletext() {
-  std::string text = basename(state.filename);
+  std::string text = shownname(state.filename);
   if (state.changed) text += " *";
   char code[8];
   std::snprintf(code, sizeof code, "%02Xh", state.letter);
