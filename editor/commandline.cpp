@@ -1,7 +1,8 @@
 // The command line, read once by readoptions (options.cpp) and acted on here. A fault in the
-// arguments ends the program first, on standard error with exit code 1 (exit code 2, with the
-// usage, for an option "--..." the program does not know); "--convert" then
-// converts a font file and ends the program (convert.cpp); otherwise the height of fonts read
+// arguments ends the program first, on standard error with exit code 1 (exit code 2 for an
+// option "--..." the program does not know, with the usage, and for a batch conversion without
+// "--to"); "--convert" then converts a font file, or a batch of them, and ends the program
+// (convert.cpp); otherwise the height of fonts read
 // through FreeType is set before any font is read, "--dots" and "--aspect" choose how the
 // display shows the cells (over MIRTAVON_DOTS and MIRTAVON_ASPECT), and the editor's steps
 // are done in order:
@@ -42,9 +43,9 @@ namespace {
   platform::exit_program(0);
 }
 
-[[noreturn]] void refuse(const char* what, const char* name) {
+[[noreturn]] void refuse(const char* what, const char* name, int code = 1) {
   platform::write_stderr((std::string(what) + ": " + name + "\n").c_str());
-  platform::exit_program(1);
+  platform::exit_program(code);
 }
 
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
@@ -120,7 +121,7 @@ void choosescale(const std::string& value) {
 void getargs(int argc, char** argv) {
   const Options options = readoptions(argc, argv);
   if (!options.unknown.empty()) unknownoption(options.unknown);
-  if (!options.error.empty()) refuse("mirtavon", options.error.c_str());
+  if (!options.error.empty()) refuse("mirtavon", options.error.c_str(), options.usagefault ? 2 : 1);
   if (options.convert) convert(options);
   importheight = options.height;
   if (options.dots) platform::set_cell_dots(*options.dots);

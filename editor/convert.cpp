@@ -8,6 +8,14 @@
 // it is written as code page 437; any
 // failure is one line on standard error naming the file and the reason, exit code 1, with OUT
 // as it was. No display is opened.
+//
+// "--convert IN... DIR" converts each IN in turn, in this one process, exactly as IN OUT
+// would with OUT the folder's file of IN's name: its font endings taken off (".psf.gz" both),
+// the ending of the format of "--to" put on. An input that fails is one line naming it and the
+// reason, and the next one follows; an input whose file an earlier one has written fails too,
+// rather than write over it. The exit code is 1 when any failed, else 0. A DIR that is no
+// folder is one line and exit code 1 before any input is read.
+#include <map>
 #include <new>
 #include <optional>
 #include <string>
@@ -26,53 +34,149 @@ namespace {
 // Why a conversion ends when memory runs out.
 constexpr const char* kConvertNoMemory = "out of memory";
 
-[[noreturn]] void fail(const std::string& what, const std::string& why) {
-  platform::write_stderr(("mirtavon: " + what + ": " + why + "\n").c_str());
+// A conversion that failed: the file named in its line, and the reason.
+struct Fault {
+  std::string what;
+  std::string why;
+};
+
+void tell(const Fault& fault) {
+  platform::write_stderr(("mirtavon: " + fault.what + ": " + fault.why + "\n").c_str());
+}
+
+[[noreturn]] void fail(const Fault& fault) {
+  tell(fault);
   platform::exit_program(1);
 }
 
 // A line on standard output about IN.
-void note(const std::string& in, const std::string& what) { platform::write_stdout((in + ": " + what + "\n").c_str()); }
+void note(const std::string& in, const std::string& what) {
+  platform::write_stdout((in + ": " + what + "\n").c_str());
+}
 
-[[noreturn]] void convertfiles(const Request& request, int height, const std::string& codepage) {
-  const std::string& in = request.files[0];
-  const std::string& out = request.files[1];
+// The file a conversion writes, its format, and whether it is gzipped.
+struct Output {
+  std::string name;
+  font::Format format;
+  bool gzip = false;
+};
 
-  std::optional<font::NamedFormat> named = font::formatforname(out);
-  if (!named && !request.to) fail(out, "no format for this name (give --to " + toformats() + ")");
-  const font::Format format = request.to ? *request.to : named->format;
+// Reads IN and writes it as `out`: nothing when done, else the fault.
+std::optional<Fault> convertfile(const std::string& in, const Output& out, const Request& request, int height,
+                                 const std::string& codepage) {
   font::WriteOptions options;
-  options.gzip = named && named->gzip;
-  options.name = font::namestem(out);
+  options.gzip = out.gzip;
+  options.name = font::namestem(out.name);
 
   // Fonts of any size are converted: the editor's limits are not asked for.
   font::OpenedFont read = font::openfont(in, {{height, nullptr, codepage}, false});
-  if (!read.ok()) fail(in, read.reason);
+  if (!read.ok()) return Fault{in, read.reason};
 
   font::Font& source = read.font;
   options.png_scale = request.scale                               ? *request.scale
                       : source.layout.format == font::Format::png ? source.layout.png.scale
                                                                   : 1;
-  font::WriteResult written = font::writeformat(source, format, options);
-  if (!written.ok()) fail(out, written.reason);
-  platform::FileStatus saved = platform::write_file_safely(out, written.bytes);
-  if (!saved.ok()) fail(out, saved.error != 0 ? saved.reason() : "not a regular file");
-  if (read.missing > 0) note(in, std::to_string(read.missing) + " codes without a glyph in the font, left empty");
-  if (format == font::Format::bdf && !source.unicode) note(in, "no Unicode table: written as code page 437");
-  platform::exit_program(0);
+  font::WriteResult written = font::writeformat(source, out.format, options);
+  if (!written.ok()) return Fault{out.name, written.reason};
+  platform::FileStatus saved = platform::write_file_safely(out.name, written.bytes);
+  if (!saved.ok()) return Fault{out.name, saved.error != 0 ? saved.reason() : "not a regular file"};
+  if (read.missing > 0)
+    note(in, std::to_string(read.missing) + " codes without a glyph in the font, left empty");
+  if (out.format == font::Format::bdf && !source.unicode)
+    note(in, "no Unicode table: written as code page 437");
+  return std::nullopt;
 }
-
-}  // namespace
 
 // Memory that runs out while the font is read, converted or written is the input's fault as
 // far as the user can tell: the one line names IN, and OUT is as it was (it is only replaced
 // once the whole file is written).
-void convert(const Options& given) {
+std::optional<Fault> convertsafely(const std::string& in, const Output& out, const Options& given) {
   try {
-    convertfiles(given.request, given.height, given.codepage);
+    return convertfile(in, out, given.request, given.height, given.codepage);
   } catch (const std::bad_alloc&) {
-    fail(given.request.files[0], kConvertNoMemory);
+    return Fault{in, kConvertNoMemory};
   }
+}
+
+// "--convert IN OUT": OUT's name or "--to" gives the format.
+[[noreturn]] void convertone(const Options& given) {
+  const Request& request = given.request;
+  const std::string& in = request.files[0];
+  const std::string& out = request.files[1];
+  std::optional<font::NamedFormat> named = font::formatforname(out);
+  if (!named && !request.to) fail({out, "no format for this name (give --to " + toformats() + ")"});
+  const Output output{out, request.to ? *request.to : named->format, named && named->gzip};
+  if (std::optional<Fault> fault = convertsafely(in, output, given)) fail(*fault);
+  platform::exit_program(0);
+}
+
+// The ending a batch gives the files of a format: the first of its row's, and PSF's for
+// PSF1, which is known by its content alone.
+std::string batchending(font::Format format) {
+  const font::FormatInfo& info = font::formatinfo(format);
+  if (info.endings.empty()) return std::string(font::formatinfo(font::Format::psf2).endings.front());
+  return std::string(info.endings.front());
+}
+
+// How much of a name's end is the ending of a font format (in any case); 0 where none is.
+std::size_t fontending(const std::string& name) {
+  const std::string low = font::lowercase(name);
+  for (const font::FormatInfo& info : font::formats())
+    for (std::string_view ending : info.endings)
+      if (low.size() > ending.size() && low.ends_with(ending)) return ending.size();
+  return 0;
+}
+
+// IN's name without its folder and its font endings: a format's ending, and a ".gz" after it
+// ("fonts/lat1-16.psf.gz": "lat1-16"); a name without one is kept whole.
+std::string batchstem(const std::string& in) {
+  std::string base = in.substr(in.rfind('/') + 1);
+  std::string bare = base;
+  if (font::lowercase(bare).ends_with(".gz")) bare.resize(bare.size() - 3);
+  const std::size_t ending = fontending(bare);
+  if (ending == 0) return base;
+  bare.resize(bare.size() - ending);
+  return bare;
+}
+
+// The file of DIR that IN is written as.
+std::string batchname(const std::string& folder, const std::string& in, font::Format format) {
+  const std::string joint = folder.ends_with('/') ? "" : "/";
+  return folder + joint + batchstem(in) + batchending(format);
+}
+
+// "--convert IN... DIR --to FORMAT": each input in turn, whatever became of those before it.
+[[noreturn]] void convertbatch(const Options& given) {
+  const Request& request = given.request;
+  const std::string& folder = request.files.back();
+  const platform::FileStatus found = platform::find_folder(folder);
+  if (!found.ok()) fail({folder, found.reason()});
+  std::map<std::string, std::string> written;  // each file written, and its input
+  bool failed = false;
+  for (std::size_t n = 0; n + 1 < request.files.size(); ++n) {
+    const std::string& in = request.files[n];
+    const Output output{batchname(folder, in, *request.to), *request.to};
+    const auto earlier = written.find(output.name);
+    std::optional<Fault> fault =
+        earlier != written.end() ? Fault{in, output.name + " is written from " + earlier->second + " already"}
+                                 : convertsafely(in, output, given);
+    if (!fault) {
+      written[output.name] = in;
+      continue;
+    }
+    // The line names the input, and the file written where that was what failed.
+    if (fault->what != in) fault = Fault{in, fault->what + ": " + fault->why};
+    tell(*fault);
+    failed = true;
+  }
+  platform::exit_program(failed ? 1 : 0);
+}
+
+}  // namespace
+
+void convert(const Options& given) {
+  if (given.request.batch) convertbatch(given);
+  convertone(given);
 }
 
 }  // namespace editor

@@ -176,7 +176,8 @@ struct Options;  // the command line as read (options.h)
 // arguments, converts, or does the editor's steps; returns only if the editor is to start.
 void getargs(int argc, char** argv);
 // "--convert IN OUT [--to FORMAT] [--scale N]": converts a font file as the command line's
-// request asks and ends the program.
+// request asks and ends the program; "--convert IN... DIR --to FORMAT" converts each IN into
+// the folder DIR.
 [[noreturn]] void convert(const Options& given);
 // The scrolling help viewer.
 void help();

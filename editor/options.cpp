@@ -71,7 +71,14 @@ bool taketo(const std::string& value, Options& options) {
   return options.request.to.has_value();
 }
 
-// The arguments of a conversion: options anywhere, the other arguments the files, two of them.
+// Whether the files of a conversion are a batch: more than IN and OUT, or a last one that is a
+// folder, named as one ("fonts/") or found to be one.
+bool isbatch(const std::vector<std::string>& files) {
+  const std::string& last = files.back();
+  return files.size() > 2 || last.ends_with('/') || platform::find_folder(last).ok();
+}
+
+// The arguments of a conversion: options anywhere, the other arguments the files, two or more.
 void readrequest(int argc, const char* const* argv, Options& options) {
   for (int n = 1; n < argc; ++n) {
     const std::string argument = argv[n];
@@ -91,7 +98,16 @@ void readrequest(int argc, const char* const* argv, Options& options) {
                                                   : takepngscale(value, options);
     if (!taken) return;
   }
-  if (options.request.files.size() != 2) options.error = "--convert: needs two files, IN and OUT";
+  Request& request = options.request;
+  if (request.files.size() < 2) {
+    options.error = "--convert: needs two files, IN and OUT";
+    return;
+  }
+  request.batch = isbatch(request.files);
+  if (request.batch && !request.to) {
+    options.error = request.files.back() + ": a folder names no format (give --to " + toformats() + ")";
+    options.usagefault = true;
+  }
 }
 
 // Every "--height", "--dots" and "--codepage" of the editor's command line with the argument

@@ -25,6 +25,7 @@ inline constexpr const char* kHelp[] = {
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16)\n",
     "--fit          :  Fit the screen smoothly to any size of the window\n",
     kConvertLine,
+    "                  or each file A... into the folder D/, named after it (needs --to)\n",
     "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n",
     "--dots D       :  Show cells 8 or 9 dots wide (9: 720 x 400, as a VGA)\n",
     "--aspect       :  Show the screen at 4:3, as a VGA monitor did\n",
@@ -63,9 +64,13 @@ struct ArgStep {
                      // bare: the option itself; scale: the argument after "--scale"
 };
 
-// The arguments of "--convert": the files IN and OUT and the options of the output.
+// The arguments of "--convert": the files IN and OUT, or the inputs and the folder DIR of a
+// batch, and the options of the output.
 struct Request {
   std::vector<std::string> files;  // every argument that is no option, in order
+  // "--convert IN... DIR": more than two files, or a last one that ends in "/" or is a folder.
+  // Each file but the last is converted into DIR under its own name, in the format of "--to".
+  bool batch = false;
   std::optional<font::Format> to;  // "--to": the output's format, in place of OUT's name
   std::optional<int> scale;        // "--scale": a PNG sheet's scale, 1 to 16
 };
@@ -91,6 +96,9 @@ struct Options {
   // What is wrong with the arguments, when not empty: the program says "mirtavon: " and this
   // on standard error and ends with exit code 1 before it does anything else.
   std::string error;
+  // The error is a fault of usage, ended with exit code 2 as an unknown option is: a batch
+  // without "--to", whose folder names no format.
+  bool usagefault = false;
   // The first argument "--..." that is no option of the editor's, when not empty: the program
   // names it with the usage on standard error and ends with exit code 2 before anything else.
   std::string unknown;
@@ -99,16 +107,19 @@ struct Options {
 // Reads the command line. Nothing is done here: no file is opened, nothing is printed.
 //
 // With "--convert" the arguments are taken in order, each option with its value ("--height",
-// "--to", "--scale", "--codepage"), the rest as files, which must be two; the first fault is
-// the error. Otherwise every "--height", "--dots" and "--codepage" is checked with the argument
-// after it, wherever it stands (the first fault there is the error, whichever step comes
-// first), "--aspect" is taken wherever it stands, and the other arguments become steps:
+// "--to", "--scale", "--codepage"), the rest as files, which must be two or more; the first
+// fault is the error. Two files whose last neither ends in "/" nor is a folder are IN and OUT;
+// any others are a batch, which needs "--to". Otherwise every "--height", "--dots" and
+// "--codepage" is checked with the argument after it, wherever it stands (the first fault
+// there is the error, whichever step comes first), "--aspect" is taken wherever it stands,
+// and the other arguments become steps:
 // "/?", "-h", "--help", "--version", "/r", "/t:" or "/l:" anywhere in the argument (its name
 // follows the option), "--scale" with the argument after it and "--fit". Any other argument
 // "--..." is unknown, wherever it stands; a "/x" switch the editor does not know is left out;
 // every other argument (not empty) is a font file's path, opened as "/l:" opens its name. An
 // argument that starts with "/" is such a path only where it holds a second "/" or names a file
-// that exists, the one thing looked at here.
+// that exists. Whether that file exists and whether a conversion's last file is a folder are
+// the only things looked at here.
 Options readoptions(int argc, const char* const* argv);
 
 }  // namespace editor

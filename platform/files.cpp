@@ -476,6 +476,13 @@ bool file_exists(const std::string& name) {
   return calls.stat(name.c_str(), &info) == 0;
 }
 
+FileStatus find_folder(const std::string& name) {
+  struct stat info;
+  if (calls.stat(name.c_str(), &info) != 0) return {FileStep::find, errno};
+  if (!S_ISDIR(info.st_mode)) return {FileStep::find, ENOTDIR};
+  return {};
+}
+
 bool make_private_folders(const std::string& path) {
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string folder = path.substr(0, end);

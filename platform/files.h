@@ -72,6 +72,9 @@ FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& b
 FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes);
 // Whether something (a link followed to its end) exists under name.
 bool file_exists(const std::string& name);
+// Whether name is a folder (a link followed to its end): ok, or FileStep::find with the
+// system's reason, ENOTDIR where something other than a folder has that name.
+FileStatus find_folder(const std::string& name);
 // Makes the folder path and each missing folder on its way, with mode 0700: true when path is
 // a folder afterwards.
 bool make_private_folders(const std::string& path);

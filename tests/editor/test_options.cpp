@@ -45,18 +45,21 @@ std::string tagof(font::Format format) {
   return "?";
 }
 
-// Options in one line: "error: ..." (with "convert " first for a conversion's), else the
+// Options in one line: "error: ..." (with "convert " first for a conversion's, "convert usage
+// error: " for one that ends with the usage's exit code), else the
 // height (the cells' width and the aspect where given) and the conversion's request or the
 // editor's steps, "action(name)".
 std::string describe(const editor::Options& options) {
   if (!options.unknown.empty()) return "unknown: " + options.unknown;
-  if (!options.error.empty()) return (options.convert ? "convert error: " : "error: ") + options.error;
+  if (!options.error.empty())
+    return (options.usagefault ? "convert usage error: " : options.convert ? "convert error: " : "error: ") +
+           options.error;
   std::string text = "height " + std::to_string(options.height);
   if (options.dots) text += " dots " + std::to_string(*options.dots);
   if (options.aspect) text += " aspect";
   if (!options.codepage.empty()) text += " codepage " + options.codepage;
   if (options.convert) {
-    text += " convert";
+    text += options.request.batch ? " convert batch" : " convert";
     for (const std::string& file : options.request.files) text += " " + file;
     if (options.request.to) text += " --to " + tagof(*options.request.to);
     if (options.request.scale) text += " --scale " + std::to_string(*options.request.scale);
@@ -197,11 +200,13 @@ TEST(Options, AConversionTakesEveryArgument) {
       {{"a", "--to", "psf1", "--convert", "b", "--height", "14", "--scale", "2"},
        "height 14 convert a b --to psf1 --scale 2"},
       {{"--convert", "--convert", "/l:a", "/?"}, "height 16 convert /l:a /?"},
-      {{"/?", "--convert", "a", "b"}, "convert error: --convert: needs two files, IN and OUT"},
+      {{"/?", "--convert", "a", "b"},
+       "convert usage error: b: a folder names no format (give --to psf1, psf2, bdf, png, c or raw)"},
       {{"--convert", "a", "b", "--to", "psf1", "--to", "png", "--scale", "2", "--scale", "3"},
        "height 16 convert a b --to png --scale 3"},
       {{"--convert", "a"}, "convert error: --convert: needs two files, IN and OUT"},
-      {{"--convert", "a", "b", "c"}, "convert error: --convert: needs two files, IN and OUT"},
+      {{"--convert", "a", "b", "c"},
+       "convert usage error: c: a folder names no format (give --to psf1, psf2, bdf, png, c or raw)"},
       {{"--convert", "a", "b", "--height", "x"}, "convert error: --height x: not a height (8, 14 or 16)"},
       {{"--convert", "a", "b", "--height"}, "convert error: --height: needs a value"},
       {{"--convert", "a", "b", "--scale"}, "convert error: --scale: needs a value"},
@@ -216,6 +221,26 @@ TEST(Options, AConversionTakesEveryArgument) {
       {{"--to", "--height", "--convert", "a", "b"},
        "convert error: --to --height: not a format (psf1, psf2, bdf, png, c or raw)"},
       {{"--height", "--convert", "a", "b"}, "convert error: --height --convert: not a height (8, 14 or 16)"},
+  });
+}
+
+// Inputs and a folder: more than two files, or a last one that ends in "/" or is a folder that
+// exists ("." and "/" always do). A batch needs "--to", but the faults of the options come
+// first.
+TEST(Options, ABatchIsToldByItsFilesAndNeedsTo) {
+  check({
+      {{"--convert", "a", "b", "c", "--to", "psf2"}, "height 16 convert batch a b c --to psf2"},
+      {{"--convert", "a", "d/", "--to", "bdf"}, "height 16 convert batch a d/ --to bdf"},
+      {{"--convert", "--to", "raw", "a", "."}, "height 16 convert batch a . --to raw"},
+      {{"--convert", "a", "/", "--to", "c"}, "height 16 convert batch a / --to c"},
+      {{"--convert", "a", "./b.psf"}, "height 16 convert a ./b.psf"},
+      {{"--convert", "a", "."},
+       "convert usage error: .: a folder names no format (give --to psf1, psf2, bdf, png, c or raw)"},
+      {{"--convert", "a", "b", "d/"},
+       "convert usage error: d/: a folder names no format (give --to psf1, psf2, bdf, png, c or raw)"},
+      {{"--convert", "a", "b", "d/", "--scale", "0"}, "convert error: --scale 0: not a scale from 1 to 16"},
+      {{"--convert", "a", "d/", "--to", "ttf"},
+       "convert error: --to ttf: not a format (psf1, psf2, bdf, png, c or raw)"},
   });
 }
 
