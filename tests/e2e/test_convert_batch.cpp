@@ -222,3 +222,21 @@ TEST(ConvertBatch, AFolderThatCannotTakeTheBatchStopsIt) {
   EXPECT_EQ(alone.status, 0) << alone.err;
   EXPECT_EQ(alone.file("fresh"), single("a.vgx", "a.psf", "psf2").bytes);
 }
+
+// Memory that runs out on one input is that input's line; the memory is given back and the
+// inputs after it are converted.
+TEST(ConvertBatch, AnInputThatRunsOutOfMemoryIsOneLine) {
+  if (e2e::kAddressSanitizer) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+  constexpr std::size_t kMiB = 1024 * 1024;
+  auto files = inputs();
+  files["big.psf"] = std::string(60 * kMiB, '\0');
+  auto run = e2e::run({.args = {"--convert", "a.vgx", "big.psf", "lat.psf.gz", "out/", "--to", "psf2"},
+                       .files = files,
+                       .memory_limit = 40 * kMiB});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mirtavon: big.psf: out of memory\n");
+  EXPECT_EQ(run.file("out/a.psf"), single("a.vgx", "a.psf", "psf2").bytes);
+  EXPECT_EQ(run.file("out/lat.psf"), single("lat.psf.gz", "lat.psf", "psf2").bytes);
+  const std::vector<std::string> expected = {"a.psf", "keep", "lat.psf"};
+  EXPECT_EQ(names(run, "out"), expected);
+}

@@ -468,4 +468,32 @@ TEST_F(Files, OnlyANameThatCannotBeFoundIsABadName) {
   }
 }
 
+// A folder is found through links; anything else under the name is ENOTDIR, and a name that is
+// not there (or whose link leads nowhere) the system's own reason.
+TEST_F(Files, AFolderIsFoundThroughLinksAndAnythingElseIsNoFolder) {
+  fs::create_directory("folder");
+  put("plain", "");
+  fs::create_directory_symlink("folder", "tofolder");
+  fs::create_symlink("plain", "toplain");
+  fs::create_symlink("none", "tonone");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  struct Case {
+    const char* name;
+    FileStep failed;
+    int error;
+  };
+  const Case cases[] = {
+      {"folder", FileStep::none, 0},        {"folder/", FileStep::none, 0},
+      {"tofolder", FileStep::none, 0},      {"plain", FileStep::find, ENOTDIR},
+      {"toplain", FileStep::find, ENOTDIR}, {"pipe", FileStep::find, ENOTDIR},
+      {"none", FileStep::find, ENOENT},     {"tonone", FileStep::find, ENOENT},
+      {"plain/", FileStep::find, ENOTDIR},  {"none/sub", FileStep::find, ENOENT},
+  };
+  for (const Case& c : cases) {
+    const FileStatus status = platform::find_folder(c.name);
+    EXPECT_EQ(status.failed, c.failed) << c.name;
+    EXPECT_EQ(status.error, c.error) << c.name;
+  }
+}
+
 }  // namespace
