@@ -118,6 +118,9 @@ TEST(SaveDialog, EachEndingIsWrittenInItsFormat) {
        "/usr/bin/python3 -c \"from PIL import Image\n"
        "im = Image.open('copy.png'); print(im.size, im.mode, im.getpixel((0, 0)), im.getpixel((1, 0)))\"",
        {"(128, 256) L 0 255\n"}},
+      // A font read through FreeType, which SAVE cannot write back, laid out as code page 437.
+      {"font.otb", e2e::installedfile("/usr/share/fonts/opentype/terminus/terminus-normal.otb"), "copy.psf",
+       "copy.psf", "psfgettable copy.psf", {"0x041\tU+0041", "0x0c4\tU+2500"}},
       {"font.psf", psf2withtable(), "copy.h", "copy.h", cprogram("copy.h"), {"128\n"}},
       {"font.vgx", rawfont(), "copy.c", "copy.c", cprogram("copy.c"), {"128\n"}},
       {"font.psf", psf2withtable(), "copy", "copy.vgx", "od -An -tx1 -N2 copy.vgx && wc -c <copy.vgx",
