@@ -262,4 +262,22 @@ TEST(SaveDialog, ALongNameScrollsAndIsWrittenWhole) {
       << statusline(run.dump("work/after.bin"));
 }
 
+// The field takes a name as long as the system's longest path and no more: the ending typed
+// past that is lost, and the ".vgx" a name of no ending gets makes it too long to save.
+TEST(SaveDialog, ANameBeyondTheLongestPathIsRefused) {
+  const std::string name(4095, 'n');
+  auto run = e2e::run({.script = "frames 1\nclick 12 5\n" +
+                                 typed(name + ".psf", "key enter\nframes 1\ndump error.bin\n") +
+                                 "click 39 27\nframes 2\ndump after.bin\n"});
+  ASSERT_EQ(run.status, 3) << run.err;
+  e2e::Dump error = run.dump("error.bin");
+  EXPECT_EQ(centred(error, "[ SAVING ERROR ]", 22), "[ SAVING ERROR ]");
+  EXPECT_EQ(centred(error, "the name is too long", 25), "the name is too long");
+  // The name's end after the cut mark: ".vgx" where the ".psf" typed past the limit was lost.
+  EXPECT_EQ(error.character(10, 24), 174);
+  EXPECT_EQ(error.text(11, 69, 24), std::string(55, 'n') + ".vgx");
+  EXPECT_EQ(filesin(run), (std::vector<std::string>{"after.bin", "error.bin"}));
+  EXPECT_NE(statusline(run.dump("after.bin")).find("CURRENT FONT: [untitled]"), std::string::npos);
+}
+
 }  // namespace
