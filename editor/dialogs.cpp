@@ -1,4 +1,4 @@
-// The modal dialogs: the two confirmations (PROCEED / ABORT), the one-button message and the
+// The modal dialogs: the three confirmations (PROCEED / ABORT), the one-button message and the
 // save-as prompt.
 //
 // They share one frame: a double-lined box across the middle of the screen in the dialog's
@@ -84,6 +84,10 @@ int confirm(const char* title, const char* line1, const char* line2) {
 int killfont() {
   return confirm("[ CHANGES MADE ]", "Are you sure you wish to destroy",
                  "   the font currently loaded?   ");
+}
+
+int replacefile() {
+  return confirm("[ FILE EXISTS ]", "Are you sure you wish to replace", "  the file already there?  ");
 }
 
 int hurtfont() {

@@ -12,13 +12,17 @@
 // every hit of a pass. The editing screen is in mainloop.cpp, the font view (F2) in
 // fontview.cpp, the tool panel (a row per tool: the tool, its button, labels and action) in
 // toolpanel.cpp, the dialogs in dialogs.cpp, the picker in picker.cpp and the help viewer in
-// help.cpp. The state they act on is font::state
+// help.cpp, the save dialog in savedialog.cpp. The state they act on is font::state
 // and tui::io.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace font {
+struct SaveResult;
+}
 
 namespace editor {
 
@@ -66,12 +70,19 @@ std::string titletext();
 void showtitle();
 
 // ---- Modal dialogs ----
-int killfont();  // discard the unsaved font? 1 PROCEED, 0 ABORT
-int hurtfont();  // change the glyph height? 1 PROCEED, 0 ABORT
+int killfont();     // discard the unsaved font? 1 PROCEED, 0 ABORT
+int hurtfont();     // change the glyph height? 1 PROCEED, 0 ABORT
+int replacefile();  // write over the file already there? 1 PROCEED, 0 ABORT
 // One-button message; line1 may be nullptr. Esc ends the program.
 void msgdialog(const char* title, const char* line1, const char* line2, int background);
 // Reads a name of at most 8 characters; a non-empty one becomes filename with ".vgx". 1 if so.
 int saveasprompt();
+// F12 (savedialog.cpp): a name of any length typed relative to the current folder, the font
+// written under it in the format its ending names (".vgx" added to a name of no such ending)
+// with its layout and table kept as SAVE keeps them; a file already there is replaced only
+// after a PROCEED, a format that cannot hold the font is refused with the reason. Once it is
+// saved, the font has that name and format. Esc goes back with nothing changed.
+void savedialog();
 
 // ---- Font files ----
 // The glyph height fonts of other programs (read through FreeType) are made for: 8, 14 or 16,
@@ -86,6 +97,9 @@ extern std::string importcodepage;
 extern std::string knownfile;
 // Writes the font under filename; on failure shows the saving error. changed 0 on success.
 void save();
+// The saving error of a save under name that failed, name shown as `shown`: the format's
+// reason, "is an invalid filename!" for a name that cannot be made, or the system's words.
+void savingerror(const char* name, const char* shown, const font::SaveResult& result);
 // Reads the font file named by filename into the table (LOAD): 1 when read; 0 when it is no
 // font file, after the loading error was shown, with the font as it was. A font read through
 // FreeType that lacks glyphs says how many in a message.

@@ -23,9 +23,9 @@ std::string fitted(std::string reason) {
 // What the saving error says under the name: "is an invalid filename!" for a name that cannot
 // be made (unless the font's file was there under it: its folder has gone since), else what
 // happened: the format's reason, or the system's words.
-std::string savingproblem(const font::SaveResult& result) {
+std::string savingproblem(const char* name, const font::SaveResult& result) {
   if (!result.refusal.empty()) return fitted(result.refusal);
-  if (result.file.badname() && knownfile != font::state.filename) return "is an invalid filename!";
+  if (result.file.badname() && knownfile != name) return "is an invalid filename!";
   if (result.file.error == 0) return "Not a regular file";  // a pipe or a device, never replaced
   return fitted(result.file.reason());
 }
@@ -44,7 +44,11 @@ void save() {
     marksaved();
     return;
   }
-  msgdialog("[ SAVING ERROR ]", font::state.filename, savingproblem(result).c_str(), tui::colour::kRed);
+  savingerror(font::state.filename, font::state.filename, result);
+}
+
+void savingerror(const char* name, const char* shown, const font::SaveResult& result) {
+  msgdialog("[ SAVING ERROR ]", shown, savingproblem(name, result).c_str(), tui::colour::kRed);
 }
 
 int load() {

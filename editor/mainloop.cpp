@@ -198,6 +198,10 @@ bool keyactions() {
     menuopen();
     return true;
   }
+  if (pressed(key::kF12, true)) {
+    savedialog();  // the font's name and its changed mark may be new
+    return true;
+  }
   if (pressed(key::kF1, true)) help();
   if (pressed(key::kF2, true)) {
     fontview();  // a click there makes another glyph current

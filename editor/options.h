@@ -40,6 +40,9 @@ inline constexpr const char* kHelp[] = {
     "MIRTAVON_CODEPAGE           :  The code page where --codepage is not given\n",
     "MIRTAVON_FAIL_ALLOC         :  Make the Nth allocation of memory fail\n",
     "MIRTAVON_TRACE_FIRST_FRAME  :  File given the time the window's first frame shows\n",
+    "\nMIRTAVON  :  KEYS (all of them: HELP)\n\n",
+    "F12            :  Save the font under a name, in the format its ending names (.psf .bdf\n"
+    "                  .png .h .vgx ...); in the window also Ctrl+Shift+S\n",
     "\n\n",
 };
 

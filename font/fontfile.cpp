@@ -25,14 +25,40 @@ int heightforsize(long long bytes) {
   return 0;
 }
 
-SaveResult writefont(const char* name) {
+WriteResult fontbytes(const char* name, const Font& opened) {
   const Font glyphs = packtable();
-  const Font saved = fontforsave(state.opened, glyphs.bitmaps, glyphs.height_px);
+  const Font saved = fontforsave(opened, glyphs.bitmaps, glyphs.height_px);
   WriteOptions options;
-  options.gzip = state.opened.layout.gzip;
-  options.png_scale = state.opened.layout.png.scale;
+  options.gzip = opened.layout.gzip;
+  options.png_scale = opened.layout.png.scale;
   options.name = namestem(name);
-  WriteResult written = writeformat(saved, state.opened.layout.format, options);
+  return writeformat(saved, opened.layout.format, options);
+}
+
+namespace {
+
+// PSF1 and PSF2 share their endings: a font of either stays in its own.
+bool sameformat(Format opened, Format named) {
+  const auto psf = [](Format f) { return f == Format::psf1 || f == Format::psf2; };
+  return opened == named || (psf(opened) && psf(named));
+}
+
+}  // namespace
+
+std::optional<Font> layoutforname(const char* name) {
+  const std::optional<NamedFormat> named = formatforname(name);
+  if (!named) return std::nullopt;
+  Font opened = state.opened;
+  if (!sameformat(opened.layout.format, named->format)) {
+    opened.layout = Layout{};
+    opened.layout.format = named->format;
+  }
+  opened.layout.gzip = named->gzip;
+  return opened;
+}
+
+SaveResult writefont(const char* name) {
+  WriteResult written = fontbytes(name, state.opened);
   SaveResult result;
   if (!written.ok()) {
     result.refusal = written.reason;

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "font/formats/formats.h"
 #include "platform/files.h"
 
 namespace font {
@@ -29,6 +31,15 @@ struct SaveResult {
 // checked, flushed to disk, put in the name's place. On failure the old file is as it was and
 // no temporary file is left.
 SaveResult writefont(const char* name);
+// The font's file as writefont writes it under name with the layout of `opened` (its format,
+// gzip stream, flags, header, trailer and table): the bytes, or the format's refusal.
+WriteResult fontbytes(const char* name, const Font& opened);
+// The layout a save under a name of the user's choosing gives the font: the format the name's
+// ending names (formatforname), gzipped when it ends in ".gz". Where that is the format the
+// font was opened in (PSF1 and PSF2 both answer ".psf"), the font keeps its layout whole;
+// otherwise it has that format's plain layout with the font's own table. Nothing for a name of
+// no format that is written.
+std::optional<Font> layoutforname(const char* name);
 // Writes the font as a raw font file to a new file; false, writing nothing, when name already
 // exists.
 bool writenewfont(const char* name);

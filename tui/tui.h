@@ -183,6 +183,7 @@ inline constexpr uint8_t kF2 = 60;    // extended; a plain '<'
 inline constexpr uint8_t kF4 = 62;    // extended; a plain '>'
 inline constexpr uint8_t kF9 = 67;    // extended; a plain 'C'
 inline constexpr uint8_t kF10 = 68;   // extended; a plain 'D'
+inline constexpr uint8_t kF12 = 134;  // extended; no plain key
 inline constexpr uint8_t kHome = 71;  // extended; a plain 'G'
 inline constexpr uint8_t kEnd = 79;   // extended; a plain 'O'
 }  // namespace key

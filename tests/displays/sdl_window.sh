@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The SDL2 window on a virtual X server: it opens at twice the screen's size, a click on the
 # edit grid draws a pixel that the window then shows, SIGTERM ends the program, typed keys
-# reach the save-as prompt, Ctrl+Z takes a pixel back, the wheel scrolls the help text, and
-# closing the window of an unchanged font ends it with status 0. The window's title names the
-# font, marks its unsaved changes and gives the current glyph's character with its name.
+# reach the save-as prompt, F12 and Ctrl+Shift+S the save dialog, Ctrl+Z takes a pixel back,
+# the wheel scrolls the help text, and closing the window of an unchanged font ends it with
+# status 0. The window's title names the font, marks its unsaved changes and gives the
+# current glyph's character with its name.
 # Usage: sdl_window.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
@@ -125,6 +126,27 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [ -f 'Ab3_~.x.vgx' ] || fail "no font saved under the typed name: $(ls)"
+kill -TERM "$pid"
+wait_for_end "after SIGTERM"
+
+# F12 and Ctrl+Shift+S, which the window tells from Ctrl+S, open the save dialog: the font is
+# saved under the whole name typed, in the format its ending names (Ctrl+S would have asked
+# for a name of 8 characters and added ".vgx").
+start
+wait_for_cell 11 5 '#0000AA'
+for key in F12 ctrl+shift+s; do
+  name="by-$key.psf"
+  xdotool key --clearmodifiers "$key"
+  sleep 0.5
+  xdotool type --delay 30 "$name"
+  xdotool key Return
+  for _ in $(seq 50); do
+    [ -f "$name" ] && break
+    sleep 0.2
+  done
+  [ -f "$name" ] || fail "$key saved no font under the typed name: $(ls)"
+  [ "$(head -c 4 "$name" | od -An -tx1)" = " 72 b5 4a 86" ] || fail "$name is no PSF2 file"
+done
 kill -TERM "$pid"
 wait_for_end "after SIGTERM"
 

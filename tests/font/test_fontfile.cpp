@@ -426,6 +426,52 @@ TEST_F(FontFile, LinkKeepsPointingAtItsFileWhichGetsTheFont) {
   EXPECT_EQ(entries(path("links")), (std::vector<std::string>{"dangling.vgx", "link.vgx", "second.vgx"}));
 }
 
+// ---- The layout a name of the user's choosing gives the font ----
+
+TEST_F(FontFile, ANameKeepsTheLayoutOfItsOwnFormatAndTheTableAlways) {
+  Font psf1;
+  psf1.layout.format = Format::psf1;
+  psf1.layout.psf = {2, {}, {7, 7}};
+  psf1.unicode = std::vector<Mapping>(256);
+  (*psf1.unicode)[65].chars = {U'A'};
+  Font psf2 = psf1;
+  psf2.layout = {Format::psf2, true, {1, {1, 2, 3, 4}, {9}}, {}};
+  Font png;
+  png.layout.format = Format::png;
+  png.layout.png = {3, true};
+  Font freetype;
+  freetype.layout.format = Format::freetype;
+  freetype.unicode = psf1.unicode;
+
+  struct Case {
+    const char* what;
+    const Font& opened;
+    const char* name;
+    Layout layout;  // of the answer
+  };
+  const Case cases[] = {
+      {"PSF1 under .psf stays PSF1", psf1, "a.psf", psf1.layout},
+      {"PSF2 under .PSFU keeps header and trailer, its gzip stream gone", psf2, "a.PSFU",
+       {Format::psf2, false, psf2.layout.psf, {}}},
+      {"PSF1 gzipped", psf1, "a.psf.gz", {Format::psf1, true, psf1.layout.psf, {}}},
+      {"PNG keeps its scale and colours", png, "x/a.png", png.layout},
+      {"PNG to PSF: PSF2 of no flags of its own", png, "a.psf", {Format::psf2, false, {}, {}}},
+      {"PSF2 to BDF", psf2, "a.bdf", {Format::bdf, false, {}, {}}},
+      {"FreeType to a C header", freetype, "a.h", {Format::c, false, {}, {}}},
+      {"PSF1 to raw, gzipped", psf1, "a.fnt.gz", {Format::raw, true, {}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.opened = c.opened;
+    const std::optional<Font> laid = layoutforname(c.name);
+    ASSERT_TRUE(laid.has_value());
+    EXPECT_EQ(laid->layout, c.layout);
+    EXPECT_EQ(laid->unicode, c.opened.unicode);
+    EXPECT_EQ(state.opened, c.opened);  // asked, not yet taken
+  }
+  for (const char* name : {"a.txt", "a.png.gz", "a.pcf", "a"}) EXPECT_FALSE(layoutforname(name)) << name;
+}
+
 // ---- A file written only where none is ----
 
 TEST_F(FontFile, NewFontFileNeverReplacesOne) {

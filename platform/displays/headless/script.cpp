@@ -202,6 +202,7 @@ std::optional<Key> key_named(const std::string& name) {
   if (name.size() >= 2 && name[0] == 'f') {
     auto n = number(name.substr(1));
     if (n && *n >= 1 && *n <= 10 && name[1] != '0') return Key{0, static_cast<uint8_t>(58 + *n)};
+    if (n && *n == 12 && name[1] != '0') return Key{0, 134};  // F11 belongs to the window
   }
   return std::nullopt;
 }

@@ -39,7 +39,7 @@ Script read_script(const std::string& text);
 constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
 
 // The key a name of the script stands for: a printable character as itself, or one of enter
-// esc backspace tab space up down left right pgup pgdn home end ins del f1..f10 ctrl-a..ctrl-z.
+// esc backspace tab space up down left right pgup pgdn home end ins del f1..f10 f12 ctrl-a..ctrl-z.
 std::optional<Key> key_named(const std::string& name);
 
 }  // namespace platform::headless

@@ -24,6 +24,7 @@ uint8_t extended_scan(SDL_Keycode sym) {
     default: break;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return static_cast<uint8_t>(59 + (sym - SDLK_F1));
+  if (sym == SDLK_F12) return 134;
   return 0;
 }
 
@@ -59,6 +60,8 @@ std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod) {
   if (uint8_t scan = extended_scan(sym)) return Key{0, scan};
   if (!(mod & KMOD_NUM))
     if (uint8_t scan = keypad_scan(sym)) return Key{0, scan};
+  // Ctrl+Shift+S, which the window tells from Ctrl+S, is the key of F12 (the save dialog).
+  if (ctrl_only(mod) && (mod & KMOD_SHIFT) && sym == SDLK_s) return Key{0, 134};
   if (ctrl_only(mod) && sym >= SDLK_a && sym <= SDLK_z) return Key{static_cast<uint8_t>(sym - SDLK_a + 1), 0};
   return std::nullopt;
 }

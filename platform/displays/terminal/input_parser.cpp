@@ -12,6 +12,7 @@ constexpr std::size_t kLongestSequence = 64;
 constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
 constexpr uint8_t kPageUp = 73, kPageDown = 81, kHome = 71, kEnd = 79, kInsert = 82, kDelete = 83;
 constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
+constexpr uint8_t kF11 = 133, kF12 = 134;
 
 TermEvent key_event(Key key) {
   TermEvent event;
@@ -54,6 +55,8 @@ uint8_t scan_for_tilde(int n) {
   }
   if (n >= 11 && n <= 15) return static_cast<uint8_t>(kF1 + n - 11);        // F1..F5
   if (n >= 17 && n <= 21) return static_cast<uint8_t>(kF1 + 5 + n - 17);    // F6..F10
+  if (n == 23) return kF11;
+  if (n == 24) return kF12;
   return 0;
 }
 

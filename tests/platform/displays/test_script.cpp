@@ -100,7 +100,7 @@ const NamedKey kNamedKeys[] = {
     {"enter", 13, 0}, {"esc", 27, 0},     {"backspace", 8, 0}, {"tab", 9, 0},     {"space", 32, 0},
     {"up", 0, 72},    {"down", 0, 80},    {"left", 0, 75},     {"right", 0, 77},  {"pgup", 0, 73},
     {"pgdn", 0, 81},  {"home", 0, 71},    {"end", 0, 79},      {"ins", 0, 82},    {"del", 0, 83},
-    {"f1", 0, 59},    {"f2", 0, 60},      {"f10", 0, 68},      {"ctrl-a", 1, 0},  {"ctrl-s", 19, 0},
+    {"f1", 0, 59},    {"f2", 0, 60},      {"f10", 0, 68},      {"f12", 0, 134},      {"ctrl-a", 1, 0},  {"ctrl-s", 19, 0},
     {"ctrl-z", 26, 0}, {"P", 80, 0},      {"0", 48, 0},
 };
 
@@ -142,6 +142,7 @@ const BadLine kBadLines[] = {
     {"key ab", "unknown key \"ab\""},
     {"key f0", "unknown key \"f0\""},
     {"key f11", "unknown key \"f11\""},
+    {"key f13", "unknown key \"f13\""},
     {"key f01", "unknown key \"f01\""},
     {"key ctrl-1", "unknown key \"ctrl-1\""},
     {"key Enter", "unknown key \"Enter\""},

@@ -69,6 +69,7 @@ const KeyCase kKeys[] = {
     {"f1..f10 as tilde keys",
      "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
      {ext(59), ext(60), ext(61), ext(62), ext(63), ext(64), ext(65), ext(66), ext(67), ext(68)}},
+    {"f11 and f12", "\x1b[23~\x1b[24~\x1b[24;2~", {ext(133), ext(134), ext(134)}},
     {"f1..f5 of the linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
      {ext(59), ext(60), ext(61), ext(62), ext(63)}},
     {"keypad enter", "\x1bOM", {ch(13)}},
