@@ -1,7 +1,8 @@
 // The command line reader: any arguments (the input split at its zero bytes) give a height of
-// 8, 14 or 16, a conversion of two files unless there is an error, and steps of which only the
-// last may end the program, with names that filename can hold whole, taken from their argument
-// and never cut short; an unknown option is one of the arguments, "--" first, with no steps.
+// 8, 14 or 16, a conversion of two files or a batch with its format unless there is an error,
+// and steps of which only the last may end the program, with names that filename can hold
+// whole, taken from their argument and never cut short; an unknown option is one of the
+// arguments, "--" first, with no steps.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (options.convert) {
     require(options.steps.empty());
-    require(!options.error.empty() || options.request.files.size() == 2);
+    const editor::Request& request = options.request;
+    if (options.error.empty()) {
+      require(request.batch ? request.files.size() >= 2 && request.to.has_value() : request.files.size() == 2);
+    }
   }
   const std::vector<ArgStep>& steps = options.steps;
   for (std::size_t n = 0; n < steps.size(); ++n) {
