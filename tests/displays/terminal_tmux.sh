@@ -4,8 +4,8 @@
 # the help text, QUIT asks before it discards the changes, and
 # PROCEED, SIGTERM, SIGHUP and a crash all give the terminal back as it was (the shell's lines
 # on screen again, mouse reporting off, the cursor shown, the same terminal settings); a pane
-# of 80 columns but too few lines shows a view of the screen's rows that follows the pointer,
-# clicks landing on the rows it shows; a smaller pane shows a notice to enlarge it until it
+# of 80 columns but too few lines shows a view of the screen's rows that follows the pointer
+# (the cursor while a name is typed), clicks landing on the rows it shows; a smaller pane shows a notice to enlarge it until it
 # is, where no key but Esc and q reaches the program, and they end it, keeping unsaved changes
 # in the rescue file; the pane's title names the font and marks its changes; Esc alone is a key. A font of the program's own
 # (the font view, SEE SET) shows as block characters in pages that the wheel turns, never as
@@ -206,6 +206,15 @@ type_keys $'\e[A' 30
 wait_for_row 24 "Rows 1 to 23 of 50; the view follows the pointer"
 wait_for_row 2 "CURRENT FONT: [untitled]"
 wait_for_pointer 41 1
+# While a name is typed the view follows the cursor: Ctrl+S of the untitled font asks for a
+# name on row 25, and the view comes back to the pointer once it is given.
+send $'\x13'
+wait_for_row 24 "Rows 3 to 25 of 50"
+wait_for_row 22 "Enter file name (.vgx) :"
+send $'v\r'
+wait_for_row 24 "Rows 1 to 23 of 50"
+wait_for_row 2 "CURRENT FONT: v.vgx"
+[ -s "$work/view/v.vgx" ] || fail "the name typed in the view did not save the font"
 type_keys $'\e[B' 26
 wait_for_row 24 "Rows 5 to 27 of 50"
 wait_for_row 1 "│ ☺☻♥♦♣♠•◘○◙♂♀♪♫☼│"  # row 5 of the screen: the map's first row
@@ -214,7 +223,7 @@ click 11 3
 wait_for_cell 11 3 "█"
 # Grown to 80 x 50 the whole screen shows at once, the pixel in its own row, and no hint.
 tmux_ resize-window -t "$pane" -x 80 -y 50
-wait_for_row 2 "CURRENT FONT: [untitled]"
+wait_for_row 2 "CURRENT FONT: v.vgx"
 wait_for_cell 11 7 "█"
 [ "$(cell 11 3)" != "█" ] || fail "the pixel drawn through the view is on the terminal's line, not the screen's row"
 screen | grep -qF "Rows " && fail "the hint stays on the whole screen"
