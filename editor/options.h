@@ -32,7 +32,8 @@ inline constexpr const char* kHelp[] = {
     "--codepage CP  :  Take a font without a Unicode table to be in code page CP, and lay out\n"
     "                  fonts read through FreeType in it (437, 850, 866, koi8-r, iso-8859-5 ...)\n",
     "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
-    "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
+    "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n"
+    "                               (a terminal of 80 x 10 or more; below 50 lines a view of the rows)\n",
     "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
     "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n",
     "MIRTAVON_DOTS               :  The cells' width (8 or 9) where --dots is not given\n",

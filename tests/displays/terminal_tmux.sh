@@ -3,9 +3,11 @@
 # click and the keys draw pixels in the grid, Ctrl+Z takes one back, the SGR wheel scrolls
 # the help text, QUIT asks before it discards the changes, and
 # PROCEED, SIGTERM, SIGHUP and a crash all give the terminal back as it was (the shell's lines
-# on screen again, mouse reporting off, the cursor shown, the same terminal settings); a
-# smaller pane asks to be enlarged until it is; the pane's title names the font and marks its
-# changes; Esc alone is a key. A font of the program's own
+# on screen again, mouse reporting off, the cursor shown, the same terminal settings); a pane
+# of 80 columns but too few lines shows a view of the screen's rows that follows the pointer
+# (the cursor while a name is typed), clicks landing on the rows it shows; a smaller pane shows a notice to enlarge it until it
+# is, where no key but Esc and q reaches the program, and they end it, keeping unsaved changes
+# in the rescue file; the pane's title names the font and marks its changes; Esc alone is a key. A font of the program's own
 # (the font view, SEE SET) shows as block characters in pages that the wheel turns, never as
 # the terminal's own letters, and a click there lands on the glyph under it.
 # Usage: terminal_tmux.sh MIRTAVON_BINARY   (exit 77: tmux is not installed)
@@ -187,16 +189,97 @@ for signal in TERM HUP SEGV; do
   fi
 done
 
-# ---- a pane too small, then large enough ----
+# `key` typed `count` times, one at a time, so that the program's key buffer never overflows.
+type_keys() {
+  for _ in $(seq "$2"); do
+    send "$1"
+    sleep 0.05
+  done
+}
+
+# ---- too few lines: a view of the screen's rows that follows the pointer ----
+# 80 x 24: 23 rows and the hint. The pointer up to the top row shows the top rows; down to
+# row 27 it scrolls the view by as little as keeps it in sight, rows 5 to 27.
+start view 80 24
+wait_for_row 24 "; the view follows the pointer (the arrow keys move it)"
+type_keys $'\e[A' 30
+wait_for_row 24 "Rows 1 to 23 of 50; the view follows the pointer"
+wait_for_row 2 "CURRENT FONT: [untitled]"
+wait_for_pointer 41 1
+# While a name is typed the view follows the cursor: Ctrl+S of the untitled font asks for a
+# name on row 25, and the view comes back to the pointer once it is given.
+send $'\x13'
+wait_for_row 24 "Rows 3 to 25 of 50"
+wait_for_row 22 "Enter file name (.vgx) :"
+send $'v\r'
+wait_for_row 24 "Rows 1 to 23 of 50"
+wait_for_row 2 "CURRENT FONT: v.vgx"
+[ -s "$work/view/v.vgx" ] || fail "the name typed in the view did not save the font"
+type_keys $'\e[B' 26
+wait_for_row 24 "Rows 5 to 27 of 50"
+wait_for_row 1 "│ ☺☻♥♦♣♠•◘○◙♂♀♪♫☼│"  # row 5 of the screen: the map's first row
+# A click on line 3 lands on row 7 of the screen: the grid's third pixel row.
+click 11 3
+wait_for_cell 11 3 "█"
+# Grown to 80 x 50 the whole screen shows at once, the pixel in its own row, and no hint.
+tmux_ resize-window -t "$pane" -x 80 -y 50
+wait_for_row 2 "CURRENT FONT: v.vgx"
+wait_for_cell 11 7 "█"
+[ "$(cell 11 3)" != "█" ] || fail "the pixel drawn through the view is on the terminal's line, not the screen's row"
+screen | grep -qF "Rows " && fail "the hint stays on the whole screen"
+click 70 46  # QUIT
+wait_for "[ CHANGES MADE ]"
+click 33 27 hold  # PROCEED
+wait_for "EXIT=0"
+
+# 80 x 49, a pane under tmux's status bar: 48 rows. The pointer down to the last row shows
+# rows 3 to 50, where a click on line 44 is QUIT on row 46; nothing changed, it ends at once.
+start tall 80 49
+wait_for_row 49 "Rows 1 to 48 of 50; the view follows the pointer"
+wait_for_row 2 "CURRENT FONT: [untitled]"
+type_keys $'\e[B' 30
+wait_for_row 49 "Rows 3 to 50 of 50"
+wait_for_row 44 "< NEW >    < SAVE >"
+click 70 44
+check_restored 0
+
+# ---- too small for a view: the notice, where only Esc and q reach the program ----
 start small 70 30
-wait_for "Please enlarge the terminal to 80 x 50 (it is 70 x 30)"
-[ "$(screen | grep -c .)" = 1 ] || fail "more than the one line of the request is shown"
+wait_for "Please enlarge the terminal to 80 x 10 (it is 70 x 30)."
+wait_for "q or Esc quits; unsaved changes are kept in a rescue file."
+[ "$(screen | grep -c .)" = 2 ] || fail "more than the notice's two lines are shown"
 tmux_ resize-window -t "$pane" -x 80 -y 50
 wait_for "CURRENT FONT: [untitled]"
-tmux_ resize-window -t "$pane" -x 80 -y 49
-wait_for "Please enlarge the terminal to 80 x 50 (it is 80 x 49)"
+tmux_ resize-window -t "$pane" -x 80 -y 9
+wait_for "Please enlarge the terminal to 80 x 10 (it is 80 x 9)."
 tmux_ resize-window -t "$pane" -x 80 -y 50
 wait_for "CURRENT FONT: [untitled]"
+
+# A pixel drawn, the pane shrunk to 60 x 20: keys that would draw another pixel, pick another
+# glyph or act as letters go nowhere; q ends the program with the font in its rescue file,
+# the one pixel in it and nothing else.
+start quit 80 50
+wait_for "CURRENT FONT: [untitled]"
+click 11 5
+wait_for_cell 11 5 "█"
+tmux_ resize-window -t "$pane" -x 60 -y 20
+wait_for "Please enlarge the terminal to 80 x 10 (it is 60 x 20)."
+send $'\e[B \e[6~x\e[B \r'
+sleep 0.5
+send "q"
+check_restored 0
+{ printf '\200'; head -c 4095 /dev/zero; } >"$work/quit/expected.vgx"
+cmp -s "$work/quit/untitled-rescue.vgx" "$work/quit/expected.vgx" ||
+  fail "the rescue file does not hold the font as it was when the notice came"
+grep -qF "Unsaved changes written to untitled-rescue.vgx" "$work/quit/stderr.txt" ||
+  fail "no rescue message on standard error after q in the notice"
+
+# Esc alone, after its timeout, ends it too; nothing changed, nothing is rescued.
+start escnotice 60 20
+wait_for "Please enlarge the terminal to 80 x 10 (it is 60 x 20)."
+tmux_ send-keys -t "$pane" Escape
+check_restored 0
+[ -e "$work/escnotice/untitled-rescue.vgx" ] && fail "a rescue file without changes"
 
 # ---- a lone Esc, after its timeout, ends the one-button message ----
 # (A fresh pane: tmux itself mixes the alternate screen into the shell's lines when the pane

@@ -4,8 +4,10 @@
 //
 // The screen stands at the top left of the terminal, one terminal cell a text cell. Only the
 // cells whose character or attribute changed since the last draw are drawn again (and the
-// blinking ones when the blink phase turns); a terminal too small for the mode shows a
-// one-line request to enlarge it instead, until it is large enough. Input is read as raw
+// blinking ones when the blink phase turns). A terminal with the 80 columns but too few lines
+// for the mode shows a view of the screen's rows that follows the pointer (view.h); one with
+// fewer columns or lines than a view needs shows a notice to enlarge it instead, where only
+// Esc and q reach the program, and they end it. Input is read as raw
 // bytes from standard input and turned into keys and mouse reports by the InputParser;
 // ncurses only draws. When the Pacer says the program has settled, a call sleeps in poll()
 // on the terminal until input comes, the blink phase turns, a lone Esc is due or an end is
@@ -38,6 +40,8 @@
 #include "platform/displays/terminal/cells.h"
 #include "platform/displays/terminal/console_font.h"
 #include "platform/displays/terminal/input_parser.h"
+#include "platform/displays/terminal/view.h"
+#include "platform/platform.h"
 
 #include <curses.h>
 
@@ -243,48 +247,68 @@ class TerminalDisplay : public LiveDisplay {
 
   // ---- drawing ----
 
+  // The terminal's new size, once its signal came: the whole screen is drawn again for it.
+  void take_resize() {
+    if (!resized) return;
+    resized = 0;
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      resizeterm(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);
+    full_ = true;
+    blocks_due_ = true;
+  }
+
+  // The view of the screen in the terminal as it is now, its first row where it was drawn.
+  terminal::View current_view() const { return terminal::fit_view(adapter().rows(), COLS, LINES, view_.top); }
+
+  // The row the view keeps in sight: the text cursor's while a field shows it, else the pointer's.
+  int followed_row() const {
+    const Adapter& a = adapter();
+    if (a.cursor_visible() && a.cursor_row >= 1 && a.cursor_row <= a.rows()) return a.cursor_row - 1;
+    return input().y / a.cell_height_px();
+  }
+
   void refresh() override {
     if (!open_) return;
-    if (resized) {
-      resized = 0;
-      struct winsize size {};
-      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resizeterm(size.ws_row, size.ws_col);
-      clearok(curscr, TRUE);
-      full_ = true;
-      blocks_due_ = true;
-    }
+    take_resize();
     if (blocks_) {
       refresh_blocks();
       return;
     }
     const Adapter& a = adapter();
     int rows = a.rows();
-    if (LINES < rows || COLS < kColumns) {
-      ask_to_enlarge(rows);
+    terminal::View view = current_view();
+    if (view.fit == terminal::View::Fit::enlarge) {
+      ask_to_enlarge();
       return;
     }
     asking_ = false;
+    view.top = terminal::follow(view, followed_row(), rows);
+    if (view != view_) full_ = true;
+    view_ = view;
     bool phase = blink_phase_on(now_ms());
     if (rows != drawn_rows_ || a.blink != drawn_blink_setting_) full_ = true;
     bool changed = full_;
     if (full_) werase(stdscr);
-    for (int offset = 0; offset < rows * kColumns * 2; offset += 2) {
+    const int first = view_.top * kColumns * 2, end = (view_.top + view_.shown) * kColumns * 2;
+    for (int offset = first; offset < end; offset += 2) {
       uint8_t code = a.text[offset], attribute = a.text[offset + 1];
       bool phase_turned = terminal::cell_blinks(attribute, a.blink) && phase != drawn_phase_;
       if (!full_ && !phase_turned && code == drawn_[offset] && attribute == drawn_[offset + 1]) continue;
-      draw_cell(offset / 2, code, attribute, a.blink, phase);
+      draw_cell(offset / 2 - view_.top * kColumns, code, attribute, a.blink, phase);
       drawn_[offset] = code;
       drawn_[offset + 1] = attribute;
       changed = true;
     }
+    if (full_ && view_.hint) draw_hint(view_, rows);
     full_ = false;
     drawn_rows_ = rows;
     drawn_blink_setting_ = a.blink;
     drawn_phase_ = phase;
 
-    bool cursor = a.cursor_visible() && a.cursor_col >= 1 && a.cursor_col <= kColumns && a.cursor_row >= 1 &&
-                  a.cursor_row <= rows;
+    bool cursor = a.cursor_visible() && a.cursor_col >= 1 && a.cursor_col <= kColumns &&
+                  a.cursor_row > view_.top && a.cursor_row <= view_.top + view_.shown;
     if (cursor != cursor_shown_) {
       curs_set(cursor ? 1 : 0);
       cursor_shown_ = cursor;
@@ -294,7 +318,7 @@ class TerminalDisplay : public LiveDisplay {
     cursor_col_ = a.cursor_col;
     cursor_row_ = a.cursor_row;
     if (!changed) return;
-    if (cursor) wmove(stdscr, a.cursor_row - 1, a.cursor_col - 1);
+    if (cursor) wmove(stdscr, a.cursor_row - 1 - view_.top, a.cursor_col - 1);
     wnoutrefresh(stdscr);
     doupdate();
   }
@@ -302,6 +326,13 @@ class TerminalDisplay : public LiveDisplay {
   void draw_cell(int cell, uint8_t code, uint8_t attribute, bool blink_setting, bool phase) {
     terminal::CellColours colours = terminal::cell_colours(attribute, blink_setting, phase);
     put(cell / kColumns, cell % kColumns, terminal::cell_character(code), colours);
+  }
+
+  // The line below a view: which rows it shows, in the screen's grey on black.
+  void draw_hint(const terminal::View& view, int rows) {
+    const std::string hint = terminal::view_hint(view, rows, COLS);
+    for (std::size_t col = 0; col < hint.size(); ++col)
+      put(view.shown, static_cast<int>(col), static_cast<wchar_t>(hint[col]), {7, 0});
   }
 
   // One terminal cell, 0-based.
@@ -362,17 +393,19 @@ class TerminalDisplay : public LiveDisplay {
     doupdate();
   }
 
-  void ask_to_enlarge(int rows) {
-    if (asking_ && asked_lines_ == LINES && asked_cols_ == COLS && asked_rows_ == rows) return;
+  // The notice in place of the screen. A button held when it came is let go, so that nothing
+  // goes on acting on the screen unseen.
+  void ask_to_enlarge() {
+    if (asking_ && asked_lines_ == LINES && asked_cols_ == COLS) return;
     asking_ = true;
     asked_lines_ = LINES;
     asked_cols_ = COLS;
-    asked_rows_ = rows;
     full_ = true;
-    std::string request = "Please enlarge the terminal to 80 x " + std::to_string(rows) + " (it is " +
-                          std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
+    if (input().buttons != 0) input().add_buttons(0);
+    const std::vector<std::string> notice = terminal::enlarge_notice(COLS, LINES);
     werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, request.c_str(), COLS);
+    for (int line = 0; line < LINES && line < static_cast<int>(notice.size()); ++line)
+      mvwaddnstr(stdscr, line, 0, notice[static_cast<std::size_t>(line)].c_str(), COLS);
     if (cursor_shown_) curs_set(0);
     cursor_shown_ = false;
     wnoutrefresh(stdscr);
@@ -413,6 +446,7 @@ class TerminalDisplay : public LiveDisplay {
 
   void take_input() override {
     if (!open_) return;
+    take_resize();  // the input that follows meets the terminal's size of now
     char bytes[4096];
     std::vector<terminal::TermEvent> events;
     uint64_t now = now_ms();
@@ -449,6 +483,10 @@ class TerminalDisplay : public LiveDisplay {
 
   void deliver(const terminal::TermEvent& event) {
     Input& in = input();
+    if (!blocks_ && current_view().fit == terminal::View::Fit::enlarge) {
+      at_notice(event);
+      return;
+    }
     if (event.kind == terminal::TermEvent::Kind::key) {
       in.add_key(event.key);
       return;
@@ -461,10 +499,22 @@ class TerminalDisplay : public LiveDisplay {
       if (event.wheel != 0) pages_.turn(event.wheel);
       return;
     }
-    terminal::Pixel at = terminal::pointer_pixel(event.col, event.row, adapter().cell_height_px());
+    // A row of a view is the screen's row shown there, as the view was last drawn.
+    const int row =
+        view_.fit == terminal::View::Fit::scrolled ? terminal::screen_row(view_, event.row) : event.row;
+    terminal::Pixel at = terminal::pointer_pixel(event.col, row, adapter().cell_height_px());
     in.add_pointer(at.x, at.y);
     in.add_buttons(event.buttons);
     in.add_wheel(event.wheel);
+  }
+
+  // While the notice shows, the program sees no input: Esc and q end it, as a close of the
+  // window would where no question can be shown, unsaved changes kept in their rescue file
+  // (status 1 when that fails); every other key and the mouse are dropped.
+  void at_notice(const terminal::TermEvent& event) {
+    if (event.kind != terminal::TermEvent::Kind::key) return;
+    const uint8_t ascii = event.key.ascii;
+    if (ascii == 27 || ascii == 'q' || ascii == 'Q') exit_program(0);
   }
 
   // What a page of blocks was drawn for, beside the text memory and font it showed.
@@ -497,8 +547,9 @@ class TerminalDisplay : public LiveDisplay {
   bool drawn_phase_ = false;
   bool cursor_shown_ = false;
   int cursor_col_ = 0, cursor_row_ = 0;
+  terminal::View view_;  // the screen's rows shown, as last drawn
   bool asking_ = false;  // the request to enlarge is shown
-  int asked_lines_ = 0, asked_cols_ = 0, asked_rows_ = 0;
+  int asked_lines_ = 0, asked_cols_ = 0;
 };
 
 }  // namespace
