@@ -287,6 +287,10 @@
   }
 
   window.addEventListener('resize', () => host.layout());
+  // The program's exit ends its call with an ExitStatus, which nothing is left to catch.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
   document.addEventListener('visibilitychange', () => {
     if (document.hidden && !host.ended && !host.leaving) host.queueRequest(kRequest.hidden, []);
   });

@@ -1,7 +1,9 @@
 // The web page in headless Chromium, driven by puppeteer-core: the first frame shows the
 // editing screen, a click draws a pixel, a key moves the pointer, Ctrl+Z takes the pixel back,
 // a font given to "Open…" opens under its name, SAVE keeps it through a reload, "Download"
-// gives the saved file byte for byte, and an idle page costs no more CPU than a blank one.
+// gives the saved file byte for byte, the hidden page keeps one rescue file a font, QUIT ends
+// the program and the page offers to start it again, and an idle page costs no more CPU than
+// a blank one.
 // Usage: node browser_test.js SITE_DIR CHROMIUM SOURCE_DIR
 'use strict';
 
@@ -56,10 +58,19 @@ async function pixels(page, x, y, width, height) {
 
 const cellPixels = (page, col, row) => pixels(page, (col - 1) * 8, (row - 1) * 8, 8, 8);
 
-// The characters of `count` cells from (col, row) whose background is `background`, read by
-// matching each cell's foreground pixels against the ROM's 8 x 8 glyphs.
+// The colour most pixels have.
+function commonest(colours) {
+  const counts = new Map();
+  for (const colour of colours) counts.set(colour, (counts.get(colour) || 0) + 1);
+  return [...counts].reduce((best, entry) => (entry[1] > best[1] ? entry : best))[0];
+}
+
+// The characters of `count` cells from (col, row) whose background is `background` (by default
+// the commonest colour), read by matching each cell's foreground pixels against the ROM's 8 x 8
+// glyphs.
 async function textAt(page, col, row, count, background) {
   const strip = await pixels(page, (col - 1) * 8, (row - 1) * 8, count * 8, 8);
+  if (background === undefined) background = commonest(strip);
   let text = '';
   for (let cell = 0; cell < count; ++cell) {
     const rows = [];
@@ -143,6 +154,14 @@ async function firstFrameShowsTheEditingScreen(page) {
   assert.equal(await page.evaluate(() => document.title.split(' ')[0]), '[untitled]');
 }
 
+async function helpViewerShowsTheHelpText(page) {
+  await press(page, 'F1');
+  assert.equal(await textAt(page, 10, 12, 42), 'MIRTAVON - A FONT EDITOR FOR VGA TEXT MODE');
+  assert.equal(await textAt(page, 1, 50, 8), '< BACK >');
+  await clickCell(page, 4, 50);
+  assert.equal(await textAt(page, 27, 2, 24, kPalette.blue), 'CURRENT FONT: [untitled]');
+}
+
 async function clickDrawsKeyMovesUndoTakesBack(page) {
   const empty = await cellPixels(page, 11, 5);
   await clickCell(page, 11, 5);
@@ -199,6 +218,55 @@ async function openedFontIsSavedKeptAndDownloaded(page, work, client) {
   for (let n = 0; n < 100 && !fs.existsSync(file); ++n) await new Promise((resolve) => setTimeout(resolve, 100));
   assert.ok(fs.existsSync(file), 'the download arrived');
   assert.deepEqual(fs.readFileSync(file), saved, 'the download is the saved file');
+}
+
+// The page tells the program that it is hidden, as the browser does when its tab goes to the
+// background.
+async function hide(page) {
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+    document.dispatchEvent(new Event('visibilitychange'));
+    delete document.hidden;
+  });
+  await settled(page);
+  await page.evaluate(() => window.mirtavon.flush());
+}
+
+const storedFiles = (page) => page.evaluate(() => window.mirtavon.fs.readdir('/fonts').filter((name) => name[0] !== '.'));
+
+async function hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page) {
+  await clickCell(page, 12, 5);
+  await hide(page);
+  const rescue = 'fixture.psf.gz-rescue.vgx';
+  assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue]);
+  await clickCell(page, 13, 5);
+  await hide(page);
+  assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue], 'one rescue, replaced');
+  const kept = await page.evaluate((name) => Array.from(window.mirtavon.fs.readFile(`/fonts/${name}`)), rescue);
+  assert.equal(kept.length, 4096);
+  assert.equal(kept[0], 0xe0, 'the rescue holds the unsaved pixels of the second time');
+
+  let asked = '';
+  page.once('dialog', (dialog) => {
+    asked = dialog.type();
+    dialog.accept();
+  });
+  await page.reload();
+  assert.equal(asked, 'beforeunload', 'the page asked before it went with unsaved changes');
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+}
+
+async function quitEndsAndOffersToStartAgain(page) {
+  const menu = await textAt(page, 1, 46, 80);
+  const quit = await cellCentre(page, menu.indexOf('< QUIT >') + 3, 46);
+  await page.mouse.click(quit.x, quit.y);
+  await page.waitForSelector('#ended.shown', {timeout: 10000});
+  assert.equal(await page.$eval('#ended-text', (text) => text.textContent), 'MIRTAVON has ended.');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: fixture\.psf\.gz/);
 }
 
 // The CPU time of the browser's renderer processes (descendants of pid), in milliseconds.
@@ -266,8 +334,12 @@ async function main() {
     await page.goto(url);
     const checks = [
       ['the first frame shows the editing screen', () => firstFrameShowsTheEditingScreen(page)],
+      ['the help viewer shows the help text', () => helpViewerShowsTheHelpText(page)],
       ['a click draws, a key moves the pointer, Ctrl+Z undoes', () => clickDrawsKeyMovesUndoTakesBack(page)],
       ['an opened font is saved, kept and downloaded', () => openedFontIsSavedKeptAndDownloaded(page, work, client)],
+      ['a hidden page keeps one rescue of the font and asks before it goes',
+       () => hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page)],
+      ['QUIT ends the program and offers to start again', () => quitEndsAndOffersToStartAgain(page)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
     ];
     for (const [name, check] of checks) {
