@@ -16,6 +16,7 @@ jobs="${MIRTAVON_WEB_JOBS:-$(nproc)}"
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+source "$source_dir/tools/deb_src.sh"
 
 # Emscripten, and dpkg-dev for apt-get source. Debian's emscripten runs its tools with node,
 # which finds their modules (acorn) in Debian's folder of them.
@@ -28,22 +29,6 @@ install_tools() {
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
-
-# apt-get source needs a deb-src entry; one for the release in use is added when there is none.
-ensure_source_list() {
-  if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return; fi
-  local codename
-  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
-  echo "Adding a deb-src entry for $codename"
-  $sudo tee /etc/apt/sources.list.d/mirtavon-src.sources >/dev/null <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  $sudo apt-get update -qq
 }
 
 # The unpacked source package `name` in deps/src (patched, as apt-get source unpacks it);
@@ -118,7 +103,7 @@ install_tools
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 if [ ! -f "$prefix/lib/libz.a" ] || [ ! -f "$prefix/lib/libpng16.a" ] || [ ! -f "$prefix/lib/libfreetype.a" ] ||
   [ ! -f "$prefix/lib/libunistring.a" ]; then
-  ensure_source_list
+  ensure_deb_src
 fi
 build_zlib
 build_libpng

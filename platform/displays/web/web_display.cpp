@@ -82,10 +82,14 @@ bool any_blinking(const Adapter& adapter) {
 // The driver's button bits of the page's buttons (MouseEvent.button): left 0, middle 1, right 2.
 uint16_t button_bit(int button) {
   switch (button) {
-    case 0: return 1;
-    case 1: return 4;
-    case 2: return 2;
-    default: return 0;
+    case 0:
+      return 1;
+    case 1:
+      return 4;
+    case 2:
+      return 2;
+    default:
+      return 0;
   }
 }
 

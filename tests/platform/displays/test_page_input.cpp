@@ -77,11 +77,12 @@ TEST(PageInput, CanvasPixelsOfNineDotCellsStayInTheirCell) {
     int screen_x, dots, mouse;
   };
   const Case cases[] = {
-      {0, 8, 0},     {639, 8, 639}, {700, 8, 639}, {-3, 8, 0},  // 8 dots: the same, clipped
+      {0, 8, 0},     {639, 8, 639}, {700, 8, 639}, {-3, 8, 0},   // 8 dots: the same, clipped
       {0, 9, 0},     {8, 9, 7},     {9, 9, 8},     {17, 9, 15},  // the ninth dot stays in its cell
       {719, 9, 639}, {720, 9, 639}, {360, 9, 320},
   };
-  for (const Case& c : cases) EXPECT_EQ(mouse_x(c.screen_x, c.dots), c.mouse) << c.screen_x << " at " << c.dots;
+  for (const Case& c : cases)
+    EXPECT_EQ(mouse_x(c.screen_x, c.dots), c.mouse) << c.screen_x << " at " << c.dots;
 }
 
 TEST(PageInput, WheelDistanceMakesStepsTowardTheUser) {
