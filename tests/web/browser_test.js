@@ -107,13 +107,23 @@ async function settled(page) {
   }, {timeout: 10000});
 }
 
-// Clicks a cell, then parks the mouse in the bottom right corner, so that the pointer shows
-// on none of the cells looked at.
+// Moves the mouse to the canvas's bottom right pixel, so that the pointer shows on none of the
+// cells looked at.
+async function park(page) {
+  const corner = await page.$eval('#screen', (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return {x: box.right - 1, y: box.bottom - 1};
+  });
+  await page.mouse.move(corner.x, corner.y);
+  await settled(page);
+}
+
+// Clicks a cell, then parks the mouse.
 async function clickCell(page, col, row) {
   const at = await cellCentre(page, col, row);
   await page.mouse.click(at.x, at.y);
   await settled(page);
-  await moveTo(page, 80, 50);
+  await park(page);
 }
 
 async function moveTo(page, col, row) {
@@ -177,7 +187,7 @@ async function clickDrawsKeyMovesUndoTakesBack(page) {
   assert.ok(whiteCount(await cellPixels(page, 40, 30)) < 32, 'and it left its cell');
 
   await press(page, 'z', 'Control');
-  await moveTo(page, 80, 50);
+  await park(page);
   assert.deepEqual(await cellPixels(page, 11, 5), empty, 'Ctrl+Z took the pixel back');
   assert.equal(await textAt(page, 27, 2, 24, kPalette.blue), 'CURRENT FONT: [untitled]', 'blue again');
 }
@@ -269,6 +279,37 @@ async function quitEndsAndOffersToStartAgain(page) {
   assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: fixture\.psf\.gz/);
 }
 
+// In 9-dot cells at 4:3 the canvas is 720 x 400 shown 540 high, and a click on a grid cell
+// still draws that cell's pixel: the page maps the pointer as the window does.
+async function nineDotCellsAtFourToThree(page, url) {
+  await page.goto(`${url}?dots=9&aspect=1`);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  const size = await page.$eval('#screen', (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return {width: canvas.width, height: canvas.height, ratio: box.width / box.height};
+  });
+  assert.deepEqual([size.width, size.height], [720, 400]);
+  assert.ok(Math.abs(size.ratio - 4 / 3) < 0.01, `shown at ${size.ratio}`);
+  const grid = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const data = canvas.getContext('2d').getImageData(10 * 9, 4 * 8, 9, 8).data;
+    return {x: box.left + ((10 * 9 + 8) * box.width) / 720, y: box.top + ((4 * 8 + 4) * box.height) / 400,
+            before: Array.from(data)};
+  });
+  // The ninth dot of cell 11, which in 8-dot terms lies beyond the cell's eighth pixel.
+  await page.mouse.click(grid.x, grid.y);
+  await settled(page);
+  await park(page);
+  assert.match(await page.evaluate(() => document.title), /^\[untitled\] \*/, 'the click drew a pixel');
+  const cell = () => page.evaluate(() => Array.from(
+      document.getElementById('screen').getContext('2d').getImageData(10 * 9, 4 * 8, 9, 8).data));
+  assert.notDeepEqual(await cell(), grid.before, 'in the cell under the pointer');
+  await press(page, 'z', 'Control');
+  assert.deepEqual(await cell(), grid.before, 'and only there');
+}
+
 // The CPU time of the browser's renderer processes (descendants of pid), in milliseconds.
 function rendererCpuMs(pid) {
   const tick = 1000 / 100;  // USER_HZ
@@ -340,6 +381,7 @@ async function main() {
       ['a hidden page keeps one rescue of the font and asks before it goes',
        () => hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page)],
       ['QUIT ends the program and offers to start again', () => quitEndsAndOffersToStartAgain(page)],
+      ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
     ];
     for (const [name, check] of checks) {
