@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds MIRTAVON for a web page: web/build.sh [OUTDIR] (default build-web/) writes into OUTDIR
-# a folder of static files, index.html, mirtavon.js, mirtavon.wasm and the help text, that any
-# static server serves.
+# Builds MIRTAVON for a web page: web/build.sh [OUTDIR] (default build-web/ of the source tree)
+# writes into OUTDIR a folder of static files, index.html, page.js, mirtavon.js, mirtavon.wasm
+# and the help text, that any static server serves.
 #
 # Emscripten comes from Debian, and so do the libraries the program links: zlib, libpng and
 # FreeType are built from Debian's source packages, and of libunistring the one file that names
@@ -9,7 +9,8 @@
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-out="$(mkdir -p "${1:-build-web}" && cd "${1:-build-web}" && pwd)"
+out="${1:-$source_dir/build-web}"
+out="$(mkdir -p "$out" && cd "$out" && pwd)"
 deps="$out/.deps"
 prefix="$deps/prefix"
 jobs="${MIRTAVON_WEB_JOBS:-$(nproc)}"

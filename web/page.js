@@ -12,6 +12,7 @@
   const kRequest = {pointer: 1, button: 2, wheel: 3, key: 4, hidden: 5};
   const kSyncDelayMs = 200;             // files written are stored this long after the last write
   const kKeptStore = 'mirtavon-kept';   // localStorage: the file kept for each font while hidden
+  const kOutputLines = 3;               // the program's last lines that the note shows
 
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('screen');
@@ -41,6 +42,8 @@
       }
       this.keptBefore = null;
       this.firstFrame = 0;       // performance.now() of the first frame drawn
+      this.output = [];          // the lines the program wrote, the last few of them
+      this.exitCode = null;      // once the program has ended
     }
 
     // ---- from the page ----
@@ -152,6 +155,20 @@
     }
 
     // ---- the page's own ----
+
+    // A line the program wrote on its standard output or error.
+    wrote(line) {
+      console.log(line);
+      this.output.push(line);
+      if (this.output.length > kOutputLines) this.output.shift();
+    }
+
+    // The program has ended with `code`: after a failure the note gives what it last wrote.
+    async exited(code) {
+      this.exitCode = code;
+      await this.flush();
+      this.showEnded(code === 0 ? 'MIRTAVON has ended.' : `MIRTAVON has ended: ${this.output.join(' ')}`);
+    }
 
     showEnded(text) {
       this.ended = true;
@@ -345,9 +362,11 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   });
 
+  // After a failure (a font the program refused) it starts again without the font.
   document.getElementById('again').addEventListener('click', () => {
+    if (host.exitCode) params.delete('font');
     host.leaving = true;
-    location.reload();
+    location.href = `${location.pathname}?${params}`;
   });
 
   // ---- the program ----
@@ -404,10 +423,10 @@
       host,
       arguments: commandLine(),
       stdin: () => null,  // no terminal: the program reads no keys from standard input
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      print: (text) => host.wrote(text),
+      printErr: (text) => host.wrote(text),
       preRun: [(module) => prepareFiles(module, help)],
-      onExit: () => host.flush().then(() => host.showEnded('MIRTAVON has ended.')),
+      onExit: (code) => host.exited(code),
       onAbort: (what) => host.showEnded(`MIRTAVON stopped: ${what}`),
     });
   }

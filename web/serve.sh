@@ -5,7 +5,7 @@ set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 port="${1:-8000}"
-out="${MIRTAVON_WEB_OUT:-$source_dir/build-web}"
+out="$source_dir/build-web"
 "$source_dir/web/build.sh" "$out"
 echo "MIRTAVON is served at http://localhost:$port/"
 exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"

@@ -2,8 +2,9 @@
 // editing screen, a click draws a pixel, a key moves the pointer, Ctrl+Z takes the pixel back,
 // a font given to "Open…" opens under its name, SAVE keeps it through a reload, "Download"
 // gives the saved file byte for byte, the hidden page keeps one rescue file a font, QUIT ends
-// the program and the page offers to start it again, and an idle page costs no more CPU than
-// a blank one.
+// the program and the page offers to start it again (without a font it refused), 9-dot cells
+// at 4:3 take the pointer where they are drawn, and an idle page costs no more CPU than a
+// blank one.
 // Usage: node browser_test.js SITE_DIR CHROMIUM SOURCE_DIR
 'use strict';
 
@@ -279,6 +280,20 @@ async function quitEndsAndOffersToStartAgain(page) {
   assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: fixture\.psf\.gz/);
 }
 
+// A file the editor cannot open: the page says why the program ended, and starting again
+// opens the editor without it.
+async function refusedFontIsNamedAndLeftOut(page, work) {
+  const junk = path.join(work, 'junk.bin');
+  fs.writeFileSync(junk, 'no font');
+  await Promise.all([page.waitForNavigation(), (await page.$('#file')).uploadFile(junk)]);
+  await page.waitForSelector('#ended.shown', {timeout: 20000});
+  assert.equal(await page.$eval('#ended-text', (text) => text.textContent), 'MIRTAVON has ended: Not a font file: junk.bin');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  assert.equal(await textAt(page, 27, 2, 24, kPalette.blue), 'CURRENT FONT: [untitled]');
+}
+
 // In 9-dot cells at 4:3 the canvas is 720 x 400 shown 540 high, and a click on a grid cell
 // still draws that cell's pixel: the page maps the pointer as the window does.
 async function nineDotCellsAtFourToThree(page, url) {
@@ -381,6 +396,8 @@ async function main() {
       ['a hidden page keeps one rescue of the font and asks before it goes',
        () => hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page)],
       ['QUIT ends the program and offers to start again', () => quitEndsAndOffersToStartAgain(page)],
+      ['a font the editor refuses is named, and left out when starting again',
+       () => refusedFontIsNamedAndLeftOut(page, work)],
       ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
     ];
