@@ -231,27 +231,27 @@ async function openedFontIsSavedKeptAndDownloaded(page, work, client) {
   assert.deepEqual(fs.readFileSync(file), saved, 'the download is the saved file');
 }
 
-// The page tells the program that it is hidden, as the browser does when its tab goes to the
-// background.
-async function hide(page) {
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
-    document.dispatchEvent(new Event('visibilitychange'));
-    delete document.hidden;
-  });
+// Hides the page behind another tab for a moment, then brings it back once the program has
+// answered and its files are stored.
+async function hide(page, browser) {
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, {polling: 100});
+  await other.close();
+  await page.bringToFront();
   await settled(page);
   await page.evaluate(() => window.mirtavon.flush());
 }
 
 const storedFiles = (page) => page.evaluate(() => window.mirtavon.fs.readdir('/fonts').filter((name) => name[0] !== '.'));
 
-async function hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page) {
+async function hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page, browser) {
   await clickCell(page, 12, 5);
-  await hide(page);
+  await hide(page, browser);
   const rescue = 'fixture.psf.gz-rescue.vgx';
   assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue]);
   await clickCell(page, 13, 5);
-  await hide(page);
+  await hide(page, browser);
   assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue], 'one rescue, replaced');
   const kept = await page.evaluate((name) => Array.from(window.mirtavon.fs.readFile(`/fonts/${name}`)), rescue);
   assert.equal(kept.length, 4096);
@@ -266,6 +266,7 @@ async function hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page) {
   assert.equal(asked, 'beforeunload', 'the page asked before it went with unsaved changes');
   await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
   await settled(page);
+  assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue], 'the rescue stayed');
 }
 
 async function quitEndsAndOffersToStartAgain(page) {
@@ -394,7 +395,7 @@ async function main() {
       ['a click draws, a key moves the pointer, Ctrl+Z undoes', () => clickDrawsKeyMovesUndoTakesBack(page)],
       ['an opened font is saved, kept and downloaded', () => openedFontIsSavedKeptAndDownloaded(page, work, client)],
       ['a hidden page keeps one rescue of the font and asks before it goes',
-       () => hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page)],
+       () => hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page, browser)],
       ['QUIT ends the program and offers to start again', () => quitEndsAndOffersToStartAgain(page)],
       ['a font the editor refuses is named, and left out when starting again',
        () => refusedFontIsNamedAndLeftOut(page, work)],
