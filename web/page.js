@@ -20,6 +20,16 @@
   class PageHost {
     constructor() {
       this.context = canvas.getContext('2d', {alpha: false});
+      // The screen's own pixels: the canvas itself, or at 4:3 a canvas of their own, from
+      // which the shown one is drawn (present).
+      this.screen = canvas;
+      this.screenContext = this.context;
+      this.stretchSource = document.createElement('canvas');
+      this.enlarged = document.createElement('canvas');
+      this.presenting = false;
+      this.width = 640;
+      this.height = 400;
+      this.scale = 1;            // device pixels a screen pixel across
       this.queue = [];
       this.wake = null;          // resolves the program's sleep
       this.wakeTimer = 0;
@@ -87,16 +97,47 @@
     }
 
     // The picture is `width` x `height` pixels, shown `shownHeight` high (4:3 when asked for).
+    // Shown at its own height, the canvas holds the screen's pixels and the browser scales it;
+    // stretched, the screen's pixels go to a canvas of their own, and the shown canvas is as
+    // large as it is shown, in device pixels (present).
     picture(width, height, shownHeight) {
-      canvas.width = width;
-      canvas.height = height;
+      this.width = width;
+      this.height = height;
       this.shownHeight = shownHeight;
+      this.screen = shownHeight === height ? canvas : this.stretchSource;
+      this.screen.width = width;
+      this.screen.height = height;
+      this.screenContext = this.screen.getContext('2d', {alpha: false, willReadFrequently: this.screen !== canvas});
       this.layout();
+    }
+
+    stretched() { return this.screen !== canvas; }
+
+    // Draws the stretched picture as the window does: scaled up by whole pixels, then smoothly
+    // to its shown size, so that an edge between two pixels blends over one device pixel at most.
+    present() {
+      this.presenting = false;
+      const whole = Math.max(1, Math.ceil(this.scale));
+      this.enlarged.width = this.width * whole;
+      this.enlarged.height = this.height * whole;
+      const enlarged = this.enlarged.getContext('2d', {alpha: false});
+      enlarged.imageSmoothingEnabled = false;
+      enlarged.drawImage(this.screen, 0, 0, this.enlarged.width, this.enlarged.height);
+      this.context.imageSmoothingEnabled = true;
+      this.context.imageSmoothingQuality = 'high';
+      this.context.drawImage(this.enlarged, 0, 0, canvas.width, canvas.height);
+    }
+
+    // Once the program has drawn all it draws now: when it next hands the browser a turn.
+    presentSoon() {
+      if (this.presenting) return;
+      this.presenting = true;
+      queueMicrotask(() => this.present());
     }
 
     // Pixels x..x+w-1, y..y+h-1 of the `width` wide picture at heap[start], 0x00RRGGBB.
     draw(heap, start, width, x, y, w, h) {
-      const image = this.context.createImageData(w, h);
+      const image = this.screenContext.createImageData(w, h);
       const out = new Uint32Array(image.data.buffer);  // RGBA bytes: 0xAABBGGRR in each word
       for (let row = 0; row < h; ++row) {
         let from = start + (y + row) * width + x;
@@ -106,7 +147,8 @@
           out[to++] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
         }
       }
-      this.context.putImageData(image, x, y);
+      this.screenContext.putImageData(image, x, y);
+      if (this.stretched()) this.presentSoon();
       if (!this.firstFrame) {
         this.firstFrame = performance.now();
         console.log(`mirtavon: first frame ${Math.round(this.firstFrame)} ms after navigation`);
@@ -182,19 +224,26 @@
       const view = document.getElementById('view');
       const ratio = window.devicePixelRatio || 1;
       const room = {width: view.clientWidth * ratio, height: view.clientHeight * ratio};
-      const shown = {width: canvas.width, height: this.shownHeight};
+      const shown = {width: this.width, height: this.shownHeight};
       let scale = Math.floor(Math.min(room.width / shown.width, room.height / shown.height));
       if (scale < 1 || this.fit) scale = Math.min(room.width / shown.width, room.height / shown.height);
-      canvas.style.width = `${(shown.width * scale) / ratio}px`;
-      canvas.style.height = `${(shown.height * scale) / ratio}px`;
+      this.scale = scale;
+      const size = {width: Math.max(1, Math.round(shown.width * scale)), height: Math.max(1, Math.round(shown.height * scale))};
+      canvas.style.width = `${size.width / ratio}px`;
+      canvas.style.height = `${size.height / ratio}px`;
+      if (this.stretched()) {
+        canvas.width = size.width;
+        canvas.height = size.height;
+        this.present();
+      }
     }
 
-    // The canvas pixel under a mouse event.
+    // The screen pixel under a mouse event.
     pixelAt(event) {
       const box = canvas.getBoundingClientRect();
-      const x = Math.floor(((event.clientX - box.left) * canvas.width) / box.width);
-      const y = Math.floor(((event.clientY - box.top) * canvas.height) / box.height);
-      return [Math.min(Math.max(x, 0), canvas.width - 1), Math.min(Math.max(y, 0), canvas.height - 1)];
+      const x = Math.floor(((event.clientX - box.left) * this.width) / box.width);
+      const y = Math.floor(((event.clientY - box.top) * this.height) / box.height);
+      return [Math.min(Math.max(x, 0), this.width - 1), Math.min(Math.max(y, 0), this.height - 1)];
     }
 
     exists(path) { return this.fs.analyzePath(path).exists; }

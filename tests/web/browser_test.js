@@ -48,8 +48,7 @@ function serve(folder) {
 async function pixels(page, x, y, width, height) {
   const data = await page.evaluate(
       (x, y, width, height) => {
-        const canvas = document.getElementById('screen');
-        return Array.from(canvas.getContext('2d').getImageData(x, y, width, height).data);
+        return Array.from(window.mirtavon.screenContext.getImageData(x, y, width, height).data);
       },
       x, y, width, height);
   const colours = [];
@@ -91,11 +90,11 @@ async function textAt(page, col, row, count, background) {
 // The centre of a cell in the page's coordinates.
 async function cellCentre(page, col, row) {
   return page.evaluate((col, row) => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
+    const host = window.mirtavon;
+    const box = document.getElementById('screen').getBoundingClientRect();
     return {
-      x: box.left + (((col - 1) * 8 + 4) * box.width) / canvas.width,
-      y: box.top + (((row - 1) * 8 + 4) * box.height) / canvas.height,
+      x: box.left + (((col - 1) * 8 + 4) * box.width) / host.width,
+      y: box.top + (((row - 1) * 8 + 4) * box.height) / host.height,
     };
   }, col, row);
 }
@@ -295,35 +294,44 @@ async function refusedFontIsNamedAndLeftOut(page, work) {
   assert.equal(await textAt(page, 27, 2, 24, kPalette.blue), 'CURRENT FONT: [untitled]');
 }
 
-// In 9-dot cells at 4:3 the canvas is 720 x 400 shown 540 high, and a click on a grid cell
-// still draws that cell's pixel: the page maps the pointer as the window does.
+// In 9-dot cells at 4:3 the screen is 720 x 400 pixels, shown 4:3 in a canvas of as many
+// device pixels as it covers; a click on a grid cell still draws that cell's pixel, as the
+// page maps the pointer as the window does.
 async function nineDotCellsAtFourToThree(page, url) {
   await page.goto(`${url}?dots=9&aspect=1`);
   await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
   await settled(page);
-  const size = await page.$eval('#screen', (canvas) => {
-    const box = canvas.getBoundingClientRect();
-    return {width: canvas.width, height: canvas.height, ratio: box.width / box.height};
-  });
-  assert.deepEqual([size.width, size.height], [720, 400]);
-  assert.ok(Math.abs(size.ratio - 4 / 3) < 0.01, `shown at ${size.ratio}`);
-  const grid = await page.evaluate(() => {
+  const shown = await page.evaluate(() => {
+    const host = window.mirtavon;
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
-    const data = canvas.getContext('2d').getImageData(10 * 9, 4 * 8, 9, 8).data;
-    return {x: box.left + ((10 * 9 + 8) * box.width) / 720, y: box.top + ((4 * 8 + 4) * box.height) / 400,
-            before: Array.from(data)};
+    // The centre of cell (40, 2), a blank of the status line, in the shown canvas.
+    const x = Math.floor((39 * 9 + 4.5) * canvas.width / host.width);
+    const y = Math.floor((1 * 8 + 4) * canvas.height / host.height);
+    const centre = Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data);
+    return {screen: [host.width, host.height], canvas: [canvas.width, canvas.height],
+            box: [box.width * devicePixelRatio, box.height * devicePixelRatio], centre};
+  });
+  assert.deepEqual(shown.screen, [720, 400]);
+  assert.ok(Math.abs(shown.canvas[0] / shown.canvas[1] - 4 / 3) < 0.01, `shown ${shown.canvas}`);
+  assert.deepEqual(shown.canvas, shown.box.map(Math.round), 'a canvas pixel a device pixel');
+  assert.deepEqual(shown.centre.slice(0, 3), [0, 0, 0xaa], 'the shown canvas shows the screen');
+
+  const cell = () => pixels(page, 10 * 9, 4 * 8, 9, 8);
+  const before = await cell();
+  const ninth = await page.evaluate(() => {
+    const host = window.mirtavon;
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return {x: box.left + ((10 * 9 + 8.5) * box.width) / host.width, y: box.top + ((4 * 8 + 4) * box.height) / host.height};
   });
   // The ninth dot of cell 11, which in 8-dot terms lies beyond the cell's eighth pixel.
-  await page.mouse.click(grid.x, grid.y);
+  await page.mouse.click(ninth.x, ninth.y);
   await settled(page);
   await park(page);
   assert.match(await page.evaluate(() => document.title), /^\[untitled\] \*/, 'the click drew a pixel');
-  const cell = () => page.evaluate(() => Array.from(
-      document.getElementById('screen').getContext('2d').getImageData(10 * 9, 4 * 8, 9, 8).data));
-  assert.notDeepEqual(await cell(), grid.before, 'in the cell under the pointer');
+  assert.notDeepEqual(await cell(), before, 'in the cell under the pointer');
   await press(page, 'z', 'Control');
-  assert.deepEqual(await cell(), grid.before, 'and only there');
+  assert.deepEqual(await cell(), before, 'and only there');
 }
 
 // The CPU time of the browser's renderer processes (descendants of pid), in milliseconds.
