@@ -6,9 +6,9 @@
 // the time is up. The page never calls into the program; each of its requests (a pointer
 // moved, a key, a button, the page hidden) waits in its queue until take_input() reads it.
 //
-// The canvas holds the renderer's own pixels (640 or 720 x 400) and only the cells that
-// changed are drawn into it; the page scales it by whole device pixels, or fits it sharply to
-// the browser window, and stretches it to 4:3 when true aspect is asked for (page.js).
+// Only the cells that changed are drawn, into the page's picture of the renderer's own pixels
+// (640 or 720 x 400); the page shows it at a whole number of device pixels a pixel, or fitted
+// sharply to the browser window, and stretched to 4:3 when true aspect is asked for (page.js).
 #include <emscripten.h>
 
 #include <string>
