@@ -84,15 +84,20 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
                                   SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
 // The crash handler runs on a stack of its own, so that it can give the terminal back even
-// when the program's stack has overflowed.
-alignas(16) char crash_stack[64 * 1024];
-
-void install_signal_handlers() {
-  if (end_pipe[0] < 0 && pipe2(end_pipe, O_NONBLOCK | O_CLOEXEC) != 0) end_pipe[0] = end_pipe[1] = -1;
+// when the program's stack has overflowed. A web page has no stack for signals.
+void use_crash_stack() {
+#ifndef __EMSCRIPTEN__
+  alignas(16) static char crash_stack[64 * 1024];
   stack_t alternate{};
   alternate.ss_sp = crash_stack;
   alternate.ss_size = sizeof crash_stack;
   sigaltstack(&alternate, nullptr);
+#endif
+}
+
+void install_signal_handlers() {
+  if (end_pipe[0] < 0 && pipe2(end_pipe, O_NONBLOCK | O_CLOEXEC) != 0) end_pipe[0] = end_pipe[1] = -1;
+  use_crash_stack();
   struct sigaction quiet {};
   quiet.sa_handler = note_signal;
   sigemptyset(&quiet.sa_mask);
@@ -504,6 +509,8 @@ bool take_quit_request() {
 }
 
 void before_exit(bool (*handler)()) { exit_handler = handler; }
+
+bool keep_unsaved() { return exit_handler == nullptr || exit_handler(); }
 
 bool end_requested() { return pending_signal != 0; }
 int end_request_fd() { return end_pipe[0]; }

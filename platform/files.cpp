@@ -100,13 +100,25 @@ std::string tempstem(const std::string& base) {
   return stem;
 }
 
-// The name of a temporary file of a save of base: ".BASE.PID.XXXXXX", the process id and the
-// random letters keeping saves of one name by different processes apart.
+// The number of this process in the names of its temporary files: its id, except in a web
+// page, where every page has the same id (42); there a number drawn once a run stands for it,
+// so that neither the name nor the random letters after it are the same in two pages.
+unsigned processnumber() {
+#ifdef __EMSCRIPTEN__
+  static const unsigned drawn = std::random_device{}() % 1000000000u;  // at most 9 digits
+  return drawn;
+#else
+  return static_cast<unsigned>(getpid());
+#endif
+}
+
+// The name of a temporary file of a save of base: ".BASE.PID.XXXXXX", the process number and
+// the random letters keeping saves of one name by different processes apart.
 std::string tempname(const std::string& base) {
-  static std::minstd_rand next(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid()));
+  static std::minstd_rand next(static_cast<unsigned>(std::time(nullptr)) ^ processnumber());
   static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string temp = tempstem(base);
-  temp += std::to_string(getpid());
+  temp += std::to_string(processnumber());
   temp += '.';
   for (int n = 0; n < 6; ++n) temp += kDigits[next() % (sizeof kDigits - 1)];
   return temp;

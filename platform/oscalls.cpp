@@ -5,9 +5,26 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace platform::os {
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+int renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+  if (flags != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::renameat(from_folder, from, to_folder, to);
+}
+#else
+using ::renameat2;
+#endif
+
+}  // namespace
 
 const Calls real = {
     [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
@@ -26,7 +43,7 @@ const Calls real = {
     ::fchown,
     ::ftruncate,
     ::lseek,
-    ::renameat2,
+    renameat2,
     ::linkat,
     ::unlink,
     ::unlinkat,

@@ -11,6 +11,13 @@
 
 #include <cstddef>
 
+#if defined(__EMSCRIPTEN__) && !defined(RENAME_NOREPLACE)
+// The web's C library has no renameat2 and none of its flags; real.renameat2 renames with
+// flags 0 there and refuses the others as unsupported (EINVAL), as an old kernel does.
+#define RENAME_NOREPLACE (1 << 0)
+#define RENAME_EXCHANGE (1 << 1)
+#endif
+
 namespace platform::os {
 
 struct Calls {

@@ -9,7 +9,11 @@ if [ "${MIRTAVON_WITH_TEST_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth xdotool x11-utils openbox tmux procps imagemagick python3-xlib clang libclang-rt-14-dev
              kbd console-data console-setup-linux bdf2psf xfonts-utils python3-pil
              fonts-terminus-otb xfonts-terminus fonts-unifont xfonts-unifont fonts-dejavu-core
-             desktop-file-utils man-db groff-base dpkg-dev fakeroot lintian)
+             desktop-file-utils man-db groff-base dpkg-dev fakeroot lintian
+             emscripten chromium)
+  # The web page's test runs Node.js and npm: Debian's, unless the system has its own.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
@@ -22,6 +26,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${MIRTAVON_WITH_TEST_TOOLS:-0}" = 1 ]; then
+  # The web page's libraries are built from Debian's source packages (web/build.sh).
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  source "$(dirname "${BASH_SOURCE[0]}")/deb_src.sh"
+  ensure_deb_src
 fi
 
 build_dir="${MIRTAVON_BUILD_DIR:-build}"

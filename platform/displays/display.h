@@ -57,6 +57,7 @@ const WindowChoice& window_choice();
 std::unique_ptr<Display> make_headless_display(const char* script_path);  // headless/
 std::unique_ptr<Display> make_sdl_display();                              // sdl/
 std::unique_ptr<Display> make_terminal_display();                         // terminal/
+std::unique_ptr<Display> make_web_display();                              // web/
 
 // An end has been asked for from outside (SIGTERM, SIGHUP, SIGINT) and not yet carried out:
 // a display waiting for input returns, so that the program's next call ends it.
@@ -64,6 +65,11 @@ bool end_requested();
 // A descriptor that turns readable once an end is asked for from outside, so that a display
 // can sleep in poll() with no timeout and still wake for it; -1 when there is none.
 int end_request_fd();
+
+// Runs what the program asked to be run before it ends (before_exit) without ending it, so
+// that its unsaved changes are kept now (a web page about to be hidden); false when that
+// failed. The program goes on as before.
+bool keep_unsaved();
 
 // The display in use, opened on first use; exits with status 1 when it cannot open.
 Display& display();

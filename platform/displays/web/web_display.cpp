@@ -1,0 +1,213 @@
+// The web display: the adapter in a <canvas> of the page, the page's mouse, wheel and keys fed
+// into the drivers, and sleeps that hand control back to the browser.
+//
+// The program runs as one long call of the page, made resumable by ASYNCIFY: every sleep
+// (page_wait) unwinds to the browser and comes back when the page has queued input or
+// the time is up. The page never calls into the program; each of its requests (a pointer
+// moved, a key, a button, the page hidden) waits in its queue until take_input() reads it.
+//
+// Only the cells that changed are drawn, into the page's picture of the renderer's own pixels
+// (640 or 720 x 400); the page shows it at a whole number of device pixels a pixel, or fitted
+// sharply to the browser window, and stretched to 4:3 when true aspect is asked for (page.js).
+#include <emscripten.h>
+
+#include <string>
+
+#include "platform/displays/display.h"
+#include "platform/displays/live_display.h"
+#include "platform/displays/renderer.h"
+#include "platform/displays/web/page_input.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+// The kinds of request the page queues (page.js, PageHost.queue); the fields after the kind.
+enum class Request {
+  none = 0,
+  pointer = 1,  // x, y: the canvas pixel under the pointer
+  button = 2,   // bit, down, x, y
+  wheel = 3,    // the distance scrolled toward the user in hundredths, WheelEvent.deltaMode
+  key = 4,      // ctrl, alt; the text: KeyboardEvent.key
+  hidden = 5,   // the page was hidden: its unsaved font is kept
+};
+
+constexpr int kFields = 4;
+constexpr int kKeyNameBytes = 32;
+
+// The longest the program runs before it gives the browser a turn to show the canvas and
+// take input, when it never sleeps on its own (a long operation).
+constexpr uint64_t kLongestRunMs = 50;
+
+// clang-format off
+EM_JS(int, page_next_request, (int* fields, char* text, int text_bytes), {
+  const request = Module.host.next();
+  if (!request) return 0;
+  request.fields.forEach((field, n) => { HEAP32[(fields >> 2) + n] = field; });
+  stringToUTF8(request.text || "", text, text_bytes);
+  return request.kind;
+});
+EM_ASYNC_JS(void, page_wait, (int timeout_ms), {
+  await Module.host.wait(timeout_ms);
+});
+EM_JS(void, page_picture, (int width, int height, int shown_height), {
+  Module.host.picture(width, height, shown_height);
+});
+EM_JS(void, page_draw, (const uint32_t* pixels, int width, int x, int y, int w, int h), {
+  Module.host.draw(HEAPU32, pixels >> 2, width, x, y, w, h);
+});
+EM_JS(void, page_title, (const char* title), {
+  Module.host.title(UTF8ToString(title));
+});
+EM_JS(void, page_keep_begin, (), {
+  Module.host.keepBegin();
+});
+EM_JS(void, page_keep_end, (), {
+  Module.host.keepEnd();
+});
+EM_ASYNC_JS(void, page_end, (), {
+  await Module.host.end();
+});
+// clang-format on
+
+bool any_blinking(const Adapter& adapter) {
+  if (!adapter.blink) return false;
+  int cells = adapter.rows() * kColumns;
+  for (int n = 0; n < cells; ++n)
+    if (adapter.text[n * 2 + 1] & 0x80) return true;
+  return false;
+}
+
+// The driver's button bits of the page's buttons (MouseEvent.button): left 0, middle 1, right 2.
+uint16_t button_bit(int button) {
+  switch (button) {
+    case 0:
+      return 1;
+    case 1:
+      return 4;
+    case 2:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+class WebDisplay : public LiveDisplay {
+ public:
+  bool open(std::string& why) override {
+    (void)why;
+    open_ = true;
+    return true;
+  }
+
+  // The page shows that the program has ended, once its files are stored.
+  void close() override {
+    if (!open_) return;
+    open_ = false;
+    page_end();
+  }
+
+  void on_title(const std::string& title) override { page_title(title.c_str()); }
+
+ private:
+  bool showing() const override { return open_; }
+
+  // Takes the page's requests, up to and including a change of the buttons (see LiveDisplay).
+  // A program that has run for kLongestRunMs without a sleep first lets the browser run.
+  void take_input() override {
+    if (now_ms() - returned_ms_ >= kLongestRunMs) wait_for_input(0);
+    int fields[kFields];
+    char text[kKeyNameBytes];
+    while (!input().holding()) {
+      const auto request = static_cast<Request>(page_next_request(fields, text, kKeyNameBytes));
+      if (request == Request::none) return;
+      handle(request, fields, text);
+    }
+  }
+
+  void handle(Request request, const int* fields, const char* text) {
+    Input& in = input();
+    switch (request) {
+      case Request::pointer:
+        move_to(fields[0], fields[1]);
+        break;
+      case Request::button:
+        move_to(fields[2], fields[3]);
+        in.add_button(button_bit(fields[0]), fields[1] != 0);
+        break;
+      case Request::wheel:
+        in.add_wheel(web::wheel_steps(fields[0] / 100.0, fields[1], wheel_rest_));
+        break;
+      case Request::key: {
+        const web::PagePress press = web::press_for_key(text, fields[0] != 0, fields[1] != 0);
+        if (press.key) in.add_key(*press.key);
+        in.add_text(press.text);
+        break;
+      }
+      case Request::hidden:
+        keep_while_hidden();
+        break;
+      case Request::none:
+        break;
+    }
+  }
+
+  void move_to(int x, int y) { input().add_pointer(web::mouse_x(x, dots_), clip_y(y)); }
+
+  // The unsaved font is kept as the program keeps it before it ends; the page replaces the
+  // file it kept for the same font the last time, so there is one for each font.
+  static void keep_while_hidden() {
+    page_keep_begin();
+    keep_unsaved();
+    page_keep_end();
+  }
+
+  void wait_for_input(std::optional<int> timeout_ms) override {
+    page_wait(timeout_ms.value_or(-1));
+    returned_ms_ = now_ms();
+  }
+
+  std::optional<int> ms_to_next_change() override {
+    const Adapter& a = adapter();
+    return ms_to_phase_change(any_blinking(a), a.cursor_visible());
+  }
+
+  // Draws into the canvas the cells that changed; all of them when the cells' width or the
+  // aspect changed, which sizes the canvas anew.
+  void refresh() override {
+    if (!open_) return;
+    const int dots = cell_dots();
+    const bool aspect = true_aspect();
+    const bool resized = !painted_ || dots != dots_ || aspect != aspect_;
+    if (resized) {
+      dots_ = dots;
+      aspect_ = aspect;
+      const int width = picture_width_px(dots);
+      page_picture(width, kScreenHeightPx, aspect ? width * 3 / 4 : kScreenHeightPx);
+    }
+    const std::vector<PixelRect>& changed = renderer_.update(adapter(), now_ms(), dots);
+    const int width = renderer_.width_px();
+    if (resized) {
+      page_draw(renderer_.pixels(), width, 0, 0, width, kScreenHeightPx);
+      painted_ = true;
+      return;
+    }
+    for (const PixelRect& box : changed)
+      page_draw(renderer_.pixels(), width, box.x_px, box.y_px, box.width_px, box.height_px);
+  }
+
+  bool open_ = false;
+  bool painted_ = false;
+  int dots_ = 8;
+  bool aspect_ = false;
+  uint64_t returned_ms_ = 0;  // when the browser last handed control back
+  double wheel_rest_ = 0;     // wheel distance short of a step
+  Renderer renderer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> make_web_display() { return std::make_unique<WebDisplay>(); }
+
+}  // namespace platform

@@ -1,0 +1,435 @@
+// The web page in headless Chromium, driven by puppeteer-core: the first frame shows the
+// editing screen, a click draws a pixel, a key moves the pointer, Ctrl+Z takes the pixel back,
+// a font given to "Open…" opens under its name, SAVE keeps it through a reload, "Download"
+// gives the saved file byte for byte, the hidden page keeps one rescue file a font, QUIT ends
+// the program and the page offers to start it again (without a font it refused), 9-dot cells
+// at 4:3 take the pointer where they are drawn, and an idle page costs no more CPU than a
+// blank one.
+// Usage: node browser_test.js SITE_DIR CHROMIUM SOURCE_DIR
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
+
+const [site, chromium, sourceDir] = process.argv.slice(2);
+const kPalette = {blue: 0x0000aa, red: 0xaa0000, white: 0xffffff};
+const kIdleSeconds = 5;
+// The renderer's CPU time an idle page may take beyond a blank page's, over kIdleSeconds: well
+// under one wake-up a frame (which would cost seconds), above the noise of a quiet page.
+const kIdleMarginMs = 150;
+
+const romFont8 = fs.readFileSync(path.join(sourceDir, 'data/rom8x8.bin'));
+const romFont16 = fs.readFileSync(path.join(sourceDir, 'data/rom8x16.bin'));
+
+// ---- a static server of the site ----
+
+function serve(folder) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain'};
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '');
+    const file = path.join(folder, name || 'index.html');
+    if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- the screen: 80 x 50 cells of 8 x 8 pixels, 1-based as the program counts them ----
+
+async function pixels(page, x, y, width, height) {
+  const data = await page.evaluate(
+      (x, y, width, height) => {
+        return Array.from(window.mirtavon.screenContext.getImageData(x, y, width, height).data);
+      },
+      x, y, width, height);
+  const colours = [];
+  for (let n = 0; n < data.length; n += 4) colours.push((data[n] << 16) | (data[n + 1] << 8) | data[n + 2]);
+  return colours;
+}
+
+const cellPixels = (page, col, row) => pixels(page, (col - 1) * 8, (row - 1) * 8, 8, 8);
+
+// The colour most pixels have.
+function commonest(colours) {
+  const counts = new Map();
+  for (const colour of colours) counts.set(colour, (counts.get(colour) || 0) + 1);
+  return [...counts].reduce((best, entry) => (entry[1] > best[1] ? entry : best))[0];
+}
+
+// The characters of `count` cells from (col, row) whose background is `background` (by default
+// the commonest colour), read by matching each cell's foreground pixels against the ROM's 8 x 8
+// glyphs.
+async function textAt(page, col, row, count, background) {
+  const strip = await pixels(page, (col - 1) * 8, (row - 1) * 8, count * 8, 8);
+  if (background === undefined) background = commonest(strip);
+  let text = '';
+  for (let cell = 0; cell < count; ++cell) {
+    const rows = [];
+    for (let y = 0; y < 8; ++y) {
+      let bits = 0;
+      for (let x = 0; x < 8; ++x) bits = (bits << 1) | (strip[y * count * 8 + cell * 8 + x] !== background ? 1 : 0);
+      rows.push(bits);
+    }
+    let code = -1;
+    for (let c = 32; c < 127 && code < 0; ++c)
+      if (rows.every((bits, y) => romFont8[c * 8 + y] === bits)) code = c;
+    text += code < 0 ? '?' : String.fromCharCode(code);
+  }
+  return text;
+}
+
+// The centre of a cell in the page's coordinates.
+async function cellCentre(page, col, row) {
+  return page.evaluate((col, row) => {
+    const host = window.mirtavon;
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return {
+      x: box.left + (((col - 1) * 8 + 4) * box.width) / host.width,
+      y: box.top + (((row - 1) * 8 + 4) * box.height) / host.height,
+    };
+  }, col, row);
+}
+
+// Until the program sleeps with nothing queued and no time limit: it has answered all input.
+async function settled(page) {
+  await page.waitForFunction(() => {
+    const host = window.mirtavon;
+    return host.firstFrame > 0 && host.wake !== null && host.queue.length === 0 && host.waitingIdle;
+  }, {timeout: 10000});
+}
+
+// Moves the mouse to the canvas's bottom right pixel, so that the pointer shows on none of the
+// cells looked at.
+async function park(page) {
+  const corner = await page.$eval('#screen', (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return {x: box.right - 1, y: box.bottom - 1};
+  });
+  await page.mouse.move(corner.x, corner.y);
+  await settled(page);
+}
+
+// Clicks a cell, then parks the mouse.
+async function clickCell(page, col, row) {
+  const at = await cellCentre(page, col, row);
+  await page.mouse.click(at.x, at.y);
+  await settled(page);
+  await park(page);
+}
+
+async function moveTo(page, col, row) {
+  const at = await cellCentre(page, col, row);
+  await page.mouse.move(at.x, at.y);
+  await settled(page);
+}
+
+async function press(page, key, modifier) {
+  if (modifier) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  if (modifier) await page.keyboard.up(modifier);
+  await settled(page);
+}
+
+const whiteCount = (cell) => cell.filter((colour) => colour === kPalette.white).length;
+const statusText = (page, background) => textAt(page, 1, 2, 80, background);
+
+// ---- the fixture: the ROM's 8 x 16 font as a gzipped PSF2 ----
+
+function psf2Font() {
+  const header = Buffer.alloc(32);
+  [0x864ab572, 0, 32, 0, 256, 16, 16, 8].forEach((field, n) => header.writeUInt32LE(field, n * 4));
+  return zlib.gzipSync(Buffer.concat([header, romFont16]));
+}
+
+// ---- the checks ----
+
+async function firstFrameShowsTheEditingScreen(page) {
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  const firstFrame = await page.evaluate(() => window.mirtavon.firstFrame);
+  console.log(`first frame: ${Math.round(firstFrame)} ms after navigation`);
+  assert.equal((await textAt(page, 27, 2, 24, kPalette.blue)), 'CURRENT FONT: [untitled]');
+  // The status line's first cell is white on blue, and the grid's top left pixel is empty.
+  const status = await cellPixels(page, 27, 2);
+  assert.ok(status.includes(kPalette.blue) && status.includes(kPalette.white), 'white on blue');
+  assert.equal(await page.evaluate(() => document.title.split(' ')[0]), '[untitled]');
+}
+
+async function helpViewerShowsTheHelpText(page) {
+  await press(page, 'F1');
+  assert.equal(await textAt(page, 10, 12, 42), 'MIRTAVON - A FONT EDITOR FOR VGA TEXT MODE');
+  assert.equal(await textAt(page, 1, 50, 8), '< BACK >');
+  await clickCell(page, 4, 50);
+  assert.equal(await textAt(page, 27, 2, 24, kPalette.blue), 'CURRENT FONT: [untitled]');
+}
+
+async function clickDrawsKeyMovesUndoTakesBack(page) {
+  const empty = await cellPixels(page, 11, 5);
+  await clickCell(page, 11, 5);
+  const drawn = await cellPixels(page, 11, 5);
+  assert.notDeepEqual(drawn, empty, 'the click drew the grid pixel');
+  assert.equal(await textAt(page, 27, 2, 24, kPalette.red), 'CURRENT FONT: [untitled]', 'the status turns red');
+  assert.match(await page.evaluate(() => document.title), /^\[untitled\] \*/);
+
+  await moveTo(page, 40, 30);
+  assert.ok(whiteCount(await cellPixels(page, 40, 30)) >= 32, 'the pointer is under the mouse');
+  await press(page, 'ArrowRight');
+  assert.ok(whiteCount(await cellPixels(page, 41, 30)) >= 32, 'ArrowRight moved the pointer');
+  assert.ok(whiteCount(await cellPixels(page, 40, 30)) < 32, 'and it left its cell');
+
+  await press(page, 'z', 'Control');
+  await park(page);
+  assert.deepEqual(await cellPixels(page, 11, 5), empty, 'Ctrl+Z took the pixel back');
+  assert.equal(await textAt(page, 27, 2, 24, kPalette.blue), 'CURRENT FONT: [untitled]', 'blue again');
+}
+
+async function openedFontIsSavedKeptAndDownloaded(page, work, client) {
+  const upload = path.join(work, 'fixture.psf.gz');
+  fs.writeFileSync(upload, psf2Font());
+  const input = await page.$('#file');
+  await Promise.all([page.waitForNavigation(), input.uploadFile(upload)]);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: fixture\.psf\.gz/);
+  assert.match(new URL(page.url()).search, /font=fixture\.psf\.gz/);
+
+  await clickCell(page, 11, 5);
+  const drawn = await cellPixels(page, 11, 5);
+  await press(page, 's', 'Control');
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: fixture\.psf\.gz/, 'saved: blue again');
+  await page.evaluate(() => window.mirtavon.flush());
+  const saved = Buffer.from(await page.evaluate(() => Array.from(window.mirtavon.fs.readFile('/fonts/fixture.psf.gz'))));
+  // Saved as it was opened, a gzipped PSF2, with the pixel at the top left of glyph 0.
+  const font = zlib.gunzipSync(saved);
+  assert.equal(font.readUInt32LE(0), 0x864ab572);
+  assert.equal(font[32] & 0x80, 0x80);
+  assert.deepEqual(font.subarray(33, 32 + 4096), romFont16.subarray(1));
+
+  await page.reload();
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: fixture\.psf\.gz/, 'reopened after the reload');
+  assert.deepEqual(await cellPixels(page, 11, 5), drawn, 'with its saved pixel');
+
+  const downloads = path.join(work, 'downloads');
+  fs.mkdirSync(downloads);
+  await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  await page.click('#download');
+  const file = path.join(downloads, 'fixture.psf.gz');
+  for (let n = 0; n < 100 && !fs.existsSync(file); ++n) await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.ok(fs.existsSync(file), 'the download arrived');
+  assert.deepEqual(fs.readFileSync(file), saved, 'the download is the saved file');
+}
+
+// Hides the page behind another tab for a moment, then brings it back once the program has
+// answered and its files are stored.
+async function hide(page, browser) {
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, {polling: 100});
+  await other.close();
+  await page.bringToFront();
+  await settled(page);
+  await page.evaluate(() => window.mirtavon.flush());
+}
+
+const storedFiles = (page) => page.evaluate(() => window.mirtavon.fs.readdir('/fonts').filter((name) => name[0] !== '.'));
+
+async function hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page, browser) {
+  await clickCell(page, 12, 5);
+  await hide(page, browser);
+  const rescue = 'fixture.psf.gz-rescue.vgx';
+  assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue]);
+  await clickCell(page, 13, 5);
+  await hide(page, browser);
+  assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue], 'one rescue, replaced');
+  const kept = await page.evaluate((name) => Array.from(window.mirtavon.fs.readFile(`/fonts/${name}`)), rescue);
+  assert.equal(kept.length, 4096);
+  assert.equal(kept[0], 0xe0, 'the rescue holds the unsaved pixels of the second time');
+
+  let asked = '';
+  page.once('dialog', (dialog) => {
+    asked = dialog.type();
+    dialog.accept();
+  });
+  await page.reload();
+  assert.equal(asked, 'beforeunload', 'the page asked before it went with unsaved changes');
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue], 'the rescue stayed');
+}
+
+async function quitEndsAndOffersToStartAgain(page) {
+  const menu = await textAt(page, 1, 46, 80);
+  const quit = await cellCentre(page, menu.indexOf('< QUIT >') + 3, 46);
+  await page.mouse.click(quit.x, quit.y);
+  await page.waitForSelector('#ended.shown', {timeout: 10000});
+  assert.equal(await page.$eval('#ended-text', (text) => text.textContent), 'MIRTAVON has ended.');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: fixture\.psf\.gz/);
+}
+
+// A file the editor cannot open: the page says why the program ended, and starting again
+// opens the editor without it.
+async function refusedFontIsNamedAndLeftOut(page, work) {
+  const junk = path.join(work, 'junk.bin');
+  fs.writeFileSync(junk, 'no font');
+  await Promise.all([page.waitForNavigation(), (await page.$('#file')).uploadFile(junk)]);
+  await page.waitForSelector('#ended.shown', {timeout: 20000});
+  assert.equal(await page.$eval('#ended-text', (text) => text.textContent), 'MIRTAVON has ended: Not a font file: junk.bin');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  assert.equal(await textAt(page, 27, 2, 24, kPalette.blue), 'CURRENT FONT: [untitled]');
+}
+
+// In 9-dot cells at 4:3 the screen is 720 x 400 pixels, shown 4:3 in a canvas of as many
+// device pixels as it covers; a click on a grid cell still draws that cell's pixel, as the
+// page maps the pointer as the window does.
+async function nineDotCellsAtFourToThree(page, url) {
+  await page.goto(`${url}?dots=9&aspect=1`);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  const shown = await page.evaluate(() => {
+    const host = window.mirtavon;
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    // The centre of cell (40, 2), a blank of the status line, in the shown canvas.
+    const x = Math.floor((39 * 9 + 4.5) * canvas.width / host.width);
+    const y = Math.floor((1 * 8 + 4) * canvas.height / host.height);
+    const centre = Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data);
+    return {screen: [host.width, host.height], canvas: [canvas.width, canvas.height],
+            box: [box.width * devicePixelRatio, box.height * devicePixelRatio], centre};
+  });
+  assert.deepEqual(shown.screen, [720, 400]);
+  assert.ok(Math.abs(shown.canvas[0] / shown.canvas[1] - 4 / 3) < 0.01, `shown ${shown.canvas}`);
+  assert.deepEqual(shown.canvas, shown.box.map(Math.round), 'a canvas pixel a device pixel');
+  assert.deepEqual(shown.centre.slice(0, 3), [0, 0, 0xaa], 'the shown canvas shows the screen');
+
+  const cell = () => pixels(page, 10 * 9, 4 * 8, 9, 8);
+  const before = await cell();
+  const ninth = await page.evaluate(() => {
+    const host = window.mirtavon;
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return {x: box.left + ((10 * 9 + 8.5) * box.width) / host.width, y: box.top + ((4 * 8 + 4) * box.height) / host.height};
+  });
+  // The ninth dot of cell 11, which in 8-dot terms lies beyond the cell's eighth pixel.
+  await page.mouse.click(ninth.x, ninth.y);
+  await settled(page);
+  await park(page);
+  assert.match(await page.evaluate(() => document.title), /^\[untitled\] \*/, 'the click drew a pixel');
+  assert.notDeepEqual(await cell(), before, 'in the cell under the pointer');
+  await press(page, 'z', 'Control');
+  assert.deepEqual(await cell(), before, 'and only there');
+}
+
+// The CPU time of the browser's renderer processes (descendants of pid), in milliseconds.
+function rendererCpuMs(pid) {
+  const tick = 1000 / 100;  // USER_HZ
+  let total = 0;
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const cmdline = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+      children.set(Number(entry), {
+        parent: Number(fields[1]),
+        cpu: (Number(fields[11]) + Number(fields[12])) * tick,
+        renderer: cmdline.includes('--type=renderer'),
+      });
+    } catch (e) {
+      // a process that ended meanwhile
+    }
+  }
+  const ours = (id) => {
+    for (let at = children.get(id); at; at = children.get(at.parent)) if (at.parent === pid) return true;
+    return false;
+  };
+  for (const [id, info] of children) if (info.renderer && ours(id)) total += info.cpu;
+  return total;
+}
+
+async function idleCpuMs(pid) {
+  const before = rendererCpuMs(pid);
+  await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
+  return rendererCpuMs(pid) - before;
+}
+
+async function idlePageDoesNotSpin(page, url, pid) {
+  await page.goto('about:blank');
+  const blank = await idleCpuMs(pid);
+  await page.goto(url);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  const idle = await idleCpuMs(pid);
+  console.log(`renderer CPU over ${kIdleSeconds} s: ${idle} ms idle in the editor, ${blank} ms on a blank page`);
+  assert.ok(idle <= blank + kIdleMarginMs, `the idle page took ${idle} ms of CPU, a blank one ${blank} ms`);
+}
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mirtavon-web-'));
+  const server = await serve(path.resolve(site));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--window-size=1400,1000'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, args, userDataDir: path.join(work, 'profile'),
+    defaultViewport: {width: 1400, height: 1000},
+  });
+  let failed = false;
+  try {
+    const page = await browser.newPage();
+    page.on('console', (message) => console.log(`page: ${message.text()}`));
+    page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+    const client = await page.target().createCDPSession();
+    await page.goto(url);
+    const checks = [
+      ['the first frame shows the editing screen', () => firstFrameShowsTheEditingScreen(page)],
+      ['the help viewer shows the help text', () => helpViewerShowsTheHelpText(page)],
+      ['a click draws, a key moves the pointer, Ctrl+Z undoes', () => clickDrawsKeyMovesUndoTakesBack(page)],
+      ['an opened font is saved, kept and downloaded', () => openedFontIsSavedKeptAndDownloaded(page, work, client)],
+      ['a hidden page keeps one rescue of the font and asks before it goes',
+       () => hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page, browser)],
+      ['QUIT ends the program and offers to start again', () => quitEndsAndOffersToStartAgain(page)],
+      ['a font the editor refuses is named, and left out when starting again',
+       () => refusedFontIsNamedAndLeftOut(page, work)],
+      ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
+      ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
+    ];
+    for (const [name, check] of checks) {
+      try {
+        await check();
+        console.log(`ok: ${name}`);
+      } catch (error) {
+        failed = true;
+        console.log(`FAIL: ${name}: ${error.message}`);
+        break;  // each check starts where the one before it left the page
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+  if (failed) process.exit(1);
+  console.log('web page: all checks passed');
+}
+
+main().catch((error) => {
+  console.log(`FAIL: ${error.stack}`);
+  process.exit(1);
+});
