@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The SDL2 window's size and scale on two virtual screens, 1400 x 900 and 1366 x 768. It opens
-# at the largest whole scale that fits the screen (2x, then 1x); --scale and MIRTAVON_SCALE
-# choose the scale, the command line first; a resized window shows the largest whole scale
-# that fits, centred, and a smooth fit where not even 1x fits or --fit asks for it; Alt+Enter
-# and F11 switch to fullscreen and back without reaching the program. In each of these, clicks
-# on either side of the corner between two cells of the edit grid set the pixels of those two
-# cells and no other, so the mouse lands on the cell it is over at every scale and offset.
+# The SDL2 window's size and scale on two virtual screens, 1400 x 900 and 1366 x 768. The
+# picture takes the largest whole scale that fits when that fills 85 % of the window's width or
+# height, else it is fitted sharply to the window, the aspect kept. The window opens at that
+# picture's size in the screen (2x, 1280 x 800, on 1400 x 900; the sharp fit 1228 x 768 on
+# 1366 x 768); --scale and MIRTAVON_SCALE choose the scale, the command line first; a resized
+# or fullscreen window shows the picture by the same rule, and --fit fits it smoothly at any
+# size; Alt+Enter and F11 switch to fullscreen and back without reaching the program. In each
+# of these, a screenshot shows the picture at its size and place, and clicks on either side of
+# the corner between two cells of the edit grid set the pixels of those two cells and no
+# other, so the mouse lands on the cell it is over at every scale and offset.
 # Fullscreen is asked of the window manager, so that part runs under openbox; the rest runs
 # with no window manager, so that no frame or placement of one changes the sizes.
 # Usage: sdl_window_size.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
@@ -45,11 +48,12 @@ fail() {
 source "$support/window.sh"
 
 # Where the picture should sit in a window of `w` x `h`: `scale` whole window pixels a screen
-# pixel (0 when smoothly fitted), picture `pic_w` x `pic_h` at (`off_x`, `off_y`).
+# pixel (0 when fitted), picture `pic_w` x `pic_h` at (`off_x`, `off_y`).
 expect_placement() {
   local w=$1 h=$2 fit=$3
   scale=$((w / 640 < h / 400 ? w / 640 : h / 400))
-  if [ "$scale" -ge 1 ] && [ "$fit" = no ]; then
+  if [ "$scale" -ge 1 ] && [ "$fit" = no ] && { [ $((100 * 640 * scale)) -ge $((85 * w)) ] ||
+                                                 [ $((100 * 400 * scale)) -ge $((85 * h)) ]; }; then
     pic_w=$((640 * scale)) pic_h=$((400 * scale))
   elif [ $((w * 400)) -le $((h * 640)) ]; then
     pic_w=$w pic_h=$((w * 400 / 640)) scale=0
@@ -86,6 +90,17 @@ wait_for_cell() {
   fail "cell ($1, $2) is not $3: $(cell_colours "$1" "$2" | sort | uniq -c | tr '\n' ' ')"
 }
 
+# The picture in a screenshot of the window: the box around every pixel that is not black.
+# A window reaching past the screen (--scale 2 on 1366 x 768) has no pixels there to take.
+check_picture() {
+  local box
+  [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ] || return 0
+  box=$(import -window "$window" png:- 2>/dev/null | convert - -bordercolor black -border 1 -trim -format '%w %h %X %Y' info:)
+  read -r shot_w shot_h shot_x shot_y <<<"$box"
+  [ "$shot_w x $shot_h at $((shot_x - 1)), $((shot_y - 1))" = "$pic_w x $pic_h at $off_x, $off_y" ] ||
+    fail "the picture in the screenshot is $shot_w x $shot_h at $((shot_x - 1)), $((shot_y - 1)), not $pic_w x $pic_h at $off_x, $off_y"
+}
+
 # Clicks the last window pixel of screen pixel (87, 39), the bottom right of grid cell (11, 5),
 # and the first of (88, 40), the top left of cell (12, 6) (their centres when fitted); then
 # those two cells show set pixels and their neighbours (12, 5) and (11, 6) do not.
@@ -106,13 +121,16 @@ check_clicks() {
   wait_for_cell 12 6 '#FFFFFF'
   wait_for_cell 12 5 '#0000AA'
   wait_for_cell 11 6 '#0000AA'
+  check_picture
 }
 
-fits=$((screen_w / 640 < screen_h / 400 ? screen_w / 640 : screen_h / 400))
+# The window opens at the picture's size in the whole screen (no window manager, no frame).
+expect_placement "$screen_w" "$screen_h" no
+open_w=$pic_w open_h=$pic_h
 
 case="at start"; env=""
 start
-wait_for_size $((640 * fits)) $((400 * fits))
+wait_for_size "$open_w" "$open_h"
 check_clicks no
 stop
 
@@ -128,7 +146,7 @@ for setting in "--scale 2|:1280x800" "--scale 1|:640x400" "|MIRTAVON_SCALE=2:128
 done
 
 env=""
-for size in 1000x700 1350x850 500x300; do
+for size in 1000x700 1350x850 500x300 1366x740; do
   case="resized to $size"
   start
   xdotool windowsize "$window" "${size%x*}" "${size#*x}"
@@ -154,8 +172,8 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "
 for key in alt+Return F11; do
   case="fullscreen by $key"
   start
-  wait_for_size $((640 * fits)) $((400 * fits))
-  expect_placement $((640 * fits)) $((400 * fits)) no
+  wait_for_size "$open_w" "$open_h"
+  expect_placement "$open_w" "$open_h" no
   wait_for_cell 11 5 '#0000AA'  # the first frame
   xdotool mousemove --window "$window" "$(window_x 260)" "$(window_y 364)" click 1  # SAVE AS (33, 46)
   wait_for_cell 40 25 '#00AA00'  # the prompt's name field
@@ -167,7 +185,7 @@ for key in alt+Return F11; do
   [ -f abc.vgx ] || fail "the save-as prompt did not save abc.vgx: $key reached the program"
   check_clicks no
   xdotool key "$key"
-  wait_for_size $((640 * fits)) $((400 * fits))
+  wait_for_size "$open_w" "$open_h"
   rm -f abc.vgx
   stop
 done
