@@ -3,8 +3,8 @@
 # fills 89 % of the width), a click on the edit grid draws a pixel that the window then shows,
 # SIGTERM ends the program, typed keys reach the save-as prompt, Ctrl+Z takes a pixel back, the
 # wheel scrolls the help text, and closing the window of an unchanged font ends it with status
-# 0. The window's title names the
-# font, marks its unsaved changes and gives the current glyph's character with its name.
+# 0. The window's title names the font, marks its unsaved changes and gives the current glyph's
+# character with its name.
 # Usage: sdl_window.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")

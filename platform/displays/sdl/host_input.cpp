@@ -163,8 +163,8 @@ Placement place_screen(Size window, Size drawable, bool fit, Picture picture) {
   p.screen = picture.screen;
   const Size shown = picture.shown;
   const int whole = std::min(drawable.width / shown.width, drawable.height / shown.height);
-  const bool whole_fills =
-      whole >= 1 && (fills(shown.width * whole, drawable.width) || fills(shown.height * whole, drawable.height));
+  const bool whole_fills = whole >= 1 && (fills(shown.width * whole, drawable.width) ||
+                                          fills(shown.height * whole, drawable.height));
   if (whole_fills && !fit) {
     p.scale = whole;
     p.width_px = shown.width * whole;
@@ -190,6 +190,14 @@ Size opening_size(Size area, Picture picture) {
   if (area.width <= 0 || area.height <= 0) return picture.shown;
   const Placement p = place_screen(area, area, false, picture);
   return {p.width_px, p.height_px};
+}
+
+Size size_for_picture(Size window, Picture was, Picture now, Size area) {
+  const int scale = place_screen(window, window, false, was).scale;
+  const Size whole{now.shown.width * scale, now.shown.height * scale};
+  const bool known = area.width > 0 && area.height > 0;
+  if (scale > 0 && (!known || (whole.width <= area.width && whole.height <= area.height))) return whole;
+  return opening_size(area, now);
 }
 
 }  // namespace platform::sdl

@@ -63,9 +63,9 @@ Picture picture_for(int dots, bool aspect);
 // throughout when a fit is asked for. Mouse positions are in the 640 x 400 space of 8-dot
 // cells whatever the picture: a position over a 9-dot cell is in that cell.
 struct Placement {
-  int scale = 1;                  // whole drawable pixels a shown pixel; 0 when fitted
-  bool smooth = false;            // fitted smoothly throughout (a fit asked for), not sharp
-  int offset_x = 0;               // drawable position of the picture's top left pixel
+  int scale = 1;        // whole drawable pixels a shown pixel; 0 when fitted
+  bool smooth = false;  // fitted smoothly throughout (a fit asked for), not sharp
+  int offset_x = 0;     // drawable position of the picture's top left pixel
   int offset_y = 0;
   int width_px = kScreenWidthPx;  // the picture in drawable pixels
   int height_px = kScreenHeightPx;
@@ -100,6 +100,12 @@ int fitting_scale(Size area, Size shown = {kScreenWidthPx, kScreenHeightPx});
 // scale that fills the area well enough, else the sharp fit to it. 1x where the area is unknown
 // (empty).
 Size opening_size(Size area, Picture picture = {});
+
+// The size a window of `window` units takes when its picture changes from `was` to `now` (the
+// cells' width or the aspect): the whole scale it showed, where that fits `area`; else, and
+// where the picture was fitted, its opening_size() in `area`. An empty area is unknown: the
+// whole scale, or 1x.
+Size size_for_picture(Size window, Picture was, Picture now, Size area);
 
 // The window system under SDL, as far as the waits and the small updates need it: the X11
 // connection and window, or nothing (another window system, where SDL's own calls are used).

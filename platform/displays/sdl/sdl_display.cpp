@@ -6,17 +6,18 @@
 // its drawable whenever it is resized, maximised or fullscreen: the largest whole scale that
 // fits, centred, where that fills most of the window's width or height, else fitted to the
 // window with the aspect kept, sharp (whole pixels, then smoothly: stretch_axis()), or
-// smoothly throughout where a fit is asked for. The drawable is the window surface, in the screen's own pixels on a high-DPI display, so the
-// picture is as sharp as the screen. Alt+Enter and F11 switch to fullscreen and back. The
-// scales count in the picture's shown size: 720 x 400 in 9-dot cells, 640 x 480 or 720 x 540
-// at 4:3 (cell_dots(), true_aspect()); when either changes, the window takes the new size at
-// its scale and everything is drawn anew.
+// smoothly throughout where a fit is asked for. The drawable is the window surface, in the
+// screen's own pixels on a high-DPI display, so the picture is as sharp as the screen.
+// Alt+Enter and F11 switch to fullscreen and back. The scales count in the picture's shown
+// size: 720 x 400 in 9-dot cells, 640 x 480 or 720 x 540 at 4:3 (cell_dots(), true_aspect());
+// when either changes, the window takes a new size (size_for_picture()) and everything is
+// drawn anew.
 //
 // Only the cells that show something else than at the last refresh are drawn (the Renderer
 // finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
 // the window surface and sent to the window system as a few small rectangles, so that a
 // moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
-// picture is drawn whole; a sharp fit or a picture stretched to 4:3 is drawn where the cells reach.
+// picture is drawn whole, a sharp fit or a picture stretched to 4:3 where the cells reach.
 // Updates that follow one another within 16 ms are gathered into one send (SendPacer,
 // send_pacer.h). Every call from the program first takes the waiting host events and
 // refreshes. When the Pacer says the program has settled, the call sleeps until input comes,
@@ -180,8 +181,9 @@ class SdlDisplay : public LiveDisplay {
   // it before the window is shown); and centres it there.
   void size_to_display() {
     const Room room = usable_room();
-    sdl::Size size = room.known ? sdl::opening_size(room.size, picture_) : picture_.shown;
-    if (auto scale = window_choice().scale) size = {picture_.shown.width * *scale, picture_.shown.height * *scale};
+    sdl::Size size = sdl::opening_size(room.size, picture_);
+    if (auto scale = window_choice().scale)
+      size = {picture_.shown.width * *scale, picture_.shown.height * *scale};
     SDL_SetWindowSize(window_, size.width, size.height);
     if (room.known)
       SDL_SetWindowPosition(window_, room.x + std::max(0, (room.size.width - size.width) / 2),
@@ -189,7 +191,7 @@ class SdlDisplay : public LiveDisplay {
   }
 
   // The part of the display the window is on that a window's inside may take: its usable
-  // bounds less the window's frame; unknown where SDL cannot tell the display.
+  // bounds less the window's frame; unknown (empty) where SDL cannot tell the display.
   struct Room {
     bool known = false;
     int x = 0, y = 0;  // where the inside of a window at its top left would be
@@ -216,7 +218,7 @@ class SdlDisplay : public LiveDisplay {
   // The cells' width or the aspect changed since the last refresh: the frame takes the new
   // width, the window a new size on the same centre (unless it is fullscreen or maximised, or
   // the picture is fitted to it), and all is drawn anew. A window at a whole scale keeps that
-  // scale; one the picture was fitted to sharply takes the size it would open at.
+  // scale where it still fits the usable area; otherwise it takes the size it would open at.
   void follow_picture() {
     const sdl::Picture now = sdl::picture_for(cell_dots(), true_aspect());
     if (now == picture_) return;
@@ -229,12 +231,7 @@ class SdlDisplay : public LiveDisplay {
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &width, &height);
-    const sdl::Placement shown = sdl::place_screen({width, height}, {width, height}, false, was);
-    sdl::Size size{now.shown.width * shown.scale, now.shown.height * shown.scale};
-    if (shown.scale == 0) {
-      const Room room = usable_room();
-      size = room.known ? sdl::opening_size(room.size, now) : now.shown;
-    }
+    const sdl::Size size = sdl::size_for_picture({width, height}, was, now, usable_room().size);
     SDL_SetWindowSize(window_, size.width, size.height);
     SDL_SetWindowPosition(window_, x + (width - size.width) / 2, y + (height - size.height) / 2);
   }
@@ -379,7 +376,8 @@ class SdlDisplay : public LiveDisplay {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     // A smoothly fitted picture of square pixels has no whole pixels to update a rectangle of:
-    // it is drawn whole. A stretched one is drawn where its rectangles reach.
+    // it is drawn whole. A stretched one (4:3 or a sharp fit) is drawn where its rectangles
+    // reach.
     const bool whole = placed_.scale == 0 && !stretching();
     if (resized_ || !painted_ || (!changed.empty() && whole)) {
       place();
@@ -491,8 +489,9 @@ class SdlDisplay : public LiveDisplay {
     SDL_BlitScaled(frame_, &from, surface, &onto);
   }
 
-  // `out` of the stretched picture (4:3 or a sharp fit) into the window surface: straight into it where it
-  // has the frame's format, else through a buffer of the frame's format that SDL converts.
+  // `out` of the stretched picture (4:3 or a sharp fit) into the window surface: straight into
+  // it where it has the frame's format, else through a buffer of the frame's format that SDL
+  // converts.
   void draw_stretched(SDL_Surface* surface, const PixelRect& out) {
     const uint32_t* screen = renderer_.pixels();
     const int screen_width = picture_.screen.width;

@@ -16,6 +16,7 @@ using platform::sdl::picture_for;
 using platform::sdl::place_screen;
 using platform::sdl::Placement;
 using platform::sdl::Size;
+using platform::sdl::size_for_picture;
 using platform::sdl::toggles_fullscreen;
 
 struct PressCase {
@@ -157,11 +158,38 @@ TEST(SdlPointer, ScreenTakesAWholeScaleThatFillsTheWindowElseASharpFit) {
       {"the height filled, 94 %", {1900, 850}, {1900, 850}, false, 2, false, 310, 25, 1280, 800},
       {"maximised on 1366 x 768", {1366, 740}, {1366, 740}, false, 0, false, 91, 0, 1184, 740},
       {"1920 x 1080: 2x fills 74 %", {1920, 1080}, {1920, 1080}, false, 0, false, 96, 0, 1728, 1080},
-      {"1x fills 64 %: a sharp fit, the width decides", {1000, 700}, {1000, 700}, false, 0, false, 0, 37, 1000, 625},
+      {"1x fills 64 %: a sharp fit, the width decides",
+       {1000, 700},
+       {1000, 700},
+       false,
+       0,
+       false,
+       0,
+       37,
+       1000,
+       625},
       {"3x", {1920, 1200}, {1920, 1200}, false, 3, false, 0, 0, 1920, 1200},
-      {"high-DPI: whole scales of the drawable", {1280, 800}, {2560, 1600}, false, 4, false, 0, 0, 2560, 1600},
+      {"high-DPI: whole scales of the drawable",
+       {1280, 800},
+       {2560, 1600},
+       false,
+       4,
+       false,
+       0,
+       0,
+       2560,
+       1600},
       {"high-DPI, larger", {700, 450}, {1400, 900}, false, 2, false, 60, 50, 1280, 800},
-      {"high-DPI, fitted sharply in drawable pixels", {683, 370}, {1366, 740}, false, 0, false, 91, 0, 1184, 740},
+      {"high-DPI, fitted sharply in drawable pixels",
+       {683, 370},
+       {1366, 740},
+       false,
+       0,
+       false,
+       91,
+       0,
+       1184,
+       740},
       {"not even 1x: fitted, the height decides", {600, 300}, {600, 300}, false, 0, false, 60, 0, 480, 300},
       {"not even 1x: fitted, the width decides", {500, 400}, {500, 400}, false, 0, false, 0, 44, 500, 312},
       {"a fit asked for", {1000, 700}, {1000, 700}, true, 0, true, 0, 37, 1000, 625},
@@ -216,6 +244,43 @@ TEST(SdlPointer, WindowOpensAtThePictureThatFillsTheUsableArea) {
     const Size opens = opening_size(c.area, picture_for(c.dots, c.aspect));
     EXPECT_EQ(opens.width, c.opens.width);
     EXPECT_EQ(opens.height, c.opens.height);
+  }
+}
+
+// When the cells' width or the aspect changes, a window keeps its whole scale where that still
+// fits the usable area; else, and from a fitted picture, it takes its opening size.
+TEST(SdlPointer, WindowFollowsANewPictureAtItsScaleOrAtItsOpeningSize) {
+  const struct {
+    const char* name;
+    Size window;
+    int dots_was;
+    bool aspect_was;
+    int dots;
+    bool aspect;
+    Size area, size;
+  } cases[] = {
+      {"2x into 9 dots", {1280, 800}, 8, false, 9, false, {1920, 1200}, {1440, 800}},
+      {"1x into 4:3", {640, 400}, 8, false, 8, true, {1400, 900}, {640, 480}},
+      {"2x into 9 dots wider than the area: fitted",
+       {1280, 800},
+       8,
+       false,
+       9,
+       false,
+       {1400, 900},
+       {1400, 777}},
+      {"fitted into 4:3", {1228, 768}, 8, false, 8, true, {1366, 768}, {1024, 768}},
+      {"fitted into 9 dots", {1228, 768}, 8, false, 9, false, {1366, 768}, {1366, 758}},
+      {"fitted 4:3 back to 8 dots", {1200, 900}, 8, true, 8, false, {1400, 900}, {1280, 800}},
+      {"area unknown: the scale kept", {1280, 800}, 8, false, 9, false, {0, 0}, {1440, 800}},
+      {"area unknown, fitted: 1x", {1228, 768}, 8, false, 9, false, {0, 0}, {720, 400}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Size size = size_for_picture(c.window, picture_for(c.dots_was, c.aspect_was),
+                                       picture_for(c.dots, c.aspect), c.area);
+    EXPECT_EQ(size.width, c.size.width);
+    EXPECT_EQ(size.height, c.size.height);
   }
 }
 
@@ -329,9 +394,9 @@ TEST(SdlPointer, PositionsOverNineDotCellsAndAt43LandInTheCellUnderThem) {
     int dots;
     bool aspect;
   } placements[] = {
-      {{720, 400}, {720, 400}, false, 9, false}, {{1460, 820}, {1460, 820}, false, 9, false},
-      {{640, 480}, {640, 480}, false, 8, true},  {{1440, 1080}, {1440, 1080}, false, 9, true},
-      {{1000, 700}, {1000, 700}, true, 9, true}, {{720, 540}, {1440, 1080}, false, 9, true},
+      {{720, 400}, {720, 400}, false, 9, false},   {{1460, 820}, {1460, 820}, false, 9, false},
+      {{640, 480}, {640, 480}, false, 8, true},    {{1440, 1080}, {1440, 1080}, false, 9, true},
+      {{1000, 700}, {1000, 700}, true, 9, true},   {{720, 540}, {1440, 1080}, false, 9, true},
       {{1400, 900}, {1400, 900}, false, 9, false}, {{1366, 740}, {1366, 740}, false, 9, true},
   };
   for (const auto& at : placements) {
@@ -351,10 +416,10 @@ TEST(SdlPointer, PixelsSetByTheProgramComeBackFromTheWindow) {
     Size window, drawable;
     bool fit;
   } placements[] = {
-      {{1280, 800}, {1280, 800}, false},  {{1300, 850}, {1300, 850}, false},
+      {{1280, 800}, {1280, 800}, false},   {{1300, 850}, {1300, 850}, false},
       {{1920, 1200}, {1920, 1200}, false}, {{700, 450}, {1400, 900}, false},
-      {{1000, 700}, {1000, 700}, true},   {{1000, 700}, {2000, 1400}, true},
-      {{1366, 768}, {1366, 768}, true},   {{1366, 740}, {1366, 740}, false},
+      {{1000, 700}, {1000, 700}, true},    {{1000, 700}, {2000, 1400}, true},
+      {{1366, 768}, {1366, 768}, true},    {{1366, 740}, {1366, 740}, false},
       {{1506, 1200}, {1506, 1200}, false},
   };
   for (const auto& at : placements) {
@@ -387,7 +452,8 @@ TEST(SdlPointer, SharpFitPixelsAreWhereTheMouseReportsThem) {
     const platform::AxisStretch down = platform::stretch_axis(p.screen.height, p.height_px);
     for (int x = 0; x < p.width_px; ++x) {
       const int cell = p.pixel_x(p.offset_x + x) / 8;
-      const int first = across.from[x] / at.dots, last = (across.from[x] + (across.weight[x] ? 1 : 0)) / at.dots;
+      const int first = across.from[x] / at.dots,
+                last = (across.from[x] + (across.weight[x] ? 1 : 0)) / at.dots;
       if (across.weight[x] == 0)
         ASSERT_EQ(cell, first) << "window x " << p.offset_x + x;
       else
