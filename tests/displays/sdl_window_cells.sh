@@ -46,10 +46,13 @@ expect_placement() {
   if [ "$scale" -ge 1 ] && [ "$fit" = no ] && { [ $((100 * shown_w * scale)) -ge $((85 * w)) ] ||
                                                  [ $((100 * shown_h * scale)) -ge $((85 * h)) ]; }; then
     pic_w=$((shown_w * scale)) pic_h=$((shown_h * scale))
-  elif [ $((w * shown_h)) -le $((h * shown_w)) ]; then
-    pic_w=$w pic_h=$((w * shown_h / shown_w))
   else
-    pic_w=$((h * shown_w / shown_h)) pic_h=$h
+    # Of the full height and the full width, each with the other side rounded down, the
+    # larger that fits.
+    local hw=$((h * shown_w / shown_h)) wh=$((w * shown_h / shown_w))
+    pic_w=$hw pic_h=$h
+    [ "$hw" -gt "$w" ] && pic_w=$w pic_h=$wh
+    if [ "$wh" -le "$h" ] && [ $((w + wh)) -gt $((pic_w + pic_h)) ]; then pic_w=$w pic_h=$wh; fi
   fi
   off_x=$(((w - pic_w) / 2)) off_y=$(((h - pic_h) / 2))
 }

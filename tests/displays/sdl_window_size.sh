@@ -9,16 +9,17 @@
 # of these, a screenshot shows the picture at its size and place, and clicks on either side of
 # the corner between two cells of the edit grid set the pixels of those two cells and no
 # other, so the mouse lands on the cell it is over at every scale and offset.
-# Fullscreen is asked of the window manager, so that part runs under openbox; the rest runs
-# with no window manager, so that no frame or placement of one changes the sizes.
+# Fullscreen and maximising are asked of the window manager, so those parts run under openbox;
+# the rest runs with no window manager, so that no frame or placement of one changes the sizes.
 # Usage: sdl_window_size.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
 support=$(realpath "$(dirname "$0")/../support")
 
-for tool in xvfb-run xdotool import openbox; do
+for tool in xvfb-run xdotool xwininfo import openbox; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "skipped: python3-xlib is not installed"; exit 77; }
 
 if [ -z "${MIRTAVON_SCREEN:-}" ]; then
   # -noreset: the server would otherwise reset each time its last client leaves (the program
@@ -47,6 +48,16 @@ fail() {
 
 source "$support/window.sh"
 
+# `pic_w` x `pic_h`, the largest of the aspect `shown_w` : `shown_h` in `w` x `h`: of the full
+# height and the full width, each with the other side rounded down, the larger that fits.
+fit_picture() {
+  local w=$1 h=$2 shown_w=$3 shown_h=$4
+  local hw=$((h * shown_w / shown_h)) wh=$((w * shown_h / shown_w))
+  pic_w=$hw pic_h=$h
+  [ "$hw" -gt "$w" ] && pic_w=$w pic_h=$wh
+  if [ "$wh" -le "$h" ] && [ $((w + wh)) -gt $((pic_w + pic_h)) ]; then pic_w=$w pic_h=$wh; fi
+}
+
 # Where the picture should sit in a window of `w` x `h`: `scale` whole window pixels a screen
 # pixel (0 when fitted), picture `pic_w` x `pic_h` at (`off_x`, `off_y`).
 expect_placement() {
@@ -55,10 +66,9 @@ expect_placement() {
   if [ "$scale" -ge 1 ] && [ "$fit" = no ] && { [ $((100 * 640 * scale)) -ge $((85 * w)) ] ||
                                                  [ $((100 * 400 * scale)) -ge $((85 * h)) ]; }; then
     pic_w=$((640 * scale)) pic_h=$((400 * scale))
-  elif [ $((w * 400)) -le $((h * 640)) ]; then
-    pic_w=$w pic_h=$((w * 400 / 640)) scale=0
   else
-    pic_w=$((h * 640 / 400)) pic_h=$h scale=0
+    fit_picture "$w" "$h" 640 400
+    scale=0
   fi
   off_x=$(((w - pic_w) / 2)) off_y=$(((h - pic_h) / 2))
 }
@@ -93,8 +103,10 @@ wait_for_cell() {
 # The picture in a screenshot of the window: the box around every pixel that is not black.
 # A window reaching past the screen (--scale 2 on 1366 x 768) has no pixels there to take.
 check_picture() {
-  local box
-  [ $((X + WIDTH)) -le "$screen_w" ] && [ $((Y + HEIGHT)) -le "$screen_h" ] || return 0
+  local box left top
+  left=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left X: *//p')
+  top=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  [ $((left + WIDTH)) -le "$screen_w" ] && [ $((top + HEIGHT)) -le "$screen_h" ] || return 0
   box=$(import -window "$window" png:- 2>/dev/null | convert - -bordercolor black -border 1 -trim -format '%w %h %X %Y' info:)
   read -r shot_w shot_h shot_x shot_y <<<"$box"
   [ "$shot_w x $shot_h at $((shot_x - 1)), $((shot_y - 1))" = "$pic_w x $pic_h at $off_x, $off_y" ] ||
@@ -149,7 +161,7 @@ env=""
 for size in 1000x700 1350x850 500x300 1366x740; do
   case="resized to $size"
   start
-  xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
   wait_for_size "${size%x*}" "${size#*x}"
   check_clicks no
   stop
@@ -161,6 +173,21 @@ xdotool windowsize "$window" 1000 700
 wait_for_size 1000 700
 check_clicks yes
 stop
+
+# Asks the window manager to maximise the window, as its maximise button does.
+maximise() {
+  /usr/bin/python3 - "$window" <<'EOF'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object("window", int(sys.argv[1]))
+state = d.intern_atom("_NET_WM_STATE")
+horz, vert = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
+d.screen().root.send_event(protocol.event.ClientMessage(window=w, client_type=state, data=(32, [1, horz, vert, 1, 0])),
+                           event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+d.sync()
+EOF
+}
 
 # Fullscreen in the save-as prompt: neither key ends the prompt, so the name typed after them
 # is the one saved.
@@ -189,3 +216,18 @@ for key in alt+Return F11; do
   rm -f abc.vgx
   stop
 done
+
+# Maximised, the window is the screen less openbox's frame: the picture follows the same rule.
+case="maximised"
+start
+wait_for_size "$open_w" "$open_h"
+maximise
+for _ in $(seq 600); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  { [ "$WIDTH" != "$open_w" ] || [ "$HEIGHT" != "$open_h" ]; } && break
+  sleep 0.1
+done
+[ "$WIDTH" != "$open_w" ] || [ "$HEIGHT" != "$open_h" ] || fail "the window was not maximised"
+sleep 0.5  # the window manager's last change of size
+check_clicks no
+stop

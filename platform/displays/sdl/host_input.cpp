@@ -143,14 +143,16 @@ namespace {
 // A whole scale's picture of `picture_px` along an axis of `window_px` fills it well enough.
 bool fills(int picture_px, int window_px) { return 100LL * picture_px >= 1LL * kWholeScaleFill * window_px; }
 
-// The largest size of the shown aspect that fits `drawable`: the side that is the shorter in
-// that aspect decides. At least one pixel each way.
+// The largest size of the shown aspect that fits `drawable`, at least one pixel each way: of
+// the full height and the full width, each with the other side rounded down, the larger that
+// fits. A window sized to a fitted picture is then filled by it, the aspect kept to within a
+// pixel.
 Size fitted_size(Size drawable, Size shown) {
-  Size fitted;
-  if (1LL * drawable.width * shown.height <= 1LL * drawable.height * shown.width)
-    fitted = {drawable.width, static_cast<int>(1LL * drawable.width * shown.height / shown.width)};
-  else
-    fitted = {static_cast<int>(1LL * drawable.height * shown.width / shown.height), drawable.height};
+  const Size by_height{static_cast<int>(1LL * drawable.height * shown.width / shown.height), drawable.height};
+  const Size by_width{drawable.width, static_cast<int>(1LL * drawable.width * shown.height / shown.width)};
+  Size fitted = by_height.width <= drawable.width ? by_height : by_width;
+  if (by_width.height <= drawable.height && by_width.width + by_width.height > fitted.width + fitted.height)
+    fitted = by_width;
   return {std::max(1, fitted.width), std::max(1, fitted.height)};
 }
 

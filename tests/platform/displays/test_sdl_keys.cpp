@@ -156,6 +156,16 @@ TEST(SdlPointer, ScreenTakesAWholeScaleThatFillsTheWindowElseASharpFit) {
       {"2x fills 85.05 % of the width", {1505, 1200}, {1505, 1200}, false, 2, false, 112, 200, 1280, 800},
       {"2x fills 84.99 %: a sharp fit", {1506, 1200}, {1506, 1200}, false, 0, false, 0, 129, 1506, 941},
       {"the height filled, 94 %", {1900, 850}, {1900, 850}, false, 2, false, 310, 25, 1280, 800},
+      {"opened on 1366 x 768: filled, the aspect within a pixel",
+       {1228, 768},
+       {1228, 768},
+       false,
+       0,
+       false,
+       0,
+       0,
+       1228,
+       768},
       {"maximised on 1366 x 768", {1366, 740}, {1366, 740}, false, 0, false, 91, 0, 1184, 740},
       {"1920 x 1080: 2x fills 74 %", {1920, 1080}, {1920, 1080}, false, 0, false, 96, 0, 1728, 1080},
       {"1x fills 64 %: a sharp fit, the width decides",
@@ -219,7 +229,7 @@ TEST(SdlPointer, WindowOpensAtTheLargestWholeScaleThatFits) {
 }
 
 // The window opens at the picture's size as it is placed in the usable area: a whole scale
-// that fills it well enough, else the sharp fit.
+// that fills it well enough, else the sharp fit; and the picture then fills the window.
 TEST(SdlPointer, WindowOpensAtThePictureThatFillsTheUsableArea) {
   const struct {
     const char* name;
@@ -244,6 +254,9 @@ TEST(SdlPointer, WindowOpensAtThePictureThatFillsTheUsableArea) {
     const Size opens = opening_size(c.area, picture_for(c.dots, c.aspect));
     EXPECT_EQ(opens.width, c.opens.width);
     EXPECT_EQ(opens.height, c.opens.height);
+    const Placement p = place_screen(opens, opens, false, picture_for(c.dots, c.aspect));
+    EXPECT_EQ(p.width_px, opens.width);
+    EXPECT_EQ(p.height_px, opens.height);
   }
 }
 
