@@ -220,7 +220,7 @@ TEST(SdlPointer, ScreenTakesAWholeScaleThatFillsTheWindowElseASharpFit) {
   }
 }
 
-TEST(SdlPointer, WindowOpensAtTheLargestWholeScaleThatFits) {
+TEST(SdlPointer, FittingScaleIsTheLargestWholeScaleThatFits) {
   EXPECT_EQ(fitting_scale({1400, 900}), 2);
   EXPECT_EQ(fitting_scale({1366, 768}), 1);  // 2x, 1280 x 800, is taller than the screen
   EXPECT_EQ(fitting_scale({1920, 1040}), 2);
