@@ -3,14 +3,15 @@
 # picture takes the largest whole scale that fits when that fills 85 % of the window's width or
 # height, else it is fitted sharply to the window, the aspect kept. The window opens at that
 # picture's size in the screen (2x, 1280 x 800, on 1400 x 900; the sharp fit 1228 x 768 on
-# 1366 x 768); --scale and MIRTAVON_SCALE choose the scale, the command line first; a resized
-# or fullscreen window shows the picture by the same rule, and --fit fits it smoothly at any
-# size; Alt+Enter and F11 switch to fullscreen and back without reaching the program. In each
-# of these, a screenshot shows the picture at its size and place, and clicks on either side of
-# the corner between two cells of the edit grid set the pixels of those two cells and no
-# other, so the mouse lands on the cell it is over at every scale and offset.
-# Fullscreen and maximising are asked of the window manager, so those parts run under openbox;
-# the rest runs with no window manager, so that no frame or placement of one changes the sizes.
+# 1366 x 768; under a window manager, in the work area less the window's frame); --scale and
+# MIRTAVON_SCALE choose the scale, the command line first; a resized, maximised or fullscreen
+# window shows the picture by the same rule, and --fit fits it smoothly at any size; Alt+Enter
+# and F11 switch to fullscreen and back without reaching the program. In each of these, a
+# screenshot shows the picture at its size and place, and clicks on either side of the corner
+# between two cells of the edit grid set the pixels of those two cells and no other, so the
+# mouse lands on the cell it is over at every scale and offset. The frame, fullscreen and
+# maximising are the window manager's, so those parts run under openbox; the rest runs with no
+# window manager, so that no frame or placement of one changes the sizes.
 # Usage: sdl_window_size.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
@@ -196,6 +197,25 @@ wm=$!
 case="openbox"
 for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not take over the screen"
+
+# Framed, the window opens at the picture's size in the work area less the frame that openbox
+# gives it (on 1366 x 768, 1188 x 743 rather than 1228 x 768 with its title bar off the screen).
+case="at start, framed"
+start
+for _ in $(seq 600); do
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+  [ -n "$extents" ] && break
+  sleep 0.1
+done
+[ -n "$extents" ] || fail "openbox gave the window no frame"
+read -r left right top bottom <<<"$extents"
+read -r _ _ area_w area_h _ <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.* = //p' | tr -d ,)"
+expect_placement $((area_w - left - right)) $((area_h - top - bottom)) no
+open_w=$pic_w open_h=$pic_h
+wait_for_size "$open_w" "$open_h"
+check_clicks no
+stop
+
 for key in alt+Return F11; do
   case="fullscreen by $key"
   start

@@ -111,6 +111,7 @@ class SdlDisplay : public LiveDisplay {
     picture_ = sdl::picture_for(cell_dots(), true_aspect());
     size_to_display();
     SDL_ShowWindow(window_);
+    fit_frame();
     // The window surface is taken at the first frame.
     frame_ = make_frame();
     if (!frame_) return fail(why);
@@ -178,7 +179,7 @@ class SdlDisplay : public LiveDisplay {
 
   // Sizes the hidden window: at the scale chosen, else as place_screen() places the picture in
   // the usable area of the display it opens on (less the frame, where the window system tells
-  // it before the window is shown); and centres it there.
+  // it before the window is shown, else see fit_frame()); and centres it there.
   void size_to_display() {
     const Room room = usable_room();
     sdl::Size size = sdl::opening_size(room.size, picture_);
@@ -188,6 +189,26 @@ class SdlDisplay : public LiveDisplay {
     if (room.known)
       SDL_SetWindowPosition(window_, room.x + std::max(0, (room.size.width - size.width) / 2),
                             room.y + std::max(0, (room.size.height - size.height) / 2));
+  }
+
+  // Shown, the window has its frame, which the window system tells only some time after: the
+  // first time it is known, a window that reaches past the usable area with it takes the size
+  // that fits inside (unless the scale was chosen), centred there.
+  void fit_frame() {
+    if (framed_ || window_choice().scale) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0)
+      return;
+    framed_ = true;
+    const Room room = usable_room();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (!room.known || (width <= room.size.width && height <= room.size.height)) return;
+    const sdl::Size size = sdl::opening_size(room.size, picture_);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, room.x + std::max(0, (room.size.width - size.width) / 2),
+                          room.y + std::max(0, (room.size.height - size.height) / 2));
   }
 
   // The part of the display the window is on that a window's inside may take: its usable
@@ -328,6 +349,7 @@ class SdlDisplay : public LiveDisplay {
         in.add_text(sdl::codes_for_text(event.text.text, SDL_GetModState()));
         break;
       case SDL_WINDOWEVENT:
+        fit_frame();
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
         break;
@@ -556,6 +578,7 @@ class SdlDisplay : public LiveDisplay {
   std::vector<uint32_t> stretched_;  // stretched pixels on their way to a surface of another format
   bool painted_ = false;          // the window has had a whole frame
   SDL_Rect windowed_{};           // the window's place and size before fullscreen
+  bool framed_ = false;           // the window's frame has been known once (fit_frame())
   bool resized_ = false;
   bool exposed_ = false;
   bool traced_ = false;
