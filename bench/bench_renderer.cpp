@@ -1,6 +1,7 @@
 // The renderer's cost of one whole screen (the busy 80x50 editing screen and text mode 3)
 // beside what it costs merely to fill and to copy the same 1 MB of pixels, measured in the
-// same run so that the figures compare on any machine.
+// same run so that the figures compare on any machine; and the window's cost of drawing the
+// picture at a whole scale and fitted sharply.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -67,6 +68,57 @@ void BM_UpdateNothing(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(renderer.update(*adapter, 0).data());
 }
 
+// The window's drawing of the editing screen into a window surface: the whole frame at 2x
+// (1280 x 800) and fitted sharply to a 1366 x 740 window (1184 x 740), and one cell of the
+// sharp fit, as when the pointer moves onto a cell.
+struct WindowSurface {
+  std::vector<uint32_t> screen, surface;
+  platform::PixelTarget target;
+  WindowSurface(int width, int height) : screen(platform::kScreenWidthPx * platform::kScreenHeightPx) {
+    auto adapter = busy_screen(platform::Mode::text80x50, 8);
+    platform::render(*adapter, 0, screen.data());
+    surface.resize(static_cast<size_t>(width) * height);
+    target = {surface.data(), width, height, width};
+  }
+};
+
+void BM_WholeFrameAt2x(benchmark::State& state) {
+  WindowSurface window(1280, 800);
+  const platform::PixelRect all{0, 0, platform::kScreenWidthPx, platform::kScreenHeightPx};
+  for (auto _ : state) {
+    platform::scale_into(window.screen.data(), all, 2, window.target, 0, 0);
+    benchmark::DoNotOptimize(window.surface.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_WholeFrameSharpFit(benchmark::State& state) {
+  WindowSurface window(1184, 740);
+  const platform::AxisStretch across = platform::stretch_axis(platform::kScreenWidthPx, 1184);
+  const platform::AxisStretch down = platform::stretch_axis(platform::kScreenHeightPx, 740);
+  for (auto _ : state) {
+    platform::stretch_into(window.screen.data(), platform::kScreenWidthPx, across, down, {0, 0, 1184, 740},
+                           window.target, 0, 0);
+    benchmark::DoNotOptimize(window.surface.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_OneCellSharpFit(benchmark::State& state) {
+  WindowSurface window(1184, 740);
+  const platform::AxisStretch across = platform::stretch_axis(platform::kScreenWidthPx, 1184);
+  const platform::AxisStretch down = platform::stretch_axis(platform::kScreenHeightPx, 740);
+  const auto [left, right] = across.reach(30 * 8, 8);
+  const auto [top, bottom] = down.reach(20 * 8, 8);
+  const platform::PixelRect cell{left, top, right - left, bottom - top};
+  for (auto _ : state) {
+    platform::stretch_into(window.screen.data(), platform::kScreenWidthPx, across, down, cell, window.target,
+                           0, 0);
+    benchmark::DoNotOptimize(window.surface.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 constexpr size_t kFramePixels = platform::kScreenWidthPx * platform::kScreenHeightPx;
 
 void BM_Memset1MB(benchmark::State& state) {
@@ -98,3 +150,6 @@ BENCHMARK(BM_RenderTextMode3);
 BENCHMARK(BM_Render80x50NineDots);
 BENCHMARK(BM_UpdateOneCell);
 BENCHMARK(BM_UpdateNothing);
+BENCHMARK(BM_WholeFrameAt2x);
+BENCHMARK(BM_WholeFrameSharpFit);
+BENCHMARK(BM_OneCellSharpFit);

@@ -99,9 +99,10 @@ void release(void* block);
 
 // ---- The window ----
 // The SDL2 window opens at a chosen scale, whole times 640 x 400 (the command line's, else
-// MIRTAVON_SCALE's), else at the largest whole scale that fits the display. Resized, it shows
-// the screen at the largest whole scale that fits, or smoothly fitted where none does or a fit
-// is asked for. The other displays ignore both. Call before the display opens.
+// MIRTAVON_SCALE's), else at the size that fills the display. At any size it shows the screen
+// at the largest whole scale that fits where that fills 85 % of the window's width or height,
+// else fitted sharply, or smoothly fitted at any size where a fit is asked for. The other
+// displays ignore both. Call before the display opens.
 inline constexpr int kMaxWindowScale = 16;
 // Takes a scale written as a whole number from 1 to kMaxWindowScale; false for anything else.
 bool set_window_scale(const char* text);

@@ -49,8 +49,8 @@ class Display {
 
 // How the SDL2 window is to be sized (platform.h, "The window").
 struct WindowChoice {
-  std::optional<int> scale;  // whole times 640 x 400 at start; none: the largest that fits
-  bool fit = false;          // a smooth fit at any size rather than whole scales
+  std::optional<int> scale;  // whole times 640 x 400 at start; none: the size that fills the display
+  bool fit = false;          // a smooth fit at any size rather than whole scales or the sharp fit
 };
 const WindowChoice& window_choice();
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The SDL2 window on a virtual X server: it opens at twice the screen's size, a click on the
-# edit grid draws a pixel that the window then shows, SIGTERM ends the program, typed keys
-# reach the save-as prompt, F12 and Ctrl+Shift+S the save dialog, Ctrl+Z takes a pixel back,
-# the wheel scrolls the help text, and closing the window of an unchanged font ends it with
-# status 0. The window's title names the font, marks its unsaved changes and gives the
-# current glyph's character with its name.
+# The SDL2 window on a 1440 x 900 virtual X server: it opens at twice the screen's size (2x
+# fills 89 % of the width), a click on the edit grid draws a pixel that the window then shows,
+# SIGTERM ends the program, typed keys reach the save-as prompt, F12 and Ctrl+Shift+S the save
+# dialog, Ctrl+Z takes a pixel back, the wheel scrolls the help text, and closing the window of
+# an unchanged font ends it with status 0. The window's title names the font, marks its unsaved
+# changes and gives the current glyph's character with its name.
 # Usage: sdl_window.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
@@ -17,7 +17,7 @@ done
 # -noreset: the server would otherwise reset each time its last client leaves (the program
 # between two runs), and a client connecting during the reset is turned away.
 if [ -z "${MIRTAVON_ON_XVFB:-}" ]; then
-  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1600x1000x24" bash "$0" "$binary"
+  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1440x900x24" bash "$0" "$binary"
 fi
 
 work=$(mktemp -d)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The SDL2 window with 9-dot cells and at 4:3, on a 1920 x 1200 virtual screen: --aspect and
 # --dots (and MIRTAVON_ASPECT, MIRTAVON_DOTS) give a window of 640 x 480, 720 x 540 or 720 x
-# 400 at 1x, opened at the largest whole scale that fits unless --scale chooses; resized, the
-# picture keeps the largest whole scale of its shown size, centred, or is fitted with --fit. In
+# 400 at 1x, opened at the picture's size in the screen unless --scale chooses: the largest
+# whole scale of its shown size that fits where that fills 85 % of the width or the height,
+# else the sharp fit; resized, the picture follows the same rule, or is fitted with --fit. In
 # each, clicks on either side of the corner between two cells of the edit grid (on a 9-dot
 # cell's ninth column, on the last window line of a stretched scan line) set the pixels of
 # those two cells and no other: the mouse lands on the cell drawn under it.
@@ -42,12 +43,16 @@ expect_placement() {
   screen_w=$((80 * dots)) shown_w=$((80 * dots)) shown_h=400
   [ "$aspect" = yes ] && shown_h=$((shown_w * 3 / 4))
   scale=$((w / shown_w < h / shown_h ? w / shown_w : h / shown_h))
-  if [ "$scale" -ge 1 ] && [ "$fit" = no ]; then
+  if [ "$scale" -ge 1 ] && [ "$fit" = no ] && { [ $((100 * shown_w * scale)) -ge $((85 * w)) ] ||
+                                                 [ $((100 * shown_h * scale)) -ge $((85 * h)) ]; }; then
     pic_w=$((shown_w * scale)) pic_h=$((shown_h * scale))
-  elif [ $((w * shown_h)) -le $((h * shown_w)) ]; then
-    pic_w=$w pic_h=$((w * shown_h / shown_w))
   else
-    pic_w=$((h * shown_w / shown_h)) pic_h=$h
+    # Of the full height and the full width, each with the other side rounded down, the
+    # larger that fits.
+    local hw=$((h * shown_w / shown_h)) wh=$((w * shown_h / shown_w))
+    pic_w=$hw pic_h=$h
+    [ "$hw" -gt "$w" ] && pic_w=$w pic_h=$wh
+    if [ "$wh" -le "$h" ] && [ $((w + wh)) -gt $((pic_w + pic_h)) ]; then pic_w=$w pic_h=$wh; fi
   fi
   off_x=$(((w - pic_w) / 2)) off_y=$(((h - pic_h) / 2))
 }
@@ -90,8 +95,9 @@ check_clicks() {
 
 # Arguments | environment | dots aspect | the window's size
 for setting in "--aspect --scale 1||8 yes|640x480" "--aspect --dots 9 --scale 1||9 yes|720x540" \
-               "--aspect||8 yes|1280x960" "|MIRTAVON_ASPECT=1 MIRTAVON_DOTS=9|9 yes|1440x1080" \
-               "--dots 9||9 no|1440x800" "--dots 8 --aspect|MIRTAVON_DOTS=9|8 yes|1280x960"; do
+               "--aspect||8 yes|1600x1200" "|MIRTAVON_ASPECT=1 MIRTAVON_DOTS=9|9 yes|1440x1080" \
+               "--dots 9||9 no|1920x1066" "--dots 8 --aspect|MIRTAVON_DOTS=9|8 yes|1600x1200" \
+               "--aspect --scale 2||8 yes|1280x960"; do
   IFS='|' read -r args env shown size <<<"$setting"
   read -r dots aspect <<<"$shown"
   case="$args $env"

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# The SDL2 window's size and scale on two virtual screens, 1400 x 900 and 1366 x 768. It opens
-# at the largest whole scale that fits the screen (2x, then 1x); --scale and MIRTAVON_SCALE
-# choose the scale, the command line first; a resized window shows the largest whole scale
-# that fits, centred, and a smooth fit where not even 1x fits or --fit asks for it; Alt+Enter
-# and F11 switch to fullscreen and back without reaching the program. In each of these, clicks
-# on either side of the corner between two cells of the edit grid set the pixels of those two
-# cells and no other, so the mouse lands on the cell it is over at every scale and offset.
-# Fullscreen is asked of the window manager, so that part runs under openbox; the rest runs
-# with no window manager, so that no frame or placement of one changes the sizes.
+# The SDL2 window's size and scale on two virtual screens, 1400 x 900 and 1366 x 768. The
+# picture takes the largest whole scale that fits when that fills 85 % of the window's width or
+# height, else it is fitted sharply to the window, the aspect kept. The window opens at that
+# picture's size in the screen (2x, 1280 x 800, on 1400 x 900; the sharp fit 1228 x 768 on
+# 1366 x 768; under a window manager, in the work area less the window's frame); --scale and
+# MIRTAVON_SCALE choose the scale, the command line first; a resized, maximised or fullscreen
+# window shows the picture by the same rule, and --fit fits it smoothly at any size; Alt+Enter
+# and F11 switch to fullscreen and back without reaching the program. In each of these, a
+# screenshot shows the picture at its size and place, and clicks on either side of the corner
+# between two cells of the edit grid set the pixels of those two cells and no other, so the
+# mouse lands on the cell it is over at every scale and offset. The frame, fullscreen and
+# maximising are the window manager's, so those parts run under openbox; the rest runs with no
+# window manager, so that no frame or placement of one changes the sizes.
 # Usage: sdl_window_size.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
 support=$(realpath "$(dirname "$0")/../support")
 
-for tool in xvfb-run xdotool import openbox; do
+for tool in xvfb-run xdotool xwininfo import openbox; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "skipped: python3-xlib is not installed"; exit 77; }
 
 if [ -z "${MIRTAVON_SCREEN:-}" ]; then
   # -noreset: the server would otherwise reset each time its last client leaves (the program
@@ -44,17 +49,27 @@ fail() {
 
 source "$support/window.sh"
 
+# `pic_w` x `pic_h`, the largest of the aspect `shown_w` : `shown_h` in `w` x `h`: of the full
+# height and the full width, each with the other side rounded down, the larger that fits.
+fit_picture() {
+  local w=$1 h=$2 shown_w=$3 shown_h=$4
+  local hw=$((h * shown_w / shown_h)) wh=$((w * shown_h / shown_w))
+  pic_w=$hw pic_h=$h
+  [ "$hw" -gt "$w" ] && pic_w=$w pic_h=$wh
+  if [ "$wh" -le "$h" ] && [ $((w + wh)) -gt $((pic_w + pic_h)) ]; then pic_w=$w pic_h=$wh; fi
+}
+
 # Where the picture should sit in a window of `w` x `h`: `scale` whole window pixels a screen
-# pixel (0 when smoothly fitted), picture `pic_w` x `pic_h` at (`off_x`, `off_y`).
+# pixel (0 when fitted), picture `pic_w` x `pic_h` at (`off_x`, `off_y`).
 expect_placement() {
   local w=$1 h=$2 fit=$3
   scale=$((w / 640 < h / 400 ? w / 640 : h / 400))
-  if [ "$scale" -ge 1 ] && [ "$fit" = no ]; then
+  if [ "$scale" -ge 1 ] && [ "$fit" = no ] && { [ $((100 * 640 * scale)) -ge $((85 * w)) ] ||
+                                                 [ $((100 * 400 * scale)) -ge $((85 * h)) ]; }; then
     pic_w=$((640 * scale)) pic_h=$((400 * scale))
-  elif [ $((w * 400)) -le $((h * 640)) ]; then
-    pic_w=$w pic_h=$((w * 400 / 640)) scale=0
   else
-    pic_w=$((h * 640 / 400)) pic_h=$h scale=0
+    fit_picture "$w" "$h" 640 400
+    scale=0
   fi
   off_x=$(((w - pic_w) / 2)) off_y=$(((h - pic_h) / 2))
 }
@@ -86,6 +101,19 @@ wait_for_cell() {
   fail "cell ($1, $2) is not $3: $(cell_colours "$1" "$2" | sort | uniq -c | tr '\n' ' ')"
 }
 
+# The picture in a screenshot of the window: the box around every pixel that is not black.
+# A window reaching past the screen (--scale 2 on 1366 x 768) has no pixels there to take.
+check_picture() {
+  local box left top
+  left=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left X: *//p')
+  top=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  [ $((left + WIDTH)) -le "$screen_w" ] && [ $((top + HEIGHT)) -le "$screen_h" ] || return 0
+  box=$(import -window "$window" png:- 2>/dev/null | convert - -bordercolor black -border 1 -trim -format '%w %h %X %Y' info:)
+  read -r shot_w shot_h shot_x shot_y <<<"$box"
+  [ "$shot_w x $shot_h at $((shot_x - 1)), $((shot_y - 1))" = "$pic_w x $pic_h at $off_x, $off_y" ] ||
+    fail "the picture in the screenshot is $shot_w x $shot_h at $((shot_x - 1)), $((shot_y - 1)), not $pic_w x $pic_h at $off_x, $off_y"
+}
+
 # Clicks the last window pixel of screen pixel (87, 39), the bottom right of grid cell (11, 5),
 # and the first of (88, 40), the top left of cell (12, 6) (their centres when fitted); then
 # those two cells show set pixels and their neighbours (12, 5) and (11, 6) do not.
@@ -106,13 +134,16 @@ check_clicks() {
   wait_for_cell 12 6 '#FFFFFF'
   wait_for_cell 12 5 '#0000AA'
   wait_for_cell 11 6 '#0000AA'
+  check_picture
 }
 
-fits=$((screen_w / 640 < screen_h / 400 ? screen_w / 640 : screen_h / 400))
+# The window opens at the picture's size in the whole screen (no window manager, no frame).
+expect_placement "$screen_w" "$screen_h" no
+open_w=$pic_w open_h=$pic_h
 
 case="at start"; env=""
 start
-wait_for_size $((640 * fits)) $((400 * fits))
+wait_for_size "$open_w" "$open_h"
 check_clicks no
 stop
 
@@ -128,10 +159,10 @@ for setting in "--scale 2|:1280x800" "--scale 1|:640x400" "|MIRTAVON_SCALE=2:128
 done
 
 env=""
-for size in 1000x700 1350x850 500x300; do
+for size in 1000x700 1350x850 500x300 1366x740; do
   case="resized to $size"
   start
-  xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
   wait_for_size "${size%x*}" "${size#*x}"
   check_clicks no
   stop
@@ -144,6 +175,21 @@ wait_for_size 1000 700
 check_clicks yes
 stop
 
+# Asks the window manager to maximise the window, as its maximise button does.
+maximise() {
+  /usr/bin/python3 - "$window" <<'EOF'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object("window", int(sys.argv[1]))
+state = d.intern_atom("_NET_WM_STATE")
+horz, vert = d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT")
+d.screen().root.send_event(protocol.event.ClientMessage(window=w, client_type=state, data=(32, [1, horz, vert, 1, 0])),
+                           event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+d.sync()
+EOF
+}
+
 # Fullscreen in the save-as prompt: neither key ends the prompt, so the name typed after them
 # is the one saved.
 openbox --config-file /dev/null >/dev/null 2>&1 &
@@ -151,11 +197,30 @@ wm=$!
 case="openbox"
 for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not take over the screen"
+
+# Framed, the window opens at the picture's size in the work area less the frame that openbox
+# gives it (on 1366 x 768, 1188 x 743 rather than 1228 x 768 with its title bar off the screen).
+case="at start, framed"
+start
+for _ in $(seq 600); do
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+  [ -n "$extents" ] && break
+  sleep 0.1
+done
+[ -n "$extents" ] || fail "openbox gave the window no frame"
+read -r left right top bottom <<<"$extents"
+read -r _ _ area_w area_h _ <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.* = //p' | tr -d ,)"
+expect_placement $((area_w - left - right)) $((area_h - top - bottom)) no
+open_w=$pic_w open_h=$pic_h
+wait_for_size "$open_w" "$open_h"
+check_clicks no
+stop
+
 for key in alt+Return F11; do
   case="fullscreen by $key"
   start
-  wait_for_size $((640 * fits)) $((400 * fits))
-  expect_placement $((640 * fits)) $((400 * fits)) no
+  wait_for_size "$open_w" "$open_h"
+  expect_placement "$open_w" "$open_h" no
   wait_for_cell 11 5 '#0000AA'  # the first frame
   xdotool mousemove --window "$window" "$(window_x 260)" "$(window_y 364)" click 1  # SAVE AS (33, 46)
   wait_for_cell 40 25 '#00AA00'  # the prompt's name field
@@ -167,7 +232,22 @@ for key in alt+Return F11; do
   [ -f abc.vgx ] || fail "the save-as prompt did not save abc.vgx: $key reached the program"
   check_clicks no
   xdotool key "$key"
-  wait_for_size $((640 * fits)) $((400 * fits))
+  wait_for_size "$open_w" "$open_h"
   rm -f abc.vgx
   stop
 done
+
+# Maximised, the window is the screen less openbox's frame: the picture follows the same rule.
+case="maximised"
+start
+wait_for_size "$open_w" "$open_h"
+maximise
+for _ in $(seq 600); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  { [ "$WIDTH" != "$open_w" ] || [ "$HEIGHT" != "$open_h" ]; } && break
+  sleep 0.1
+done
+[ "$WIDTH" != "$open_w" ] || [ "$HEIGHT" != "$open_h" ] || fail "the window was not maximised"
+sleep 0.5  # the window manager's last change of size
+check_clicks no
+stop

@@ -141,30 +141,46 @@ Picture picture_for(int dots, bool aspect) {
   return picture;
 }
 
+namespace {
+
+// A whole scale's picture of `picture_px` along an axis of `window_px` fills it well enough.
+bool fills(int picture_px, int window_px) { return 100LL * picture_px >= 1LL * kWholeScaleFill * window_px; }
+
+// The largest size of the shown aspect that fits `drawable`, at least one pixel each way: of
+// the full height and the full width, each with the other side rounded down, the larger that
+// fits. A window sized to a fitted picture is then filled by it, the aspect kept to within a
+// pixel.
+Size fitted_size(Size drawable, Size shown) {
+  const Size by_height{static_cast<int>(1LL * drawable.height * shown.width / shown.height), drawable.height};
+  const Size by_width{drawable.width, static_cast<int>(1LL * drawable.width * shown.height / shown.width)};
+  Size fitted = by_height.width <= drawable.width ? by_height : by_width;
+  if (by_width.height <= drawable.height && by_width.width + by_width.height > fitted.width + fitted.height)
+    fitted = by_width;
+  return {std::max(1, fitted.width), std::max(1, fitted.height)};
+}
+
+}  // namespace
+
 Placement place_screen(Size window, Size drawable, bool fit, Picture picture) {
   Placement p;
   p.window = window;
   p.drawable = drawable;
   p.screen = picture.screen;
   const Size shown = picture.shown;
-  int whole = std::min(drawable.width / shown.width, drawable.height / shown.height);
-  if (whole >= 1 && !fit) {
+  const int whole = std::min(drawable.width / shown.width, drawable.height / shown.height);
+  const bool whole_fills = whole >= 1 && (fills(shown.width * whole, drawable.width) ||
+                                          fills(shown.height * whole, drawable.height));
+  if (whole_fills && !fit) {
     p.scale = whole;
     p.width_px = shown.width * whole;
     p.height_px = shown.height * whole;
   } else {
-    // The shown aspect kept: the side that is the shorter in that aspect decides.
-    if (1LL * drawable.width * shown.height <= 1LL * drawable.height * shown.width) {
-      p.width_px = drawable.width;
-      p.height_px = drawable.width * shown.height / shown.width;
-    } else {
-      p.height_px = drawable.height;
-      p.width_px = drawable.height * shown.width / shown.height;
-    }
-    p.width_px = std::max(1, p.width_px);
-    p.height_px = std::max(1, p.height_px);
+    const Size fitted = fitted_size(drawable, shown);
+    p.width_px = fitted.width;
+    p.height_px = fitted.height;
     bool exact = p.width_px % shown.width == 0 && p.height_px == p.width_px / shown.width * shown.height;
     p.scale = exact ? p.width_px / shown.width : 0;
+    p.smooth = fit && !exact;
   }
   p.offset_x = (drawable.width - p.width_px) / 2;
   p.offset_y = (drawable.height - p.height_px) / 2;
@@ -173,6 +189,20 @@ Placement place_screen(Size window, Size drawable, bool fit, Picture picture) {
 
 int fitting_scale(Size area, Size shown) {
   return std::max(1, std::min(area.width / shown.width, area.height / shown.height));
+}
+
+Size opening_size(Size area, Picture picture) {
+  if (area.width <= 0 || area.height <= 0) return picture.shown;
+  const Placement p = place_screen(area, area, false, picture);
+  return {p.width_px, p.height_px};
+}
+
+Size size_for_picture(Size window, Picture was, Picture now, Size area) {
+  const int scale = place_screen(window, window, false, was).scale;
+  const Size whole{now.shown.width * scale, now.shown.height * scale};
+  const bool known = area.width > 0 && area.height > 0;
+  if (scale > 0 && (!known || (whole.width <= area.width && whole.height <= area.height))) return whole;
+  return opening_size(area, now);
 }
 
 }  // namespace platform::sdl

@@ -54,20 +54,27 @@ struct Picture {
 Picture picture_for(int dots, bool aspect);
 
 // Where the picture sits in a window. The picture is drawn in the window's drawable, whose
-// pixels a high-DPI window has more of than window units; the mouse reports window units. At
-// a whole scale of its shown size the picture is centred, sharp, each screen pixel as wide as
-// `scale` drawable pixels (and square unless stretched to 4:3); fitted, it is smoothly scaled
-// to the largest size of its shown aspect that fits, centred. Mouse positions are in the 640 x
-// 400 space of 8-dot cells whatever the picture: a position over a 9-dot cell is in that cell.
+// pixels a high-DPI window has more of than window units; the mouse reports window units. The
+// largest whole scale of its shown size that fits is taken when it fills at least
+// kWholeScaleFill percent of the drawable's width or of its height: centred, sharp, each
+// screen pixel as wide as `scale` drawable pixels (and square unless stretched to 4:3).
+// Otherwise the picture is fitted, centred at the largest size of its shown aspect that fits:
+// sharp (scaled up by whole pixels, then smoothly to the size: stretch_axis()), or smoothly
+// throughout when a fit is asked for. Mouse positions are in the 640 x 400 space of 8-dot
+// cells whatever the picture: a position over a 9-dot cell is in that cell.
 struct Placement {
-  int scale = 1;                  // whole drawable pixels a shown pixel; 0 when fitted
-  int offset_x = 0;               // drawable position of the picture's top left pixel
+  int scale = 1;        // whole drawable pixels a shown pixel; 0 when fitted
+  bool smooth = false;  // fitted smoothly throughout (a fit asked for), not sharp
+  int offset_x = 0;     // drawable position of the picture's top left pixel
   int offset_y = 0;
   int width_px = kScreenWidthPx;  // the picture in drawable pixels
   int height_px = kScreenHeightPx;
   Size window{kScreenWidthPx, kScreenHeightPx};    // the window in units
   Size drawable{kScreenWidthPx, kScreenHeightPx};  // the window in drawable pixels
   Size screen{kScreenWidthPx, kScreenHeightPx};    // the renderer's pixels the picture shows
+
+  // The picture is drawn at a size between whole scales, sharp: stretched by stretch_axis().
+  bool sharp_fit() const { return scale == 0 && !smooth; }
 
   // The mouse pixel at a window position, clipped into the screen.
   int pixel_x(int window_x) const;
@@ -77,12 +84,28 @@ struct Placement {
   int window_y(int pixel_y) const;
 };
 
-// The largest whole scale whose picture fits the drawable, centred; fitted when not even 1x
-// fits or when `fit` asks for it (a fit that comes out at a whole scale is drawn as one).
+// The share of the window, in percent of its width or of its height, that a whole scale must
+// fill to be shown; below it the picture is fitted to the window.
+inline constexpr int kWholeScaleFill = 85;
+
+// The picture's placement in a window of `window` units and `drawable` pixels; `fit` asks for
+// the smooth fit at any size (a fit that comes out at a whole scale is drawn as one).
 Placement place_screen(Size window, Size drawable, bool fit, Picture picture = {});
 
 // The largest whole scale at which a window of the picture's shown size fits `area`, at least 1.
 int fitting_scale(Size area, Size shown = {kScreenWidthPx, kScreenHeightPx});
+
+// The size a window opens at in `area` (the usable area of its display less the frame): the
+// picture's size as place_screen() places it in a window of that area, so the largest whole
+// scale that fills the area well enough, else the sharp fit to it. 1x where the area is unknown
+// (empty).
+Size opening_size(Size area, Picture picture = {});
+
+// The size a window of `window` units takes when its picture changes from `was` to `now` (the
+// cells' width or the aspect): the whole scale it showed, where that fits `area`; else, and
+// where the picture was fitted, its opening_size() in `area`. An empty area is unknown: the
+// whole scale, or 1x.
+Size size_for_picture(Size window, Picture was, Picture now, Size area);
 
 // The window system under SDL, as far as the waits and the small updates need it: the X11
 // connection and window, or nothing (another window system, where SDL's own calls are used).

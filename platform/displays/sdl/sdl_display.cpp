@@ -1,20 +1,23 @@
 // The SDL2 window: the adapter in a resizable, high-DPI window, host mouse and keys fed into
 // the drivers, and the pacing that keeps an idle program asleep.
 //
-// The window opens at the largest whole scale that fits the usable area of its display (or at
-// the scale chosen), and shows the screen at the largest whole scale that fits its drawable,
-// centred; smoothly fitted, the aspect kept, where not even 1x fits or a fit is asked for.
-// The drawable is the window surface, in the screen's own pixels on a high-DPI display, so the
-// picture is as sharp as the screen. Alt+Enter and F11 switch to fullscreen and back. The
-// scales count in the picture's shown size: 720 x 400 in 9-dot cells, 640 x 480 or 720 x 540
-// at 4:3 (cell_dots(), true_aspect()); when either changes, the window takes the new size at
-// its scale and everything is drawn anew.
+// The window opens at the size that place_screen() gives the picture in the usable area of
+// its display (or at the scale chosen), and shows the screen as place_screen() places it in
+// its drawable whenever it is resized, maximised or fullscreen: the largest whole scale that
+// fits, centred, where that fills most of the window's width or height, else fitted to the
+// window with the aspect kept, sharp (whole pixels, then smoothly: stretch_axis()), or
+// smoothly throughout where a fit is asked for. The drawable is the window surface, in the
+// screen's own pixels on a high-DPI display, so the picture is as sharp as the screen.
+// Alt+Enter and F11 switch to fullscreen and back. The scales count in the picture's shown
+// size: 720 x 400 in 9-dot cells, 640 x 480 or 720 x 540 at 4:3 (cell_dots(), true_aspect());
+// when either changes, the window takes a new size (size_for_picture()) and everything is
+// drawn anew.
 //
 // Only the cells that show something else than at the last refresh are drawn (the Renderer
 // finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
 // the window surface and sent to the window system as a few small rectangles, so that a
 // moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
-// picture is drawn whole, unless it is stretched to 4:3, which is drawn where the cells reach.
+// picture is drawn whole, a sharp fit or a picture stretched to 4:3 where the cells reach.
 // Updates that follow one another within 16 ms are gathered into one send (SendPacer,
 // send_pacer.h). Every call from the program first takes the waiting host events and
 // refreshes. When the Pacer says the program has settled, the call sleeps until input comes,
@@ -108,6 +111,7 @@ class SdlDisplay : public LiveDisplay {
     picture_ = sdl::picture_for(cell_dots(), true_aspect());
     size_to_display();
     SDL_ShowWindow(window_);
+    fit_frame();
     // The window surface is taken at the first frame.
     frame_ = make_frame();
     if (!frame_) return fail(why);
@@ -173,22 +177,54 @@ class SdlDisplay : public LiveDisplay {
     return SDL_Init(SDL_INIT_VIDEO) == 0;
   }
 
-  // Sizes the hidden window to its scale: the one chosen, else the largest whole scale whose
-  // window fits the usable area of the display it opens on (less the frame, where the window
-  // system tells it before the window is shown); and centres it there.
+  // Sizes the hidden window: at the scale chosen, else as place_screen() places the picture in
+  // the usable area of the display it opens on (less the frame, where the window system tells
+  // it before the window is shown, else see fit_frame()); and centres it there.
   void size_to_display() {
+    const Room room = usable_room();
+    sdl::Size size = sdl::opening_size(room.size, picture_);
+    if (auto scale = window_choice().scale)
+      size = {picture_.shown.width * *scale, picture_.shown.height * *scale};
+    SDL_SetWindowSize(window_, size.width, size.height);
+    if (room.known)
+      SDL_SetWindowPosition(window_, room.x + std::max(0, (room.size.width - size.width) / 2),
+                            room.y + std::max(0, (room.size.height - size.height) / 2));
+  }
+
+  // Shown, the window has its frame, which the window system tells only some time after: the
+  // first time it is known, a window that reaches past the usable area with it takes the size
+  // that fits inside (unless the scale was chosen), centred there.
+  void fit_frame() {
+    if (framed_ || window_choice().scale) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0)
+      return;
+    framed_ = true;
+    const Room room = usable_room();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (!room.known || (width <= room.size.width && height <= room.size.height)) return;
+    const sdl::Size size = sdl::opening_size(room.size, picture_);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, room.x + std::max(0, (room.size.width - size.width) / 2),
+                          room.y + std::max(0, (room.size.height - size.height) / 2));
+  }
+
+  // The part of the display the window is on that a window's inside may take: its usable
+  // bounds less the window's frame; unknown (empty) where SDL cannot tell the display.
+  struct Room {
+    bool known = false;
+    int x = 0, y = 0;  // where the inside of a window at its top left would be
+    sdl::Size size;
+  };
+  Room usable_room() {
     SDL_Rect usable{0, 0, kScreenWidthPx, kScreenHeightPx};
     int display = SDL_GetWindowDisplayIndex(window_);
-    bool known = display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return {};
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    sdl::Size room{usable.w - left - right, usable.h - top - bottom};
-    int scale = window_choice().scale.value_or(known ? sdl::fitting_scale(room, picture_.shown) : 1);
-    int width = picture_.shown.width * scale, height = picture_.shown.height * scale;
-    SDL_SetWindowSize(window_, width, height);
-    if (known)
-      SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (room.width - width) / 2),
-                            usable.y + top + std::max(0, (room.height - height) / 2));
+    return {true, usable.x + left, usable.y + top, {usable.w - left - right, usable.h - top - bottom}};
   }
 
   // The renderer's pixels as a surface, as wide as the picture. SDL only reads the pixels of a
@@ -201,8 +237,9 @@ class SdlDisplay : public LiveDisplay {
   }
 
   // The cells' width or the aspect changed since the last refresh: the frame takes the new
-  // width, the window the new size at the whole scale it had (unless it is fullscreen or
-  // maximised, or the picture is fitted to it), on the same centre, and all is drawn anew.
+  // width, the window a new size on the same centre (unless it is fullscreen or maximised, or
+  // the picture is fitted to it), and all is drawn anew. A window at a whole scale keeps that
+  // scale where it still fits the usable area; otherwise it takes the size it would open at.
   void follow_picture() {
     const sdl::Picture now = sdl::picture_for(cell_dots(), true_aspect());
     if (now == picture_) return;
@@ -215,10 +252,9 @@ class SdlDisplay : public LiveDisplay {
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &width, &height);
-    const int scale = sdl::fitting_scale({width, height}, was.shown);
-    const int new_width = now.shown.width * scale, new_height = now.shown.height * scale;
-    SDL_SetWindowSize(window_, new_width, new_height);
-    SDL_SetWindowPosition(window_, x + (width - new_width) / 2, y + (height - new_height) / 2);
+    const sdl::Size size = sdl::size_for_picture({width, height}, was, now, usable_room().size);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, x + (width - size.width) / 2, y + (height - size.height) / 2);
   }
 
   // Fullscreen at the desktop's own resolution, and back to the window's size and place before
@@ -313,6 +349,7 @@ class SdlDisplay : public LiveDisplay {
         in.add_text(sdl::codes_for_text(event.text.text, SDL_GetModState()));
         break;
       case SDL_WINDOWEVENT:
+        fit_frame();
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
         break;
@@ -361,8 +398,9 @@ class SdlDisplay : public LiveDisplay {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     // A smoothly fitted picture of square pixels has no whole pixels to update a rectangle of:
-    // it is drawn whole. A stretched one is drawn where its rectangles reach.
-    const bool whole = placed_.scale == 0 && !picture_.stretched();
+    // it is drawn whole. A stretched one (4:3 or a sharp fit) is drawn where its rectangles
+    // reach.
+    const bool whole = placed_.scale == 0 && !stretching();
     if (resized_ || !painted_ || (!changed.empty() && whole)) {
       place();
       surface = SDL_GetWindowSurface(window_);
@@ -394,14 +432,14 @@ class SdlDisplay : public LiveDisplay {
   // Where the picture goes now; a stretched picture's pixels are mapped to the frame's anew.
   void place() {
     placed_ = placement();
-    if (!picture_.stretched()) return;
+    if (!stretching()) return;
     across_ = stretch_axis(picture_.screen.width, placed_.width_px);
     down_ = stretch_axis(picture_.screen.height, placed_.height_px);
   }
 
   // The pixels of the picture (from its top left) that show `box` of the frame.
   PixelRect shown_box(const PixelRect& box) const {
-    if (picture_.stretched()) {
+    if (stretching()) {
       const auto [left, right] = across_.reach(box.x_px, box.width_px);
       const auto [top, bottom] = down_.reach(box.y_px, box.height_px);
       return {left, top, right - left, bottom - top};
@@ -412,7 +450,7 @@ class SdlDisplay : public LiveDisplay {
 
   // `box` of the frame into the window surface, where it shows as `out` of the picture.
   void draw_box(SDL_Surface* surface, const PixelRect& box, const PixelRect& out) {
-    if (picture_.stretched())
+    if (stretching())
       draw_stretched(surface, out);
     else
       blit_scaled(surface, box);
@@ -435,13 +473,17 @@ class SdlDisplay : public LiveDisplay {
     send_pacer_.sent(now);
   }
 
+  // True while the picture is drawn through across_ and down_: stretched to 4:3, or fitted
+  // sharply to the window.
+  bool stretching() const { return picture_.stretched() || placed_.sharp_fit(); }
+
   // The frame at its placement; of the rest of the window surface only what the picture does
   // not cover is cleared to black. The smooth fit is a linear stretch where the window surface
   // has the frame's format, else the nearest pixel.
   void draw_whole(SDL_Surface* surface) {
     SDL_Rect onto{placed_.offset_x, placed_.offset_y, placed_.width_px, placed_.height_px};
     clear_around(surface, onto);
-    if (picture_.stretched())
+    if (stretching())
       draw_stretched(surface, PixelRect{0, 0, placed_.width_px, placed_.height_px});
     else if (placed_.scale > 0)
       blit_scaled(surface, PixelRect{0, 0, picture_.screen.width, picture_.screen.height});
@@ -469,8 +511,9 @@ class SdlDisplay : public LiveDisplay {
     SDL_BlitScaled(frame_, &from, surface, &onto);
   }
 
-  // `out` of the picture stretched to 4:3 into the window surface: straight into it where it
-  // has the frame's format, else through a buffer of the frame's format that SDL converts.
+  // `out` of the stretched picture (4:3 or a sharp fit) into the window surface: straight into
+  // it where it has the frame's format, else through a buffer of the frame's format that SDL
+  // converts.
   void draw_stretched(SDL_Surface* surface, const PixelRect& out) {
     const uint32_t* screen = renderer_.pixels();
     const int screen_width = picture_.screen.width;
@@ -535,6 +578,7 @@ class SdlDisplay : public LiveDisplay {
   std::vector<uint32_t> stretched_;  // stretched pixels on their way to a surface of another format
   bool painted_ = false;          // the window has had a whole frame
   SDL_Rect windowed_{};           // the window's place and size before fullscreen
+  bool framed_ = false;           // the window's frame has been known once (fit_frame())
   bool resized_ = false;
   bool exposed_ = false;
   bool traced_ = false;

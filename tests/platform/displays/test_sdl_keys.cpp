@@ -2,6 +2,7 @@
 // text), and window positions into the mouse's pixel space at any window size.
 #include <gtest/gtest.h>
 
+#include "platform/displays/renderer.h"
 #include "platform/displays/sdl/host_input.h"
 
 namespace {
@@ -10,10 +11,12 @@ using platform::Key;
 using platform::sdl::codes_for_text;
 using platform::sdl::fitting_scale;
 using platform::sdl::key_for_press;
+using platform::sdl::opening_size;
 using platform::sdl::picture_for;
 using platform::sdl::place_screen;
 using platform::sdl::Placement;
 using platform::sdl::Size;
+using platform::sdl::size_for_picture;
 using platform::sdl::toggles_fullscreen;
 
 struct PressCase {
@@ -140,29 +143,78 @@ struct PlacementCase {
   const char* name;
   Size window, drawable;
   bool fit;
-  int scale, offset_x, offset_y, width_px, height_px;
+  int scale;
+  bool smooth;
+  int offset_x, offset_y, width_px, height_px;
 };
 
-TEST(SdlPointer, ScreenTakesTheLargestWholeScaleCentredElseASmoothFit) {
+// A whole scale that fills 85 % of the width or of the height, else a sharp fit; a smooth fit
+// only where one is asked for.
+TEST(SdlPointer, ScreenTakesAWholeScaleThatFillsTheWindowElseASharpFit) {
   const PlacementCase cases[] = {
-      {"as it opens at 2x", {1280, 800}, {1280, 800}, false, 2, 0, 0, 1280, 800},
-      {"a little larger: same scale, centred", {1300, 850}, {1300, 850}, false, 2, 10, 25, 1280, 800},
-      {"the height decides", {1920, 1080}, {1920, 1080}, false, 2, 320, 140, 1280, 800},
-      {"not a whole multiple: 1x in borders", {1000, 700}, {1000, 700}, false, 1, 180, 150, 640, 400},
-      {"3x", {1920, 1200}, {1920, 1200}, false, 3, 0, 0, 1920, 1200},
-      {"high-DPI: whole scales of the drawable", {1280, 800}, {2560, 1600}, false, 4, 0, 0, 2560, 1600},
-      {"high-DPI, larger", {700, 450}, {1400, 900}, false, 2, 60, 50, 1280, 800},
-      {"not even 1x: fitted, the height decides", {600, 300}, {600, 300}, false, 0, 60, 0, 480, 300},
-      {"not even 1x: fitted, the width decides", {500, 400}, {500, 400}, false, 0, 0, 44, 500, 312},
-      {"a fit asked for", {1000, 700}, {1000, 700}, true, 0, 0, 37, 1000, 625},
-      {"a fit asked for, high-DPI", {1000, 700}, {2000, 1400}, true, 0, 0, 75, 2000, 1250},
-      {"a fit that comes out whole", {1280, 900}, {1280, 900}, true, 2, 0, 50, 1280, 800},
-      {"minimised", {0, 0}, {0, 0}, false, 0, 0, 0, 1, 1},
+      {"as it opens at 2x", {1280, 800}, {1280, 800}, false, 2, false, 0, 0, 1280, 800},
+      {"a little larger: same scale, centred", {1300, 850}, {1300, 850}, false, 2, false, 10, 25, 1280, 800},
+      {"2x on 1400 x 900: 91 % of the width", {1400, 900}, {1400, 900}, false, 2, false, 60, 50, 1280, 800},
+      {"2x fills 85.05 % of the width", {1505, 1200}, {1505, 1200}, false, 2, false, 112, 200, 1280, 800},
+      {"2x fills 84.99 %: a sharp fit", {1506, 1200}, {1506, 1200}, false, 0, false, 0, 129, 1506, 941},
+      {"the height filled, 94 %", {1900, 850}, {1900, 850}, false, 2, false, 310, 25, 1280, 800},
+      {"opened on 1366 x 768: filled, the aspect within a pixel",
+       {1228, 768},
+       {1228, 768},
+       false,
+       0,
+       false,
+       0,
+       0,
+       1228,
+       768},
+      {"maximised on 1366 x 768", {1366, 740}, {1366, 740}, false, 0, false, 91, 0, 1184, 740},
+      {"1920 x 1080: 2x fills 74 %", {1920, 1080}, {1920, 1080}, false, 0, false, 96, 0, 1728, 1080},
+      {"1x fills 64 %: a sharp fit, the width decides",
+       {1000, 700},
+       {1000, 700},
+       false,
+       0,
+       false,
+       0,
+       37,
+       1000,
+       625},
+      {"3x", {1920, 1200}, {1920, 1200}, false, 3, false, 0, 0, 1920, 1200},
+      {"high-DPI: whole scales of the drawable",
+       {1280, 800},
+       {2560, 1600},
+       false,
+       4,
+       false,
+       0,
+       0,
+       2560,
+       1600},
+      {"high-DPI, larger", {700, 450}, {1400, 900}, false, 2, false, 60, 50, 1280, 800},
+      {"high-DPI, fitted sharply in drawable pixels",
+       {683, 370},
+       {1366, 740},
+       false,
+       0,
+       false,
+       91,
+       0,
+       1184,
+       740},
+      {"not even 1x: fitted, the height decides", {600, 300}, {600, 300}, false, 0, false, 60, 0, 480, 300},
+      {"not even 1x: fitted, the width decides", {500, 400}, {500, 400}, false, 0, false, 0, 44, 500, 312},
+      {"a fit asked for", {1000, 700}, {1000, 700}, true, 0, true, 0, 37, 1000, 625},
+      {"a fit asked for where 2x fills", {1400, 900}, {1400, 900}, true, 0, true, 0, 12, 1400, 875},
+      {"a fit asked for, high-DPI", {1000, 700}, {2000, 1400}, true, 0, true, 0, 75, 2000, 1250},
+      {"a fit that comes out whole", {1280, 900}, {1280, 900}, true, 2, false, 0, 50, 1280, 800},
+      {"minimised", {0, 0}, {0, 0}, false, 0, false, 0, 0, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Placement p = place_screen(c.window, c.drawable, c.fit);
     EXPECT_EQ(p.scale, c.scale);
+    EXPECT_EQ(p.smooth, c.smooth);
     EXPECT_EQ(p.offset_x, c.offset_x);
     EXPECT_EQ(p.offset_y, c.offset_y);
     EXPECT_EQ(p.width_px, c.width_px);
@@ -170,12 +222,81 @@ TEST(SdlPointer, ScreenTakesTheLargestWholeScaleCentredElseASmoothFit) {
   }
 }
 
-TEST(SdlPointer, WindowOpensAtTheLargestWholeScaleThatFits) {
+TEST(SdlPointer, FittingScaleIsTheLargestWholeScaleThatFits) {
   EXPECT_EQ(fitting_scale({1400, 900}), 2);
   EXPECT_EQ(fitting_scale({1366, 768}), 1);  // 2x, 1280 x 800, is taller than the screen
   EXPECT_EQ(fitting_scale({1920, 1040}), 2);
   EXPECT_EQ(fitting_scale({3840, 2160}), 5);
   EXPECT_EQ(fitting_scale({800, 300}), 1);  // never below 1x
+}
+
+// The window opens at the picture's size as it is placed in the usable area: a whole scale
+// that fills it well enough, else the sharp fit; and the picture then fills the window.
+TEST(SdlPointer, WindowOpensAtThePictureThatFillsTheUsableArea) {
+  const struct {
+    const char* name;
+    Size area;
+    int dots;
+    bool aspect;
+    Size opens;
+  } cases[] = {
+      {"1400 x 900: 2x", {1400, 900}, 8, false, {1280, 800}},
+      {"1366 x 768, no frame or panel: 1.92x", {1366, 768}, 8, false, {1228, 768}},
+      {"1366 x 768 less a panel and a title bar: 1.74x", {1366, 696}, 8, false, {1113, 696}},
+      {"1920 x 1040: 2x fills 77 %, 2.6x", {1920, 1040}, 8, false, {1664, 1040}},
+      {"3840 x 2160: 5x", {3840, 2160}, 8, false, {3200, 2000}},
+      {"smaller than 1x", {600, 300}, 8, false, {480, 300}},
+      {"unknown: 1x", {0, 0}, 8, false, {640, 400}},
+      {"4:3 on 1400 x 900", {1400, 900}, 8, true, {1200, 900}},
+      {"9 dots, 4:3 on 1920 x 1200: 2x fills 90 %", {1920, 1200}, 9, true, {1440, 1080}},
+      {"9 dots on 1920 x 1200", {1920, 1200}, 9, false, {1920, 1066}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Size opens = opening_size(c.area, picture_for(c.dots, c.aspect));
+    EXPECT_EQ(opens.width, c.opens.width);
+    EXPECT_EQ(opens.height, c.opens.height);
+    const Placement p = place_screen(opens, opens, false, picture_for(c.dots, c.aspect));
+    EXPECT_EQ(p.width_px, opens.width);
+    EXPECT_EQ(p.height_px, opens.height);
+  }
+}
+
+// When the cells' width or the aspect changes, a window keeps its whole scale where that still
+// fits the usable area; else, and from a fitted picture, it takes its opening size.
+TEST(SdlPointer, WindowFollowsANewPictureAtItsScaleOrAtItsOpeningSize) {
+  const struct {
+    const char* name;
+    Size window;
+    int dots_was;
+    bool aspect_was;
+    int dots;
+    bool aspect;
+    Size area, size;
+  } cases[] = {
+      {"2x into 9 dots", {1280, 800}, 8, false, 9, false, {1920, 1200}, {1440, 800}},
+      {"1x into 4:3", {640, 400}, 8, false, 8, true, {1400, 900}, {640, 480}},
+      {"2x into 9 dots wider than the area: fitted",
+       {1280, 800},
+       8,
+       false,
+       9,
+       false,
+       {1400, 900},
+       {1400, 777}},
+      {"fitted into 4:3", {1228, 768}, 8, false, 8, true, {1366, 768}, {1024, 768}},
+      {"fitted into 9 dots", {1228, 768}, 8, false, 9, false, {1366, 768}, {1366, 758}},
+      {"fitted 4:3 back to 8 dots", {1200, 900}, 8, true, 8, false, {1400, 900}, {1280, 800}},
+      {"area unknown: the scale kept", {1280, 800}, 8, false, 9, false, {0, 0}, {1440, 800}},
+      {"area unknown, fitted: 1x", {1228, 768}, 8, false, 9, false, {0, 0}, {720, 400}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Size size = size_for_picture(c.window, picture_for(c.dots_was, c.aspect_was),
+                                       picture_for(c.dots, c.aspect), c.area);
+    EXPECT_EQ(size.width, c.size.width);
+    EXPECT_EQ(size.height, c.size.height);
+  }
 }
 
 TEST(SdlPointer, WindowPositionsMapIntoTheScreenAndClip) {
@@ -235,12 +356,12 @@ TEST(SdlPointer, PictureOfNineDotCellsOrAt43KeepsTheRules) {
   };
   const Case cases[] = {
       {"4:3 at 1x", 8, true, {640, 480}, false, 1, 0, 0, 640, 480},
-      {"4:3, 2x too tall: 1x centred", 8, true, {1400, 900}, false, 1, 380, 210, 640, 480},
+      {"4:3, 1x fills 53 %: a sharp fit", 8, true, {1400, 900}, false, 0, 100, 0, 1200, 900},
       {"4:3 at 2x", 8, true, {1280, 960}, false, 2, 0, 0, 1280, 960},
       {"9 dots 4:3 at 1x", 9, true, {720, 540}, false, 1, 0, 0, 720, 540},
       {"9 dots 4:3 at 2x in 1920 x 1080", 9, true, {1920, 1080}, false, 2, 240, 0, 1440, 1080},
       {"9 dots at 1x", 9, false, {720, 400}, false, 1, 0, 0, 720, 400},
-      {"9 dots, 1400 wide: 1x", 9, false, {1400, 900}, false, 1, 340, 250, 720, 400},
+      {"9 dots, 1400 wide: a sharp fit", 9, false, {1400, 900}, false, 0, 0, 61, 1400, 777},
       {"4:3 fitted, the height decides", 8, true, {1000, 700}, true, 0, 33, 0, 933, 700},
       {"4:3 too small: fitted", 8, true, {600, 600}, false, 0, 0, 75, 600, 450},
   };
@@ -288,9 +409,10 @@ TEST(SdlPointer, PositionsOverNineDotCellsAndAt43LandInTheCellUnderThem) {
     int dots;
     bool aspect;
   } placements[] = {
-      {{720, 400}, {720, 400}, false, 9, false}, {{1460, 820}, {1460, 820}, false, 9, false},
-      {{640, 480}, {640, 480}, false, 8, true},  {{1440, 1080}, {1440, 1080}, false, 9, true},
-      {{1000, 700}, {1000, 700}, true, 9, true}, {{720, 540}, {1440, 1080}, false, 9, true},
+      {{720, 400}, {720, 400}, false, 9, false},   {{1460, 820}, {1460, 820}, false, 9, false},
+      {{640, 480}, {640, 480}, false, 8, true},    {{1440, 1080}, {1440, 1080}, false, 9, true},
+      {{1000, 700}, {1000, 700}, true, 9, true},   {{720, 540}, {1440, 1080}, false, 9, true},
+      {{1400, 900}, {1400, 900}, false, 9, false}, {{1366, 740}, {1366, 740}, false, 9, true},
   };
   for (const auto& at : placements) {
     Placement p = place_screen(at.window, at.drawable, at.fit, picture_for(at.dots, at.aspect));
@@ -309,10 +431,11 @@ TEST(SdlPointer, PixelsSetByTheProgramComeBackFromTheWindow) {
     Size window, drawable;
     bool fit;
   } placements[] = {
-      {{1280, 800}, {1280, 800}, false},  {{1300, 850}, {1300, 850}, false},
+      {{1280, 800}, {1280, 800}, false},   {{1300, 850}, {1300, 850}, false},
       {{1920, 1200}, {1920, 1200}, false}, {{700, 450}, {1400, 900}, false},
-      {{1000, 700}, {1000, 700}, true},   {{1000, 700}, {2000, 1400}, true},
-      {{1366, 768}, {1366, 768}, true},
+      {{1000, 700}, {1000, 700}, true},    {{1000, 700}, {2000, 1400}, true},
+      {{1366, 768}, {1366, 768}, true},    {{1366, 740}, {1366, 740}, false},
+      {{1506, 1200}, {1506, 1200}, false},
   };
   for (const auto& at : placements) {
     Placement p = place_screen(at.window, at.drawable, at.fit);
@@ -320,6 +443,44 @@ TEST(SdlPointer, PixelsSetByTheProgramComeBackFromTheWindow) {
                                     << at.drawable.width << "x" << at.drawable.height);
     for (int x = 0; x < platform::kScreenWidthPx; ++x) ASSERT_EQ(p.pixel_x(p.window_x(x)), x);
     for (int y = 0; y < platform::kScreenHeightPx; ++y) ASSERT_EQ(p.pixel_y(p.window_y(y)), y);
+  }
+}
+
+// A sharp fit is drawn through stretch_axis(): every window pixel drawn from one screen pixel
+// alone, unblended, is in the cell and scan line the mouse reports there, and a blended one
+// takes one of the two pixels it blends.
+TEST(SdlPointer, SharpFitPixelsAreWhereTheMouseReportsThem) {
+  const struct {
+    Size window;
+    int dots;
+    bool aspect;
+  } placements[] = {
+      {{1366, 740}, 8, false}, {{1000, 700}, 8, false}, {{1400, 900}, 9, false},
+      {{1400, 900}, 8, true},  {{500, 400}, 8, false},  {{1300, 1000}, 9, true},
+  };
+  for (const auto& at : placements) {
+    SCOPED_TRACE(testing::Message() << at.window.width << "x" << at.window.height << ", " << at.dots
+                                    << " dots, aspect " << at.aspect);
+    const Placement p = place_screen(at.window, at.window, false, picture_for(at.dots, at.aspect));
+    ASSERT_TRUE(p.sharp_fit());
+    const platform::AxisStretch across = platform::stretch_axis(p.screen.width, p.width_px);
+    const platform::AxisStretch down = platform::stretch_axis(p.screen.height, p.height_px);
+    for (int x = 0; x < p.width_px; ++x) {
+      const int cell = p.pixel_x(p.offset_x + x) / 8;
+      const int first = across.from[x] / at.dots,
+                last = (across.from[x] + (across.weight[x] ? 1 : 0)) / at.dots;
+      if (across.weight[x] == 0)
+        ASSERT_EQ(cell, first) << "window x " << p.offset_x + x;
+      else
+        ASSERT_TRUE(cell == first || cell == last) << "window x " << p.offset_x + x;
+    }
+    for (int y = 0; y < p.height_px; ++y) {
+      const int line = p.pixel_y(p.offset_y + y);
+      if (down.weight[y] == 0)
+        ASSERT_EQ(line, down.from[y]) << "window y " << p.offset_y + y;
+      else
+        ASSERT_TRUE(line == down.from[y] || line == down.from[y] + 1) << "window y " << p.offset_y + y;
+    }
   }
 }
 

@@ -1,12 +1,14 @@
 // The SDL2 window following the cells' width and the aspect while the program runs: at the
 // next present after set_cell_dots() or set_true_aspect() the window has the new size at its
-// scale and shows the whole picture anew. It needs an X server and is skipped without one;
+// scale (or, fitted to the picture or too large for the screen at its scale, the size it would
+// open at) and shows the whole picture anew. It needs an X server and is skipped without one;
 // tests/displays/sdl_live.sh runs it under Xvfb.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/displays/display.h"
@@ -27,9 +29,10 @@ struct Shown {
   uint32_t ninth = 0;  // window pixel (8, line): the ninth column of cell (1, 1) in 9-dot cells
 };
 
-// Presents until the window is `width` x `height` and its pixel (8, line) is `ninth`, for
-// three seconds of pauses at most; what it shows last.
-Shown present_until(platform::Display& window, int width, int height, int line, uint32_t ninth) {
+// Presents until the window is `width` x `height` and its pixel (8, line) is `ninth` (any
+// colour when none is given), for three seconds of pauses at most; what it shows last.
+Shown present_until(platform::Display& window, int width, int height, int line,
+                    std::optional<uint32_t> ninth) {
   Shown shown;
   for (int tries = 0; tries < 300; ++tries) {
     window.on_pause(10);  // a pause between two alike pages, so that the present does not sleep
@@ -44,7 +47,7 @@ Shown present_until(platform::Display& window, int width, int height, int line, 
       SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[8], surface->format, &r, &g, &b);
       shown.ninth = static_cast<uint32_t>(r) << 16 | g << 8 | b;
     }
-    if (shown.width == width && shown.height == height && shown.ninth == ninth) break;
+    if (shown.width == width && shown.height == height && (!ninth || shown.ninth == *ninth)) break;
   }
   return shown;
 }
@@ -87,6 +90,29 @@ TEST(SdlLive, WindowFollowsTheCellsWidthAndTheAspect) {
     EXPECT_EQ(shown.width, step.width);
     EXPECT_EQ(shown.height, step.height);
     EXPECT_EQ(shown.ninth, step.ninth);
+  }
+
+  // Resized to 1000 x 700 the picture is fitted sharply; each change then gives the window its
+  // opening size on the 1400 x 900 screen, or keeps its whole scale where that fits.
+  SDL_SetWindowSize(the_window(), 1000, 700);
+  present_until(*window, 1000, 700, 4, std::nullopt);
+  const struct {
+    int dots;
+    bool aspect;
+    int width, height;
+  } fitted[] = {
+      {8, true, 1200, 900},   // fitted 4:3 in 1400 x 900
+      {8, false, 1280, 800},  // from the fit: 2x fills 91 % of the width
+      {9, false, 1400, 777},  // 2x, 1440 x 800, is wider than the screen
+      {9, true, 1200, 900},   // from the fit: 900 / 540 of 720 x 540
+  };
+  for (const auto& step : fitted) {
+    platform::set_cell_dots(step.dots);
+    platform::set_true_aspect(step.aspect);
+    SCOPED_TRACE(testing::Message() << "from a fit: " << step.dots << " dots, aspect " << step.aspect);
+    Shown shown = present_until(*window, step.width, step.height, 4, std::nullopt);
+    EXPECT_EQ(shown.width, step.width);
+    EXPECT_EQ(shown.height, step.height);
   }
   window->close();
 }
