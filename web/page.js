@@ -344,7 +344,7 @@
       if (!event.repeat) toggleFullscreen();
       return;
     }
-    host.queueRequest(kRequest.key, [event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0], event.key);
+    host.queueRequest(kRequest.key, [event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, event.shiftKey ? 1 : 0], event.key);
   });
 
   function toggleFullscreen() {

@@ -30,7 +30,7 @@ constexpr double kPixelsANotch = 40;
 
 }  // namespace
 
-PagePress press_for_key(std::string_view key, bool ctrl, bool alt) {
+PagePress press_for_key(std::string_view key, bool ctrl, bool alt, bool shift) {
   PagePress press;
   for (const NamedKey& named : kNamedKeys)
     if (named.name == key) {
@@ -42,6 +42,11 @@ PagePress press_for_key(std::string_view key, bool ctrl, bool alt) {
   if (code < 32 || code > 126) return press;
   if (ctrl && !alt) {  // Ctrl+letter is a key; with Ctrl other characters type nothing
     const char lower = static_cast<char>(code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code);
+    // Ctrl+Shift+S is the key of F12 (the save dialog), as in the window: F12 stays the browser's.
+    if (lower == 's' && shift) {
+      press.key = Key{0, 134};
+      return press;
+    }
     if (lower >= 'a' && lower <= 'z') press.key = Key{static_cast<uint8_t>(lower - 'a' + 1), 0};
     return press;
   }

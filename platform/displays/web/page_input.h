@@ -21,8 +21,8 @@ struct PagePress {
   std::string text;  // codes 32..126
 };
 
-// The press of the key named `key` (KeyboardEvent.key) with Ctrl and Alt as given.
-PagePress press_for_key(std::string_view key, bool ctrl, bool alt);
+// The press of the key named `key` (KeyboardEvent.key) with Ctrl, Alt and Shift as given.
+PagePress press_for_key(std::string_view key, bool ctrl, bool alt, bool shift = false);
 
 // The mouse's x of pixel `screen_x` of a picture in cells `dots` wide (8 or 9): the cell is
 // kept and its pixels are spread over the mouse's 8, clipped into the screen.

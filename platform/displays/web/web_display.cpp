@@ -140,7 +140,7 @@ class WebDisplay : public LiveDisplay {
         in.add_wheel(web::wheel_steps(fields[0] / 100.0, fields[1], wheel_rest_));
         break;
       case Request::key: {
-        const web::PagePress press = web::press_for_key(text, fields[0] != 0, fields[1] != 0);
+        const web::PagePress press = web::press_for_key(text, fields[0] != 0, fields[1] != 0, fields[2] != 0);
         if (press.key) in.add_key(*press.key);
         in.add_text(press.text);
         break;

@@ -72,6 +72,17 @@ TEST(PageInput, KeyPressesGiveAKeyOrTextAsTheWindowDoes) {
   }
 }
 
+// F12 stays the browser's; Ctrl+Shift+S gives its key, while Ctrl+S with Caps Lock is still Ctrl+S.
+TEST(PageInput, CtrlShiftSIsTheKeyOfF12) {
+  const PagePress shifted = press_for_key("S", true, false, true);
+  ASSERT_TRUE(shifted.key.has_value());
+  EXPECT_EQ(shifted.key->ascii, 0);
+  EXPECT_EQ(shifted.key->scan, 134);
+  const PagePress capitals = press_for_key("S", true, false, false);
+  ASSERT_TRUE(capitals.key.has_value());
+  EXPECT_EQ(capitals.key->ascii, 19);
+}
+
 TEST(PageInput, CanvasPixelsOfNineDotCellsStayInTheirCell) {
   struct Case {
     int screen_x, dots, mouse;
