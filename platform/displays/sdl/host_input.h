@@ -1,11 +1,7 @@
-// Host input of the SDL2 window as the program's drivers take it: keys as the BIOS keyboard
-// buffer holds them, and window positions in the mouse's 640 x 400 pixel space, whatever the
-// size of the picture shown.
-//
-// A key that types a character reaches the program through SDL's text events, so that the
-// keyboard layout and Shift are the host's; everything else (Enter, Backspace, Tab, Esc,
-// Ctrl+letter and the extended keys) comes from the key press. Each key is delivered by
-// exactly one of the two routes.
+// Host input of the SDL2 window as the program's drivers take it: SDL's keys and modifiers
+// into the keys every window shares (host_window.h), whose mapping gives the codes the BIOS
+// keyboard buffer holds. A key that types a character reaches the program through SDL's text
+// events; everything else comes from the key press.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/displays/host_window.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 
@@ -33,56 +30,13 @@ std::string codes_for_text(const char* utf8, Uint16 mod);
 // counts away from the user unless the system flips the direction.
 int wheel_steps(Sint32 y, Uint32 direction);
 
-// A width and a height, in window units or in drawable pixels as the name says.
-struct Size {
-  int width = 0;
-  int height = 0;
-};
-
-// The picture a window shows: the renderer's `screen` (640 or 720 x 400, as the cells are 8
-// or 9 dots wide) shown at 1x as `shown`, the same size or stretched to 4:3 (640 x 480, 720 x
-// 540) for true aspect.
-struct Picture {
-  Size screen{kScreenWidthPx, kScreenHeightPx};
-  Size shown{kScreenWidthPx, kScreenHeightPx};
-  bool stretched() const { return screen.width != shown.width || screen.height != shown.height; }
-  bool operator==(const Picture& other) const {
-    return screen.width == other.screen.width && screen.height == other.screen.height &&
-           shown.width == other.shown.width && shown.height == other.shown.height;
-  }
-};
-Picture picture_for(int dots, bool aspect);
-
-// Where the picture sits in a window. The picture is drawn in the window's drawable, whose
-// pixels a high-DPI window has more of than window units; the mouse reports window units. At
-// a whole scale of its shown size the picture is centred, sharp, each screen pixel as wide as
-// `scale` drawable pixels (and square unless stretched to 4:3); fitted, it is smoothly scaled
-// to the largest size of its shown aspect that fits, centred. Mouse positions are in the 640 x
-// 400 space of 8-dot cells whatever the picture: a position over a 9-dot cell is in that cell.
-struct Placement {
-  int scale = 1;                  // whole drawable pixels a shown pixel; 0 when fitted
-  int offset_x = 0;               // drawable position of the picture's top left pixel
-  int offset_y = 0;
-  int width_px = kScreenWidthPx;  // the picture in drawable pixels
-  int height_px = kScreenHeightPx;
-  Size window{kScreenWidthPx, kScreenHeightPx};    // the window in units
-  Size drawable{kScreenWidthPx, kScreenHeightPx};  // the window in drawable pixels
-  Size screen{kScreenWidthPx, kScreenHeightPx};    // the renderer's pixels the picture shows
-
-  // The mouse pixel at a window position, clipped into the screen.
-  int pixel_x(int window_x) const;
-  int pixel_y(int window_y) const;
-  // The window position of the centre of the screen pixel that a mouse pixel lies on.
-  int window_x(int pixel_x) const;
-  int window_y(int pixel_y) const;
-};
-
-// The largest whole scale whose picture fits the drawable, centred; fitted when not even 1x
-// fits or when `fit` asks for it (a fit that comes out at a whole scale is drawn as one).
-Placement place_screen(Size window, Size drawable, bool fit, Picture picture = {});
-
-// The largest whole scale at which a window of the picture's shown size fits `area`, at least 1.
-int fitting_scale(Size area, Size shown = {kScreenWidthPx, kScreenHeightPx});
+// The picture, its placement and the mapping of window positions, shared with every window.
+using host::fitting_scale;
+using host::Picture;
+using host::picture_for;
+using host::place_screen;
+using host::Placement;
+using host::Size;
 
 // The window system under SDL, as far as the waits and the small updates need it: the X11
 // connection and window, or nothing (another window system, where SDL's own calls are used).
