@@ -32,6 +32,7 @@ inline constexpr const char* kHelp[] = {
     "                  fonts read through FreeType in it (437, 850, 866, koi8-r, iso-8859-5 ...)\n",
     "\nMIRTAVON  :  ENVIRONMENT VARIABLES\n\n",
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n",
+    "MIRTAVON_WINDOW             :  The window: xcb (X11 itself) or sdl (SDL2)\n",
     "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n",
     "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n",
     "MIRTAVON_DOTS               :  The cells' width (8 or 9) where --dots is not given\n",

@@ -30,6 +30,7 @@ const std::string kHelp =
     "\n"
     "MIRTAVON  :  ENVIRONMENT VARIABLES\n\n"
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n"
+    "MIRTAVON_WINDOW             :  The window: xcb (X11 itself) or sdl (SDL2)\n"
     "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n"
     "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n"
     "MIRTAVON_DOTS               :  The cells' width (8 or 9) where --dots is not given\n"
