@@ -11,17 +11,28 @@ bool ctrl_only(Modifiers mods) { return mods.ctrl && !mods.alt; }
 // Scan codes of the extended keys; 0 for any other key.
 uint8_t extended_scan(HostKey key) {
   switch (key) {
-    case HostKey::up: return 72;
-    case HostKey::down: return 80;
-    case HostKey::left: return 75;
-    case HostKey::right: return 77;
-    case HostKey::page_up: return 73;
-    case HostKey::page_down: return 81;
-    case HostKey::home: return 71;
-    case HostKey::end: return 79;
-    case HostKey::insert: return 82;
-    case HostKey::del: return 83;
-    default: break;
+    case HostKey::up:
+      return 72;
+    case HostKey::down:
+      return 80;
+    case HostKey::left:
+      return 75;
+    case HostKey::right:
+      return 77;
+    case HostKey::page_up:
+      return 73;
+    case HostKey::page_down:
+      return 81;
+    case HostKey::home:
+      return 71;
+    case HostKey::end:
+      return 79;
+    case HostKey::insert:
+      return 82;
+    case HostKey::del:
+      return 83;
+    default:
+      break;
   }
   if (key >= HostKey::f1 && key <= HostKey::f10)
     return static_cast<uint8_t>(59 + (static_cast<int>(key) - static_cast<int>(HostKey::f1)));
@@ -32,17 +43,28 @@ uint8_t extended_scan(HostKey key) {
 // NumLock they type digits, which come as text.
 uint8_t keypad_scan(HostKey key) {
   switch (key) {
-    case HostKey::keypad_8: return 72;
-    case HostKey::keypad_2: return 80;
-    case HostKey::keypad_4: return 75;
-    case HostKey::keypad_6: return 77;
-    case HostKey::keypad_9: return 73;
-    case HostKey::keypad_3: return 81;
-    case HostKey::keypad_7: return 71;
-    case HostKey::keypad_1: return 79;
-    case HostKey::keypad_0: return 82;
-    case HostKey::keypad_period: return 83;
-    default: return 0;
+    case HostKey::keypad_8:
+      return 72;
+    case HostKey::keypad_2:
+      return 80;
+    case HostKey::keypad_4:
+      return 75;
+    case HostKey::keypad_6:
+      return 77;
+    case HostKey::keypad_9:
+      return 73;
+    case HostKey::keypad_3:
+      return 81;
+    case HostKey::keypad_7:
+      return 71;
+    case HostKey::keypad_1:
+      return 79;
+    case HostKey::keypad_0:
+      return 82;
+    case HostKey::keypad_period:
+      return 83;
+    default:
+      return 0;
   }
 }
 
@@ -51,11 +73,16 @@ uint8_t keypad_scan(HostKey key) {
 std::optional<Key> key_for_press(const HostPress& press) {
   switch (press.key) {
     case HostKey::enter:
-    case HostKey::keypad_enter: return Key{13, 0};
-    case HostKey::backspace: return Key{8, 0};
-    case HostKey::tab: return Key{9, 0};
-    case HostKey::escape: return Key{27, 0};
-    default: break;
+    case HostKey::keypad_enter:
+      return Key{13, 0};
+    case HostKey::backspace:
+      return Key{8, 0};
+    case HostKey::tab:
+      return Key{9, 0};
+    case HostKey::escape:
+      return Key{27, 0};
+    default:
+      break;
   }
   if (uint8_t scan = extended_scan(press.key)) return Key{0, scan};
   if (!press.mods.num_lock)

@@ -113,8 +113,8 @@ Picture picture_for(int dots, bool aspect);
 // to the largest size of its shown aspect that fits, centred. Mouse positions are in the 640 x
 // 400 space of 8-dot cells whatever the picture: a position over a 9-dot cell is in that cell.
 struct Placement {
-  int scale = 1;                  // whole drawable pixels a shown pixel; 0 when fitted
-  int offset_x = 0;               // drawable position of the picture's top left pixel
+  int scale = 1;     // whole drawable pixels a shown pixel; 0 when fitted
+  int offset_x = 0;  // drawable position of the picture's top left pixel
   int offset_y = 0;
   int width_px = kScreenWidthPx;  // the picture in drawable pixels
   int height_px = kScreenHeightPx;

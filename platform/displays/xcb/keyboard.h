@@ -16,10 +16,10 @@ inline constexpr uint16_t kShiftMask = 1, kLockMask = 2, kControlMask = 4;
 
 struct KeyboardMap {
   uint8_t min_keycode = 8;
-  int per_keycode = 0;         // keysyms for each keycode
-  std::vector<uint32_t> syms;  // per_keycode for each keycode from min_keycode
-  uint16_t alt_mask = 8;       // Mod1 unless the modifier mapping says otherwise
-  uint16_t num_lock_mask = 16; // Mod2 likewise
+  int per_keycode = 0;          // keysyms for each keycode
+  std::vector<uint32_t> syms;   // per_keycode for each keycode from min_keycode
+  uint16_t alt_mask = 8;        // Mod1 unless the modifier mapping says otherwise
+  uint16_t num_lock_mask = 16;  // Mod2 likewise
 
   // The keysym in `column` of `keycode`; 0 (NoSymbol) where there is none.
   uint32_t sym(uint8_t keycode, int column) const;

@@ -42,21 +42,41 @@ namespace {
 constexpr long kMostSentPixels = 64 * 1024;
 
 // The atoms the window names, interned together at start.
-enum Atom { wm_protocols, wm_delete_window, net_wm_name, utf8_string, net_wm_pid, net_wm_state,
-            net_wm_state_fullscreen, net_wm_state_maximized_vert, net_wm_state_maximized_horz,
-            net_workarea, atom_count };
-constexpr const char* kAtomNames[atom_count] = {
-    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_PID", "_NET_WM_STATE",
-    "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-    "_NET_WORKAREA"};
+enum Atom {
+  wm_protocols,
+  wm_delete_window,
+  net_wm_name,
+  utf8_string,
+  net_wm_pid,
+  net_wm_state,
+  net_wm_state_fullscreen,
+  net_wm_state_maximized_vert,
+  net_wm_state_maximized_horz,
+  net_workarea,
+  atom_count
+};
+constexpr const char* kAtomNames[atom_count] = {"WM_PROTOCOLS",
+                                                "WM_DELETE_WINDOW",
+                                                "_NET_WM_NAME",
+                                                "UTF8_STRING",
+                                                "_NET_WM_PID",
+                                                "_NET_WM_STATE",
+                                                "_NET_WM_STATE_FULLSCREEN",
+                                                "_NET_WM_STATE_MAXIMIZED_VERT",
+                                                "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                                "_NET_WORKAREA"};
 
 // The driver's button bits: left 0, right 1, middle 2; other host buttons are not reported.
 uint16_t button_bit(uint8_t button) {
   switch (button) {
-    case 1: return 1;
-    case 3: return 2;
-    case 2: return 4;
-    default: return 0;
+    case 1:
+      return 1;
+    case 3:
+      return 2;
+    case 2:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -92,15 +112,17 @@ class XcbDisplay : public LiveDisplay {
     conn_ = xcb_connect(nullptr, &screen_number);
     if (xcb_connection_has_error(conn_)) return fail(why, "cannot connect to the X server");
     screen_ = screen_of(screen_number);
-    if (!screen_ || !true_colour()) return fail(why, "the X screen has no 24-bit TrueColor visual in 32-bit pixels");
+    if (!screen_ || !true_colour())
+      return fail(why, "the X screen has no 24-bit TrueColor visual in 32-bit pixels");
     xcb_prefetch_extension_data(conn_, &xcb_shm_id);
     xcb_prefetch_maximum_request_length(conn_);
     xcb_intern_atom_cookie_t atom_cookies[atom_count];
     for (int n = 0; n < atom_count; ++n)
-      atom_cookies[n] = xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(kAtomNames[n])), kAtomNames[n]);
+      atom_cookies[n] =
+          xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(kAtomNames[n])), kAtomNames[n]);
     const xcb_setup_t* setup = xcb_get_setup(conn_);
-    auto keymap_cookie = xcb_get_keyboard_mapping(conn_, setup->min_keycode,
-                                                  static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1));
+    auto keymap_cookie = xcb_get_keyboard_mapping(
+        conn_, setup->min_keycode, static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1));
     auto modmap_cookie = xcb_get_modifier_mapping(conn_);
     for (int n = 0; n < atom_count; ++n) {
       xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(conn_, atom_cookies[n], nullptr);
@@ -117,21 +139,19 @@ class XcbDisplay : public LiveDisplay {
     return true;
   }
 
-  // Gives the window back: the connection closes with the process, which takes the window
-  // with it; the shared memory is marked for removal as soon as it is attached.
-  void close() override {
-    release_image();
-    if (conn_) xcb_disconnect(std::exchange(conn_, nullptr));
-    window_ = 0;
-  }
+  // Gives the window back. Once a window is open, close() comes only right before the process
+  // ends (or from a crash), so the window and the shared image go with the connection that
+  // the exit closes (the image is marked for removal as soon as it is attached): nothing is
+  // asked of the server here, nor freed.
+  void close() override { window_ = 0; }
 
   void on_title(const std::string& title) override {
     if (!window_) return;
     const auto length = static_cast<uint32_t>(title.size());
-    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, atoms_[net_wm_name], atoms_[utf8_string], 8, length,
-                        title.data());
-    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, atoms_[utf8_string], 8, length,
-                        title.data());
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, atoms_[net_wm_name], atoms_[utf8_string], 8,
+                        length, title.data());
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, atoms_[utf8_string], 8,
+                        length, title.data());
     xcb_flush(conn_);
   }
 
@@ -146,9 +166,11 @@ class XcbDisplay : public LiveDisplay {
   }
 
  private:
+  // A window that failed to open gives its connection back at once.
   bool fail(std::string& why, const char* reason) {
     why = reason;
-    close();
+    if (conn_) xcb_disconnect(std::exchange(conn_, nullptr));
+    window_ = 0;
     return false;
   }
 
@@ -183,8 +205,9 @@ class XcbDisplay : public LiveDisplay {
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(conn_, cookie, nullptr)) {
       if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
         const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        if (v[2] > 0 && v[3] > 0) area = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                                          static_cast<int>(v[3])};
+        if (v[2] > 0 && v[3] > 0)
+          area = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                  static_cast<int>(v[3])};
       }
       free(reply);
     }
@@ -203,16 +226,17 @@ class XcbDisplay : public LiveDisplay {
     const int y = usable.y + std::max(0, (usable.height - size_.height) / 2);
     cursor_ = blank_cursor();
     window_ = xcb_generate_id(conn_);
-    const uint32_t values[] = {
-        screen_->black_pixel, XCB_GRAVITY_NORTH_WEST,
-        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
-            XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_ENTER_WINDOW |
-            XCB_EVENT_MASK_LEAVE_WINDOW,
-        cursor_};
+    const uint32_t values[] = {screen_->black_pixel, XCB_GRAVITY_NORTH_WEST,
+                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                   XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                                   XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                   XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE |
+                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW,
+                               cursor_};
     xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screen_->root, static_cast<int16_t>(x),
-                      static_cast<int16_t>(y), static_cast<uint16_t>(size_.width), static_cast<uint16_t>(size_.height),
-                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+                      static_cast<int16_t>(y), static_cast<uint16_t>(size_.width),
+                      static_cast<uint16_t>(size_.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen_->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK | XCB_CW_CURSOR, values);
     set_properties(x, y);
     gc_ = xcb_generate_id(conn_);
@@ -259,7 +283,8 @@ class XcbDisplay : public LiveDisplay {
     return cursor;
   }
 
-  void read_keyboard(xcb_get_keyboard_mapping_cookie_t keymap_cookie, xcb_get_modifier_mapping_cookie_t modmap_cookie) {
+  void read_keyboard(xcb_get_keyboard_mapping_cookie_t keymap_cookie,
+                     xcb_get_modifier_mapping_cookie_t modmap_cookie) {
     keys_.min_keycode = xcb_get_setup(conn_)->min_keycode;
     if (auto* reply = xcb_get_keyboard_mapping_reply(conn_, keymap_cookie, nullptr)) {
       keys_.per_keycode = reply->keysyms_per_keycode;
@@ -274,7 +299,7 @@ class XcbDisplay : public LiveDisplay {
     for (int mod = 3; mod < 8; ++mod)  // Mod1..Mod5
       for (int n = 0; n < per; ++n) {
         const uint32_t sym = keys_.sym(codes[mod * per + n], 0);
-        if (sym == 0xff7f) keys_.num_lock_mask = static_cast<uint16_t>(1 << mod);  // Num_Lock
+        if (sym == 0xff7f) keys_.num_lock_mask = static_cast<uint16_t>(1 << mod);              // Num_Lock
         if (sym == 0xffe9 || sym == 0xffea) keys_.alt_mask = static_cast<uint16_t>(1 << mod);  // Alt_L, Alt_R
       }
     free(reply);
@@ -340,7 +365,8 @@ class XcbDisplay : public LiveDisplay {
         break;
       case XCB_CONFIGURE_NOTIFY: {
         auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-        if (configure->window == window_ && (configure->width != size_.width || configure->height != size_.height)) {
+        if (configure->window == window_ &&
+            (configure->width != size_.width || configure->height != size_.height)) {
           size_ = {configure->width, configure->height};
           resized_ = true;
         }
@@ -392,7 +418,9 @@ class XcbDisplay : public LiveDisplay {
     input().add_pointer(at.pixel_x(window_x), at.pixel_y(window_y));
   }
 
-  host::Placement placement() const { return host::place_screen(size_, size_, window_choice().fit, picture_); }
+  host::Placement placement() const {
+    return host::place_screen(size_, size_, window_choice().fit, picture_);
+  }
 
   std::optional<int> ms_to_next_change() override {
     const Adapter& a = adapter();
@@ -444,7 +472,8 @@ class XcbDisplay : public LiveDisplay {
       const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
       const int count = xcb_get_property_value_length(reply) / 4;
       for (int n = 0; n < count; ++n)
-        filling |= states[n] == atoms_[net_wm_state_fullscreen] || states[n] == atoms_[net_wm_state_maximized_vert] ||
+        filling |= states[n] == atoms_[net_wm_state_fullscreen] ||
+                   states[n] == atoms_[net_wm_state_maximized_vert] ||
                    states[n] == atoms_[net_wm_state_maximized_horz];
       free(reply);
     }
@@ -487,9 +516,10 @@ class XcbDisplay : public LiveDisplay {
   void move_window(const Rect& to) {
     const uint32_t values[] = {static_cast<uint32_t>(to.x), static_cast<uint32_t>(to.y),
                                static_cast<uint32_t>(to.width), static_cast<uint32_t>(to.height)};
-    xcb_configure_window(conn_, window_,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
+    xcb_configure_window(
+        conn_, window_,
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+        values);
   }
 
   // The cells' width or the aspect changed since the last refresh: the window takes the new
@@ -518,7 +548,8 @@ class XcbDisplay : public LiveDisplay {
     if (!window_) return;
     follow_picture();
     const uint64_t now = now_ms();
-    const std::vector<PixelRect>& changed = renderer_.update(adapter(), now, picture_.screen.width / kColumns);
+    const std::vector<PixelRect>& changed =
+        renderer_.update(adapter(), now, picture_.screen.width / kColumns);
     if (changed.empty() && !resized_ && !exposed_) {
       if (send_pacer_.due(now)) send_held(now);
       return;
@@ -673,8 +704,9 @@ class XcbDisplay : public LiveDisplay {
   // each fit one request.
   void send_rect(const Rect& r, bool shared) {
     if (shared) {
-      xcb_shm_put_image(conn_, window_, gc_, static_cast<uint16_t>(size_.width), static_cast<uint16_t>(size_.height),
-                        static_cast<uint16_t>(r.x), static_cast<uint16_t>(r.y), static_cast<uint16_t>(r.width),
+      xcb_shm_put_image(conn_, window_, gc_, static_cast<uint16_t>(size_.width),
+                        static_cast<uint16_t>(size_.height), static_cast<uint16_t>(r.x),
+                        static_cast<uint16_t>(r.y), static_cast<uint16_t>(r.width),
                         static_cast<uint16_t>(r.height), static_cast<int16_t>(r.x), static_cast<int16_t>(r.y),
                         screen_->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shm_seg_, 0);
       return;
@@ -685,7 +717,8 @@ class XcbDisplay : public LiveDisplay {
       const int rows = std::min(band, r.y + r.height - top);
       rows_.resize(static_cast<size_t>(r.width) * rows);
       for (int y = 0; y < rows; ++y)
-        std::memcpy(&rows_[static_cast<size_t>(y) * r.width], image_ + static_cast<size_t>(top + y) * size_.width + r.x,
+        std::memcpy(&rows_[static_cast<size_t>(y) * r.width],
+                    image_ + static_cast<size_t>(top + y) * size_.width + r.x,
                     static_cast<size_t>(row_bytes));
       xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<uint16_t>(r.width),
                     static_cast<uint16_t>(rows), static_cast<int16_t>(r.x), static_cast<int16_t>(top), 0,
@@ -702,8 +735,9 @@ class XcbDisplay : public LiveDisplay {
     if (!path) return;
     auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
     if (FILE* out = std::fopen(path, "w")) {
-      std::fprintf(out, "%lld\n",
-                   static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
+      std::fprintf(
+          out, "%lld\n",
+          static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
       std::fclose(out);
     }
   }
