@@ -53,7 +53,7 @@ std::unique_ptr<Display> load_window(const char* name, const char* entry) {
 }
 
 // The X11 window where it opens, else the SDL2 window: the choice is made at open(), after
-// which every call goes to the window that opened.
+// which every call goes to the window that opened (none goes anywhere before it).
 class FirstWindowThatOpens : public Display {
  public:
   bool open(std::string& why) override {
@@ -65,12 +65,24 @@ class FirstWindowThatOpens : public Display {
   void close() override {
     if (window_) window_->close();
   }
-  void on_poll() override { window_->on_poll(); }
-  void on_present() override { window_->on_present(); }
-  void on_pause(int ms) override { window_->on_pause(ms); }
-  void on_wait_key() override { window_->on_wait_key(); }
-  void on_mouse_read() override { window_->on_mouse_read(); }
-  void on_pointer_set(int x, int y) override { window_->on_pointer_set(x, y); }
+  void on_poll() override {
+    if (window_) window_->on_poll();
+  }
+  void on_present() override {
+    if (window_) window_->on_present();
+  }
+  void on_pause(int ms) override {
+    if (window_) window_->on_pause(ms);
+  }
+  void on_wait_key() override {
+    if (window_) window_->on_wait_key();
+  }
+  void on_mouse_read() override {
+    if (window_) window_->on_mouse_read();
+  }
+  void on_pointer_set(int x, int y) override {
+    if (window_) window_->on_pointer_set(x, y);
+  }
   uint64_t now_ms() override { return window_ ? window_->now_ms() : 0; }
   void on_user_font() override {
     if (window_) window_->on_user_font();
@@ -78,7 +90,9 @@ class FirstWindowThatOpens : public Display {
   void on_mode_set() override {
     if (window_) window_->on_mode_set();
   }
-  void on_title(const std::string& title) override { window_->on_title(title); }
+  void on_title(const std::string& title) override {
+    if (window_) window_->on_title(title);
+  }
 
  private:
   std::unique_ptr<Display> window_;

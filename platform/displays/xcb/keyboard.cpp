@@ -40,12 +40,14 @@ char typed_char(uint32_t sym) {
   return 0;
 }
 
-// The keysym the modifiers choose among the first two columns, as the core protocol does:
+// The keysym the modifiers choose among two columns, as the core protocol does:
 // on the keypad NumLock (with Shift undoing it) chooses the second; elsewhere Shift does, and
 // Lock turns a letter into its capital.
 uint32_t chosen_sym(const KeyboardMap& map, uint8_t keycode, uint16_t state) {
-  const uint32_t first = map.sym(keycode, 0);
-  uint32_t second = map.sym(keycode, 1);
+  // AltGr (the third level) chooses the third pair of columns, where the key has one.
+  const int pair = (state & map.level3_mask) && map.sym(keycode, 4) ? 4 : 0;
+  const uint32_t first = map.sym(keycode, pair);
+  uint32_t second = map.sym(keycode, pair + 1);
   const bool shift = state & kShiftMask;
   if (keypad_sym(second) && (state & map.num_lock_mask)) return shift ? first : second;
   if (second == kNoSymbol) second = lower_letter(first) ? first - 'a' + 'A' : first;

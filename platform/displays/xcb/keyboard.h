@@ -20,6 +20,7 @@ struct KeyboardMap {
   std::vector<uint32_t> syms;   // per_keycode for each keycode from min_keycode
   uint16_t alt_mask = 8;        // Mod1 unless the modifier mapping says otherwise
   uint16_t num_lock_mask = 16;  // Mod2 likewise
+  uint16_t level3_mask = 0;     // AltGr's modifier (ISO_Level3_Shift, Mode_switch), if any
 
   // The keysym in `column` of `keycode`; 0 (NoSymbol) where there is none.
   uint32_t sym(uint8_t keycode, int column) const;

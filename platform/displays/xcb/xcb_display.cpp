@@ -299,7 +299,8 @@ class XcbDisplay : public LiveDisplay {
     for (int mod = 3; mod < 8; ++mod)  // Mod1..Mod5
       for (int n = 0; n < per; ++n) {
         const uint32_t sym = keys_.sym(codes[mod * per + n], 0);
-        if (sym == 0xff7f) keys_.num_lock_mask = static_cast<uint16_t>(1 << mod);              // Num_Lock
+        if (sym == 0xfe03 || sym == 0xff7e) keys_.level3_mask = static_cast<uint16_t>(1 << mod);  // AltGr
+        if (sym == 0xff7f) keys_.num_lock_mask = static_cast<uint16_t>(1 << mod);                 // Num_Lock
         if (sym == 0xffe9 || sym == 0xffea) keys_.alt_mask = static_cast<uint16_t>(1 << mod);  // Alt_L, Alt_R
       }
     free(reply);

@@ -16,15 +16,20 @@ constexpr uint16_t kShift = 1, kLock = 2, kCtrl = 4, kAlt = 8, kNumLock = 16;
 KeyboardMap small_map() {
   KeyboardMap map;
   map.min_keycode = 10;
-  map.per_keycode = 2;
-  map.syms = {'a',    0,       // 10: a, no second column (Shift gives the capital)
-              0xff95, 0xffb7,  // 11: KP_Home, KP_7
-              0xff0d, 0,       // 12: Return
-              '1',    '!',     // 13
-              0xffc8, 0,       // 14: F11
-              0xff9f, 0xffae,  // 15: KP_Delete, KP_Decimal
-              0xff52, 0,       // 16: Up
-              0xfe20, 0};      // 17: ISO_Left_Tab
+  map.per_keycode = 6;
+  map.level3_mask = 128;
+  // Columns: the first group's two levels, the second group's, then the third and fourth levels.
+  map.syms = {
+      'a',    0,      0, 0, 0,    0,      // 10: a, no second column (Shift gives the capital)
+      0xff95, 0xffb7, 0, 0, 0,    0,      // 11: KP_Home, KP_7
+      0xff0d, 0,      0, 0, 0,    0,      // 12: Return
+      '1',    '!',    0, 0, 0xb9, 0,      // 13: AltGr gives superscript one, not ASCII
+      0xffc8, 0,      0, 0, 0,    0,      // 14: F11
+      0xff9f, 0xffae, 0, 0, 0,    0,      // 15: KP_Delete, KP_Decimal
+      0xff52, 0,      0, 0, 0,    0,      // 16: Up
+      0xfe20, 0,      0, 0, 0,    0,      // 17: ISO_Left_Tab
+      'q',    'Q',    0, 0, '@',  0x7d9,  // 18: AltGr q types @, as on a German keyboard
+  };
   return map;
 }
 
@@ -54,6 +59,9 @@ const Case kCases[] = {
     {"enter", 12, 0, 13, 0, ""},
     {"up", 16, kShift, 0, 72, ""},
     {"shift tab", 17, kShift, 9, 0, ""},
+    {"altgr q", 18, 128, -1, 0, "@"},
+    {"altgr on a key without a third level", 10, 128, -1, 0, "a"},
+    {"altgr 1 types nothing outside ASCII", 13, 128, -1, 0, ""},
     {"unmapped keycode", 40, 0, -1, 0, ""},
     {"below the first keycode", 3, 0, -1, 0, ""},
 };
