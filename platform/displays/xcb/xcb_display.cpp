@@ -120,9 +120,7 @@ class XcbDisplay : public LiveDisplay {
     for (int n = 0; n < atom_count; ++n)
       atom_cookies[n] =
           xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(kAtomNames[n])), kAtomNames[n]);
-    const xcb_setup_t* setup = xcb_get_setup(conn_);
-    auto keymap_cookie = xcb_get_keyboard_mapping(
-        conn_, setup->min_keycode, static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1));
+    auto keymap_cookie = ask_keyboard_mapping();
     auto modmap_cookie = xcb_get_modifier_mapping(conn_);
     for (int n = 0; n < atom_count; ++n) {
       xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(conn_, atom_cookies[n], nullptr);
@@ -283,8 +281,15 @@ class XcbDisplay : public LiveDisplay {
     return cursor;
   }
 
+  xcb_get_keyboard_mapping_cookie_t ask_keyboard_mapping() {
+    const xcb_setup_t* setup = xcb_get_setup(conn_);
+    return xcb_get_keyboard_mapping(conn_, setup->min_keycode,
+                                    static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1));
+  }
+
   void read_keyboard(xcb_get_keyboard_mapping_cookie_t keymap_cookie,
                      xcb_get_modifier_mapping_cookie_t modmap_cookie) {
+    keys_ = {};
     keys_.min_keycode = xcb_get_setup(conn_)->min_keycode;
     if (auto* reply = xcb_get_keyboard_mapping_reply(conn_, keymap_cookie, nullptr)) {
       keys_.per_keycode = reply->keysyms_per_keycode;
@@ -375,6 +380,9 @@ class XcbDisplay : public LiveDisplay {
       }
       case XCB_EXPOSE:
         exposed_ = true;
+        break;
+      case XCB_MAPPING_NOTIFY:  // the keyboard was mapped anew (a layout chosen, a tool typing)
+        read_keyboard(ask_keyboard_mapping(), xcb_get_modifier_mapping(conn_));
         break;
       case XCB_FOCUS_IN:
       case XCB_FOCUS_OUT:
