@@ -11,6 +11,9 @@
 # goal is reached. Without gbdfed it prints MIRTAVON's figures alone. Between the two parts,
 # the benchmark of the same build gives the CPU time of one changed cell rendered and sent.
 #
+# The window measured is the one the program opens on X11 (the xcb window); MIRTAVON_WINDOW=sdl
+# measures the SDL2 window instead. bench/measure_first_frame.sh compares the first frames of
+# both with gbdfed's over more runs.
 # Usage: bench/measure_sdl.sh [MIRTAVON_BINARY]   (default build/mirtavon)
 # MIRTAVON_RUNS (5; 0 for MIRTAVON alone), MIRTAVON_IDLE_SECONDS (10), MIRTAVON_INPUT_SECONDS (5)
 # change the counts; MIRTAVON_ALONE=0 leaves out the part for MIRTAVON alone.

@@ -123,7 +123,7 @@ Display& display_object() {
       case Kind::headless: chosen = make_headless_display(script_path.c_str()); break;
       case Kind::terminal: chosen = make_terminal_display(); break;
       case Kind::sdl:
-      case Kind::automatic: chosen = make_sdl_display(); break;
+      case Kind::automatic: chosen = make_window_display(); break;
     }
   }
   return *chosen;

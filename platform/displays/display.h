@@ -56,6 +56,11 @@ const WindowChoice& window_choice();
 
 std::unique_ptr<Display> make_headless_display(const char* script_path);  // headless/
 std::unique_ptr<Display> make_sdl_display();                              // sdl/
+std::unique_ptr<Display> make_xcb_display();                              // xcb/
+// The window the environment asks for: MIRTAVON_WINDOW=xcb or sdl; unset, the X11 window
+// where DISPLAY is set (and SDL_VIDEODRIVER names no other window system), falling back to the
+// SDL2 window where it cannot open; the SDL2 window anywhere else.
+std::unique_ptr<Display> make_window_display();
 std::unique_ptr<Display> make_terminal_display();                         // terminal/
 std::unique_ptr<Display> make_web_display();                              // web/
 

@@ -1,14 +1,17 @@
-// Loads the window module (platform/displays/sdl/module.h) when the SDL2 window is asked for.
-// Where it cannot be loaded, the display it gives fails to open with the reason, as a window
-// that cannot be opened does.
+// Loads a window module (platform/displays/sdl/module.h, xcb/module.h) when the window is asked
+// for, and chooses between them. Where a module cannot be loaded, the display it gives fails
+// to open with the reason, as a window that cannot be opened does.
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/displays/display.h"
 #include "platform/displays/sdl/module.h"
+#include "platform/displays/xcb/module.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -37,18 +40,87 @@ class MissingWindow : public Display {
   std::string why_;
 };
 
-}  // namespace
-
-std::unique_ptr<Display> make_sdl_display() {
-  const std::string path = installed_file(sdl::kModuleName, kModuleFolder);
-  if (path.empty())
-    return std::make_unique<MissingWindow>(std::string("the window module ") + sdl::kModuleName + " is not installed");
+// The module `name` loaded and its display made; a missing window where it cannot be.
+std::unique_ptr<Display> load_window(const char* name, const char* entry) {
+  const std::string path = installed_file(name, kModuleFolder);
+  if (path.empty()) return std::make_unique<MissingWindow>(std::string("the window module ") + name + " is not installed");
   // Loaded once and kept: the display it makes lives until the program ends.
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) return std::make_unique<MissingWindow>(dlerror());
-  auto* make = reinterpret_cast<Display* (*)()>(dlsym(module, sdl::kModuleEntry));
-  if (!make) return std::make_unique<MissingWindow>(path + " has no " + sdl::kModuleEntry);
+  auto* make = reinterpret_cast<Display* (*)()>(dlsym(module, entry));
+  if (!make) return std::make_unique<MissingWindow>(path + " has no " + entry);
   return std::unique_ptr<Display>(make());
+}
+
+// The X11 window where it opens, else the SDL2 window: the choice is made at open(), after
+// which every call goes to the window that opened (none goes anywhere before it).
+class FirstWindowThatOpens : public Display {
+ public:
+  bool open(std::string& why) override {
+    window_ = make_xcb_display();
+    if (window_->open(why)) return true;
+    window_ = make_sdl_display();
+    return window_->open(why);
+  }
+  void close() override {
+    if (window_) window_->close();
+  }
+  void on_poll() override {
+    if (window_) window_->on_poll();
+  }
+  void on_present() override {
+    if (window_) window_->on_present();
+  }
+  void on_pause(int ms) override {
+    if (window_) window_->on_pause(ms);
+  }
+  void on_wait_key() override {
+    if (window_) window_->on_wait_key();
+  }
+  void on_mouse_read() override {
+    if (window_) window_->on_mouse_read();
+  }
+  void on_pointer_set(int x, int y) override {
+    if (window_) window_->on_pointer_set(x, y);
+  }
+  uint64_t now_ms() override { return window_ ? window_->now_ms() : 0; }
+  void on_user_font() override {
+    if (window_) window_->on_user_font();
+  }
+  void on_mode_set() override {
+    if (window_) window_->on_mode_set();
+  }
+  void on_title(const std::string& title) override {
+    if (window_) window_->on_title(title);
+  }
+
+ private:
+  std::unique_ptr<Display> window_;
+};
+
+// Whether the environment points at an X server for the window: DISPLAY is set, and SDL is
+// asked for no other window system.
+bool x11_asked_for() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return x11 && *x11 && (!driver || !*driver || std::strcmp(driver, "x11") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<Display> make_sdl_display() { return load_window(sdl::kModuleName, sdl::kModuleEntry); }
+
+std::unique_ptr<Display> make_xcb_display() { return load_window(xcb::kModuleName, xcb::kModuleEntry); }
+
+std::unique_ptr<Display> make_window_display() {
+  const char* name = std::getenv("MIRTAVON_WINDOW");
+  const std::string which = name ? name : "";
+  if (which == "sdl") return make_sdl_display();
+  if (which == "xcb") return make_xcb_display();
+  if (!which.empty())
+    return std::make_unique<MissingWindow>("unknown window \"" + which + "\" (xcb or sdl)");
+  if (x11_asked_for()) return std::make_unique<FirstWindowThatOpens>();
+  return make_sdl_display();
 }
 
 }  // namespace platform

@@ -32,6 +32,7 @@ const std::string kHelp =
     "MIRTAVON  :  ENVIRONMENT VARIABLES\n\n"
     "MIRTAVON_DISPLAY            :  sdl (a window), terminal or headless\n"
     "                               (a terminal of 80 x 10 or more; below 50 lines a view of the rows)\n"
+    "MIRTAVON_WINDOW             :  The window: xcb (X11 itself) or sdl (SDL2)\n"
     "MIRTAVON_SCRIPT             :  Script of the headless display (\"-\": standard input)\n"
     "MIRTAVON_SCALE              :  The window's scale where --scale is not given\n"
     "MIRTAVON_DOTS               :  The cells' width (8 or 9) where --dots is not given\n"

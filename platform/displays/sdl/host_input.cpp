@@ -1,208 +1,56 @@
 #include "platform/displays/sdl/host_input.h"
 
-#include <algorithm>
-
 namespace platform::sdl {
 
 namespace {
 
-bool ctrl_only(Uint16 mod) { return (mod & KMOD_CTRL) && !(mod & KMOD_ALT); }
-
-// Scan codes of the extended keys; 0 for any other key.
-uint8_t extended_scan(SDL_Keycode sym) {
-  switch (sym) {
-    case SDLK_UP: return 72;
-    case SDLK_DOWN: return 80;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    default: break;
-  }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return static_cast<uint8_t>(59 + (sym - SDLK_F1));
-  if (sym == SDLK_F12) return 134;
-  return 0;
+host::Modifiers modifiers(Uint16 mod) {
+  return {(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_NUM) != 0, (mod & KMOD_SHIFT) != 0};
 }
 
-// The keypad's keys without NumLock are the arrows, Home, End and the rest, as on a PC; with
-// NumLock they type digits, which come as text.
-uint8_t keypad_scan(SDL_Keycode sym) {
+host::HostKey host_key(SDL_Keycode sym) {
+  using host::HostKey;
   switch (sym) {
-    case SDLK_KP_8: return 72;
-    case SDLK_KP_2: return 80;
-    case SDLK_KP_4: return 75;
-    case SDLK_KP_6: return 77;
-    case SDLK_KP_9: return 73;
-    case SDLK_KP_3: return 81;
-    case SDLK_KP_7: return 71;
-    case SDLK_KP_1: return 79;
-    case SDLK_KP_0: return 82;
-    case SDLK_KP_PERIOD: return 83;
-    default: return 0;
+    case SDLK_RETURN: return HostKey::enter;
+    case SDLK_KP_ENTER: return HostKey::keypad_enter;
+    case SDLK_BACKSPACE: return HostKey::backspace;
+    case SDLK_TAB: return HostKey::tab;
+    case SDLK_ESCAPE: return HostKey::escape;
+    case SDLK_UP: return HostKey::up;
+    case SDLK_DOWN: return HostKey::down;
+    case SDLK_LEFT: return HostKey::left;
+    case SDLK_RIGHT: return HostKey::right;
+    case SDLK_PAGEUP: return HostKey::page_up;
+    case SDLK_PAGEDOWN: return HostKey::page_down;
+    case SDLK_HOME: return HostKey::home;
+    case SDLK_END: return HostKey::end;
+    case SDLK_INSERT: return HostKey::insert;
+    case SDLK_DELETE: return HostKey::del;
+    case SDLK_KP_0: return HostKey::keypad_0;
+    case SDLK_KP_PERIOD: return HostKey::keypad_period;
+    default: break;
   }
+  if (sym >= SDLK_F1 && sym <= SDLK_F12)
+    return static_cast<HostKey>(static_cast<int>(HostKey::f1) + (sym - SDLK_F1));
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+    return static_cast<HostKey>(static_cast<int>(HostKey::keypad_1) + (sym - SDLK_KP_1));
+  if (sym >= SDLK_a && sym <= SDLK_z) return HostKey::letter;
+  return HostKey::other;
+}
+
+host::HostPress press_of(SDL_Keycode sym, Uint16 mod) {
+  const host::HostKey key = host_key(sym);
+  return {key, key == host::HostKey::letter ? static_cast<char>(sym) : '\0', modifiers(mod)};
 }
 
 }  // namespace
 
-std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod) {
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key{13, 0};
-    case SDLK_BACKSPACE: return Key{8, 0};
-    case SDLK_TAB: return Key{9, 0};
-    case SDLK_ESCAPE: return Key{27, 0};
-    default: break;
-  }
-  if (uint8_t scan = extended_scan(sym)) return Key{0, scan};
-  if (!(mod & KMOD_NUM))
-    if (uint8_t scan = keypad_scan(sym)) return Key{0, scan};
-  // Ctrl+Shift+S, which the window tells from Ctrl+S, is the key of F12 (the save dialog).
-  if (ctrl_only(mod) && (mod & KMOD_SHIFT) && sym == SDLK_s) return Key{0, 134};
-  if (ctrl_only(mod) && sym >= SDLK_a && sym <= SDLK_z) return Key{static_cast<uint8_t>(sym - SDLK_a + 1), 0};
-  return std::nullopt;
-}
+std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod) { return host::key_for_press(press_of(sym, mod)); }
 
-bool toggles_fullscreen(SDL_Keycode sym, Uint16 mod) {
-  if (sym == SDLK_F11) return true;
-  return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT);
-}
+bool toggles_fullscreen(SDL_Keycode sym, Uint16 mod) { return host::toggles_fullscreen(press_of(sym, mod)); }
 
-std::string codes_for_text(const char* utf8, Uint16 mod) {
-  std::string codes;
-  if (ctrl_only(mod)) return codes;
-  for (const char* p = utf8; *p; ++p) {
-    auto byte = static_cast<unsigned char>(*p);
-    if (byte >= 32 && byte <= 126) codes += static_cast<char>(byte);
-  }
-  return codes;
-}
+std::string codes_for_text(const char* utf8, Uint16 mod) { return host::codes_for_text(utf8, modifiers(mod)); }
 
 int wheel_steps(Sint32 y, Uint32 direction) { return direction == SDL_MOUSEWHEEL_FLIPPED ? y : -y; }
-
-namespace {
-
-// a / b rounded down, also for a negative a (b > 0).
-long long floor_div(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-// Along one axis: the screen pixel under the centre of a window unit. The centre, at
-// (window_pos + 1/2) x drawable_px / window_units in the drawable, is taken into the picture
-// and rounded down once, in whole numbers.
-int pixel_at(int window_pos, int window_units, int drawable_px, int offset, int picture_px, int screen_px) {
-  if (window_units <= 0 || picture_px <= 0) return 0;
-  long long twice_in_drawable = (2LL * window_pos + 1) * drawable_px - 2LL * offset * window_units;
-  return static_cast<int>(floor_div(twice_in_drawable * screen_px, 2LL * window_units * picture_px));
-}
-
-// Along one axis: the window unit under the centre of a screen pixel, which is at
-// offset + (pixel + 1/2) x picture_px / screen_px in the drawable.
-int window_at(int pixel, int window_units, int drawable_px, int offset, int picture_px, int screen_px) {
-  if (drawable_px <= 0) return 0;
-  long long twice_in_drawable = (2LL * pixel + 1) * picture_px + 2LL * offset * screen_px;
-  return static_cast<int>(floor_div(twice_in_drawable * window_units, 2LL * screen_px * drawable_px));
-}
-
-}  // namespace
-
-namespace {
-
-// The 8-dot mouse pixel of a pixel of cells `dots` wide, and back: the cell is kept, and its
-// pixels are spread over the 8 (the back way gives the first pixel that maps to it).
-int mouse_x(int screen_x, int dots) { return screen_x / dots * 8 + screen_x % dots * 8 / dots; }
-int screen_x_of(int mouse_x, int dots) { return mouse_x / 8 * dots + (mouse_x % 8 * dots + 7) / 8; }
-
-int cell_dots_of(Size screen) { return std::max(1, screen.width / kColumns); }
-
-}  // namespace
-
-int Placement::pixel_x(int window_x) const {
-  const int x = pixel_at(window_x, window.width, drawable.width, offset_x, width_px, screen.width);
-  return clip_x(mouse_x(std::clamp(x, 0, screen.width - 1), cell_dots_of(screen)));
-}
-int Placement::pixel_y(int window_y) const {
-  return clip_y(pixel_at(window_y, window.height, drawable.height, offset_y, height_px, screen.height));
-}
-int Placement::window_x(int pixel_x) const {
-  return window_at(screen_x_of(pixel_x, cell_dots_of(screen)), window.width, drawable.width, offset_x,
-                   width_px, screen.width);
-}
-int Placement::window_y(int pixel_y) const {
-  return window_at(pixel_y, window.height, drawable.height, offset_y, height_px, screen.height);
-}
-
-Picture picture_for(int dots, bool aspect) {
-  Picture picture;
-  picture.screen = {kColumns * (dots == 9 ? 9 : 8), kScreenHeightPx};
-  picture.shown = picture.screen;
-  if (aspect) picture.shown.height = picture.screen.width * 3 / 4;
-  return picture;
-}
-
-namespace {
-
-// A whole scale's picture of `picture_px` along an axis of `window_px` fills it well enough.
-bool fills(int picture_px, int window_px) { return 100LL * picture_px >= 1LL * kWholeScaleFill * window_px; }
-
-// The largest size of the shown aspect that fits `drawable`, at least one pixel each way: of
-// the full height and the full width, each with the other side rounded down, the larger that
-// fits. A window sized to a fitted picture is then filled by it, the aspect kept to within a
-// pixel.
-Size fitted_size(Size drawable, Size shown) {
-  const Size by_height{static_cast<int>(1LL * drawable.height * shown.width / shown.height), drawable.height};
-  const Size by_width{drawable.width, static_cast<int>(1LL * drawable.width * shown.height / shown.width)};
-  Size fitted = by_height.width <= drawable.width ? by_height : by_width;
-  if (by_width.height <= drawable.height && by_width.width + by_width.height > fitted.width + fitted.height)
-    fitted = by_width;
-  return {std::max(1, fitted.width), std::max(1, fitted.height)};
-}
-
-}  // namespace
-
-Placement place_screen(Size window, Size drawable, bool fit, Picture picture) {
-  Placement p;
-  p.window = window;
-  p.drawable = drawable;
-  p.screen = picture.screen;
-  const Size shown = picture.shown;
-  const int whole = std::min(drawable.width / shown.width, drawable.height / shown.height);
-  const bool whole_fills = whole >= 1 && (fills(shown.width * whole, drawable.width) ||
-                                          fills(shown.height * whole, drawable.height));
-  if (whole_fills && !fit) {
-    p.scale = whole;
-    p.width_px = shown.width * whole;
-    p.height_px = shown.height * whole;
-  } else {
-    const Size fitted = fitted_size(drawable, shown);
-    p.width_px = fitted.width;
-    p.height_px = fitted.height;
-    bool exact = p.width_px % shown.width == 0 && p.height_px == p.width_px / shown.width * shown.height;
-    p.scale = exact ? p.width_px / shown.width : 0;
-    p.smooth = fit && !exact;
-  }
-  p.offset_x = (drawable.width - p.width_px) / 2;
-  p.offset_y = (drawable.height - p.height_px) / 2;
-  return p;
-}
-
-int fitting_scale(Size area, Size shown) {
-  return std::max(1, std::min(area.width / shown.width, area.height / shown.height));
-}
-
-Size opening_size(Size area, Picture picture) {
-  if (area.width <= 0 || area.height <= 0) return picture.shown;
-  const Placement p = place_screen(area, area, false, picture);
-  return {p.width_px, p.height_px};
-}
-
-Size size_for_picture(Size window, Picture was, Picture now, Size area) {
-  const int scale = place_screen(window, window, false, was).scale;
-  const Size whole{now.shown.width * scale, now.shown.height * scale};
-  const bool known = area.width > 0 && area.height > 0;
-  if (scale > 0 && (!known || (whole.width <= area.width && whole.height <= area.height))) return whole;
-  return opening_size(area, now);
-}
 
 }  // namespace platform::sdl

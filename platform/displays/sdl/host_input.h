@@ -1,11 +1,7 @@
-// Host input of the SDL2 window as the program's drivers take it: keys as the BIOS keyboard
-// buffer holds them, and window positions in the mouse's 640 x 400 pixel space, whatever the
-// size of the picture shown.
-//
-// A key that types a character reaches the program through SDL's text events, so that the
-// keyboard layout and Shift are the host's; everything else (Enter, Backspace, Tab, Esc,
-// Ctrl+letter and the extended keys) comes from the key press. Each key is delivered by
-// exactly one of the two routes.
+// Host input of the SDL2 window as the program's drivers take it: SDL's keys and modifiers
+// into the keys every window shares (host_window.h), whose mapping gives the codes the BIOS
+// keyboard buffer holds. A key that types a character reaches the program through SDL's text
+// events; everything else comes from the key press.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/displays/host_window.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 
@@ -33,79 +30,17 @@ std::string codes_for_text(const char* utf8, Uint16 mod);
 // counts away from the user unless the system flips the direction.
 int wheel_steps(Sint32 y, Uint32 direction);
 
-// A width and a height, in window units or in drawable pixels as the name says.
-struct Size {
-  int width = 0;
-  int height = 0;
-};
-
-// The picture a window shows: the renderer's `screen` (640 or 720 x 400, as the cells are 8
-// or 9 dots wide) shown at 1x as `shown`, the same size or stretched to 4:3 (640 x 480, 720 x
-// 540) for true aspect.
-struct Picture {
-  Size screen{kScreenWidthPx, kScreenHeightPx};
-  Size shown{kScreenWidthPx, kScreenHeightPx};
-  bool stretched() const { return screen.width != shown.width || screen.height != shown.height; }
-  bool operator==(const Picture& other) const {
-    return screen.width == other.screen.width && screen.height == other.screen.height &&
-           shown.width == other.shown.width && shown.height == other.shown.height;
-  }
-};
-Picture picture_for(int dots, bool aspect);
-
-// Where the picture sits in a window. The picture is drawn in the window's drawable, whose
-// pixels a high-DPI window has more of than window units; the mouse reports window units. The
-// largest whole scale of its shown size that fits is taken when it fills at least
-// kWholeScaleFill percent of the drawable's width or of its height: centred, sharp, each
-// screen pixel as wide as `scale` drawable pixels (and square unless stretched to 4:3).
-// Otherwise the picture is fitted, centred at the largest size of its shown aspect that fits:
-// sharp (scaled up by whole pixels, then smoothly to the size: stretch_axis()), or smoothly
-// throughout when a fit is asked for. Mouse positions are in the 640 x 400 space of 8-dot
-// cells whatever the picture: a position over a 9-dot cell is in that cell.
-struct Placement {
-  int scale = 1;        // whole drawable pixels a shown pixel; 0 when fitted
-  bool smooth = false;  // fitted smoothly throughout (a fit asked for), not sharp
-  int offset_x = 0;     // drawable position of the picture's top left pixel
-  int offset_y = 0;
-  int width_px = kScreenWidthPx;  // the picture in drawable pixels
-  int height_px = kScreenHeightPx;
-  Size window{kScreenWidthPx, kScreenHeightPx};    // the window in units
-  Size drawable{kScreenWidthPx, kScreenHeightPx};  // the window in drawable pixels
-  Size screen{kScreenWidthPx, kScreenHeightPx};    // the renderer's pixels the picture shows
-
-  // The picture is drawn at a size between whole scales, sharp: stretched by stretch_axis().
-  bool sharp_fit() const { return scale == 0 && !smooth; }
-
-  // The mouse pixel at a window position, clipped into the screen.
-  int pixel_x(int window_x) const;
-  int pixel_y(int window_y) const;
-  // The window position of the centre of the screen pixel that a mouse pixel lies on.
-  int window_x(int pixel_x) const;
-  int window_y(int pixel_y) const;
-};
-
-// The share of the window, in percent of its width or of its height, that a whole scale must
-// fill to be shown; below it the picture is fitted to the window.
-inline constexpr int kWholeScaleFill = 85;
-
-// The picture's placement in a window of `window` units and `drawable` pixels; `fit` asks for
-// the smooth fit at any size (a fit that comes out at a whole scale is drawn as one).
-Placement place_screen(Size window, Size drawable, bool fit, Picture picture = {});
-
-// The largest whole scale at which a window of the picture's shown size fits `area`, at least 1.
-int fitting_scale(Size area, Size shown = {kScreenWidthPx, kScreenHeightPx});
-
-// The size a window opens at in `area` (the usable area of its display less the frame): the
-// picture's size as place_screen() places it in a window of that area, so the largest whole
-// scale that fills the area well enough, else the sharp fit to it. 1x where the area is unknown
-// (empty).
-Size opening_size(Size area, Picture picture = {});
-
-// The size a window of `window` units takes when its picture changes from `was` to `now` (the
-// cells' width or the aspect): the whole scale it showed, where that fits `area`; else, and
-// where the picture was fitted, its opening_size() in `area`. An empty area is unknown: the
-// whole scale, or 1x.
-Size size_for_picture(Size window, Picture was, Picture now, Size area);
+// The picture, its placement, the mapping of window positions and the window's sizes, shared
+// with every window.
+using host::fitting_scale;
+using host::kWholeScaleFill;
+using host::opening_size;
+using host::Picture;
+using host::picture_for;
+using host::place_screen;
+using host::Placement;
+using host::Size;
+using host::size_for_picture;
 
 // The window system under SDL, as far as the waits and the small updates need it: the X11
 // connection and window, or nothing (another window system, where SDL's own calls are used).

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The time from exec to the first frame on a virtual X server, measured from outside
+# (first_frame.py) for MIRTAVON's xcb window, its SDL2 window and gbdfed (a bitmap font editor
+# for GTK), in turn, RUNS times each. Prints each run, the median and the minimum of each
+# program, the ratios of the medians to gbdfed's, whether the xcb window's is under 0.7, and
+# how many libraries each window brings into the process (LD_DEBUG), beside gbdfed's.
+# Usage: bench/measure_first_frame.sh [MIRTAVON_BINARY]   (default build/mirtavon)
+# MIRTAVON_RUNS (11) changes the count.
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+binary=$(realpath "${1:-build/mirtavon}")
+runs=${MIRTAVON_RUNS:-11}
+
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib is not installed"; exit 1; }
+if [ -z "${MIRTAVON_ON_XVFB:-}" ]; then
+  MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" bash "$0" "$binary"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+names=(xcb sdl)
+commands=("env MIRTAVON_DISPLAY=sdl MIRTAVON_WINDOW=xcb $binary" "env MIRTAVON_DISPLAY=sdl MIRTAVON_WINDOW=sdl $binary")
+gbdfed=$(command -v gbdfed || true)
+if [ -n "$gbdfed" ]; then
+  names+=(gbdfed)
+  commands+=("$gbdfed")
+else
+  echo "gbdfed is not installed: MIRTAVON's figures alone"
+fi
+
+# Starts a command, waits for its first frame, appends the milliseconds to NAME.runs, ends it.
+measure() {
+  local name=$1 pid ms window
+  # shellcheck disable=SC2086
+  read -r pid ms window <<<"$(/usr/bin/python3 "$here/first_frame.py" "$work/$name.stderr" $2)" ||
+    { echo "$name: no frame was shown"; cat "$work/$name.stderr"; exit 1; }
+  echo "$ms" >>"$name.runs"
+  kill -TERM "$pid"
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
+  sleep 0.3
+}
+
+for run in $(seq "$runs"); do
+  line="run $run:"
+  for n in "${!names[@]}"; do
+    measure "${names[$n]}" "${commands[$n]}"
+    line+=" ${names[$n]} $(tail -1 "${names[$n]}.runs") ms"
+  done
+  echo "$line"
+done
+
+median() { sort -g "$1.runs" | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f\n", m, v[1] }'; }
+
+echo
+printf '%-8s %10s %10s %18s\n' "" "median" "minimum" "ratio to gbdfed"
+for name in "${names[@]}"; do
+  read -r med min <<<"$(median "$name")"
+  ratio=""
+  if [ -n "$gbdfed" ]; then
+    read -r g_med _ <<<"$(median gbdfed)"
+    ratio=$(awk -v m="$med" -v g="$g_med" 'BEGIN { printf "%.2f", m / g }')
+  fi
+  printf '%-8s %7.1f ms %7.1f ms %18s\n' "$name" "$med" "$min" "$ratio"
+done
+if [ -n "$gbdfed" ]; then
+  read -r x_med _ <<<"$(median xcb)"
+  awk -v m="$x_med" -v g="$g_med" 'BEGIN {
+    r = m / g; printf "goal, the xcb window under 0.7 of gbdfed: %.2f, %s\n", r, r < 0.7 ? "reached" : "not reached" }'
+fi
+
+# The shared objects each process has loaded by its first frame (LD_DEBUG=files names each
+# one as it is opened, dlopen() included).
+echo
+for n in "${!names[@]}"; do
+  rm -f libs.*
+  # shellcheck disable=SC2086
+  read -r pid _ _ <<<"$(LD_DEBUG=files LD_DEBUG_OUTPUT="$work/libs" /usr/bin/python3 "$here/first_frame.py" \
+    /dev/null ${commands[$n]})"
+  kill -TERM "$pid"
+  sleep 0.5
+  kill -KILL "$pid" 2>/dev/null || true
+  count=$(cat libs.* 2>/dev/null | grep -o 'file=[^ ]*' | sort -u | wc -l)
+  echo "${names[$n]}: $count shared objects loaded by the first frame"
+done
