@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,11 @@ int range_x_min = 0, range_x_max = kScreenWidthPx - 1;
 int range_y_min = 0, range_y_max = kScreenHeightPx - 1;
 uint16_t speed_x = 8, speed_y = 16, speed_threshold = 64;
 MouseState last_read;
+// The way the pointer went to the last read (mouse_trail), and where it began for the next one:
+// the state of the last read, or where the program last put the pointer.
+std::array<MouseState, PointerPath::kCapacity + 2> trail;
+std::size_t trail_length = 0;
+MouseState trail_start;
 
 // ---- the window ----
 WindowChoice chosen_window;
@@ -274,6 +280,36 @@ void load_user_font(const uint8_t* rows, int count, int first, int block, int he
 }
 
 // ---- Mouse ----
+namespace {
+
+// The pointer at (x, y) with `buttons`, as a read returns it: clipped to the ranges.
+MouseState read_state(int x, int y, uint16_t buttons) {
+  MouseState state;
+  state.buttons = buttons & 7;
+  state.x = static_cast<uint16_t>(std::clamp(x, range_x_min, range_x_max));
+  state.y = static_cast<uint16_t>(std::clamp(y, range_y_min, range_y_max));
+  return state;
+}
+
+bool same_state(const MouseState& a, const MouseState& b) {
+  return a.buttons == b.buttons && a.x == b.x && a.y == b.y;
+}
+
+// The trail of a read that returned `state`: from the start through the pointer's path to it.
+void lay_trail(const MouseState& state) {
+  trail_length = 0;
+  trail[trail_length++] = trail_start;
+  for (const PointerPath::Point& point : the_input.path.points()) {
+    const MouseState step = read_state(point.x, point.y, point.buttons);
+    if (!same_state(step, trail[trail_length - 1])) trail[trail_length++] = step;
+  }
+  if (!same_state(state, trail[trail_length - 1])) trail[trail_length++] = state;
+  the_input.path.clear();
+  trail_start = state;
+}
+
+}  // namespace
+
 void mouse_reset() {
   range_x_min = 0;
   range_x_max = kScreenWidthPx - 1;
@@ -281,26 +317,28 @@ void mouse_reset() {
   range_y_max = kScreenHeightPx - 1;
   the_input.wheel = 0;
   the_input.set_pointer(kScreenWidthPx / 2, kScreenHeightPx / 2);
+  trail_start = read_state(the_input.x, the_input.y, the_input.buttons);
   display().on_pointer_set(the_input.x, the_input.y);
 }
 
 MouseState mouse_read() {
   check_signal();
   display().on_poll();
-  MouseState state;
-  state.buttons = the_input.buttons & 7;
-  state.x = static_cast<uint16_t>(std::clamp(the_input.x, range_x_min, range_x_max));
-  state.y = static_cast<uint16_t>(std::clamp(the_input.y, range_y_min, range_y_max));
+  MouseState state = read_state(the_input.x, the_input.y, the_input.buttons);
   if (state.buttons != last_read.buttons || state.x != last_read.x || state.y != last_read.y)
     the_input.note_changed_read();
   last_read = state;
+  lay_trail(state);
   display().on_mouse_read();
   return state;
 }
 
+std::span<const MouseState> mouse_trail() { return {trail.data(), trail_length}; }
+
 void mouse_set_position(int16_t x, int16_t y) {
   the_input.set_pointer(std::clamp(clip_x(x), range_x_min, range_x_max),
                         std::clamp(clip_y(y), range_y_min, range_y_max));
+  trail_start = read_state(the_input.x, the_input.y, the_input.buttons);
   display().on_pointer_set(the_input.x, the_input.y);
 }
 
@@ -361,6 +399,11 @@ uint64_t now_ms() { return display_object().now_ms(); }
 void present() {
   check_signal();
   display().on_present();
+}
+
+void show_cell_ahead(int col, int row, uint8_t character, uint8_t attribute) {
+  if (col < 1 || col > kColumns || row < 1 || row > the_adapter.rows()) return;
+  display().on_cell_ahead(((row - 1) * kColumns + (col - 1)) * 2, character, attribute);
 }
 
 // ---- Memory ----
