@@ -126,7 +126,7 @@ class Input {
   uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   int wheel = 0;         // wheel steps not yet read: positive toward the user, negative away
   KeyQueue keys;
-  PointerPath path;  // the states the pointer went through since the last read of the mouse
+  PointerPath path;             // the states the pointer went through since the last read of the mouse
   bool quit_requested = false;  // the user asked to close the window
 
   // ---- host input, from a display ----

@@ -93,7 +93,8 @@ void LiveDisplay::on_mouse_read() {
 
 void LiveDisplay::on_cell_ahead(int offset, uint8_t character, uint8_t attribute) {
   if (offset < 0 || offset + 1 >= kTextBytes) return;
-  auto same = std::find_if(ahead_.begin(), ahead_.end(), [offset](const AheadCell& c) { return c.offset == offset; });
+  auto same =
+      std::find_if(ahead_.begin(), ahead_.end(), [offset](const AheadCell& c) { return c.offset == offset; });
   if (same == ahead_.end()) same = ahead_.insert(ahead_.end(), AheadCell{offset});
   same->character = character;
   same->attribute = attribute;
