@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,49 @@ TEST_F(Core, SetPositionClipsSignedValuesIntoThePixelSpace) {
     EXPECT_EQ(state.x, c.want_x) << c.x << "," << c.y;
     EXPECT_EQ(state.y, c.want_y) << c.x << "," << c.y;
   }
+}
+
+// The trail of a read, as (x, y, buttons) triples.
+std::vector<std::array<int, 3>> trail_of_read() {
+  platform::mouse_read();
+  std::vector<std::array<int, 3>> steps;
+  for (const platform::MouseState& s : platform::mouse_trail()) steps.push_back({s.x, s.y, s.buttons});
+  return steps;
+}
+
+TEST_F(Core, AReadsTrailGoesFromTheReadBeforeItThroughEveryStepTheHostHandedOver) {
+  platform::Input& in = platform::input();
+  platform::mouse_set_position(10, 10);
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{10, 10, 0}}));  // nothing came
+  in.add_pointer(20, 10);
+  in.add_button(1, true);
+  in.add_pointer(30, 15);
+  in.add_pointer(30, 15);  // no move: no step
+  in.add_button(1, false);
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{10, 10, 0}, {20, 10, 0}, {20, 10, 1}, {30, 15, 1},
+                                                              {30, 15, 0}}));
+  // The next read begins where this one ended; a state set directly is the read's own step.
+  in.x = 50;
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{30, 15, 0}, {50, 15, 0}}));
+  // Steps are clipped to the ranges as the read is.
+  platform::mouse_set_range_x(40, 100);
+  in.add_pointer(5, 15);
+  in.add_pointer(200, 15);
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{50, 15, 0}, {40, 15, 0}, {100, 15, 0}}));
+}
+
+TEST_F(Core, APositionSetByTheProgramStartsTheTrailAnewAndALongWayKeepsItsEnd) {
+  platform::Input& in = platform::input();
+  in.add_pointer(100, 100);
+  platform::mouse_set_position(300, 200);  // a jump: the way before it is gone
+  in.add_pointer(310, 200);
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{300, 200, 0}, {310, 200, 0}}));
+  for (int x = 0; x < 3 * platform::PointerPath::kCapacity; ++x) in.add_pointer(x, 5);
+  const auto steps = trail_of_read();
+  EXPECT_EQ(steps.size(), platform::PointerPath::kCapacity + 1u);
+  EXPECT_EQ(steps.front(), (std::array<int, 3>{310, 200, 0}));
+  EXPECT_EQ(steps[1], (std::array<int, 3>{0, 5, 0}));
+  EXPECT_EQ(steps.back(), (std::array<int, 3>{3 * platform::PointerPath::kCapacity - 1, 5, 0}));
 }
 
 TEST_F(Core, LoadUserFontWritesOnlyItsRowsCodesAndBlock) {
