@@ -4,6 +4,8 @@
 # glyph editor (a bitmap font editor for GTK) alike, measured from outside (XTest, XGetImage:
 # press_to_pixel.py). A press held until the pixel shows, and a tap (released 10 ms after
 # the press); the median and the 95th percentile over PRESSES presses on distinct pixels.
+# Then the terminal display in a tmux pane: from a mouse press written into the pane until
+# capture-pane shows the pixel's block (press_to_cell.py).
 #
 # Usage: bench/measure_latency.sh [MIRTAVON_BINARY]   (default build/mirtavon)
 # MIRTAVON_PRESSES (40) changes the count. Without gbdfed (Debian's package gbdfed, installed
@@ -92,6 +94,21 @@ mirtavon_places() {
 }
 
 measure mirtavon mirtavon_places env MIRTAVON_DISPLAY=sdl "$binary"
+
+# ---- MIRTAVON in a terminal: an 80 x 50 tmux pane ----
+if command -v tmux >/dev/null; then
+  tmux -S "$work/tmux.sock" new-session -d -s latency -x 80 -y 50 \
+    "TERM=tmux-256color MIRTAVON_DISPLAY=terminal $binary 2>$work/terminal.stderr"
+  for _ in $(seq 100); do
+    tmux -S "$work/tmux.sock" capture-pane -p -t latency | grep -qF "CURRENT FONT" && break
+    sleep 0.1
+  done
+  printf '%-8s %-5s %s\n' terminal press \
+    "$(/usr/bin/python3 "$here/press_to_cell.py" "$work/tmux.sock" latency "$presses" | summary)"
+  tmux -S "$work/tmux.sock" kill-server
+else
+  echo "tmux is not installed: the terminal is left out"
+fi
 
 # ---- gbdfed: its glyph editor on the space of a BDF font that MIRTAVON writes ----
 gbdfed=$(command -v gbdfed || true)
