@@ -114,7 +114,7 @@ void setline(GridPixel from, GridPixel to, uint8_t value) {
   }
 }
 
-// The stroke since the last read of the mouse: every step of the pointer's trail that moved
+// The stroke since the last frame: every step of the pointer's trail that moved
 // it on the grid with one button held, and the read's own state, sets or clears its pixel,
 // joined by a line to the step before it when that held the same button on the grid too, so
 // that a stroke drawn faster than the frames is whole. A step off the grid or with other
@@ -122,7 +122,7 @@ void setline(GridPixel from, GridPixel to, uint8_t value) {
 // draws nothing, as the read would not have either. Done before the grid's hit tests, so that
 // the change shows before their pause; the hit tests then act on the read as before.
 void joinstroke() {
-  const std::span<const platform::MouseState> trail = platform::mouse_trail();
+  const std::span<const platform::MouseState> trail = platform::take_mouse_trail();
   for (std::size_t n = 1; n < trail.size(); ++n) {
     const bool moved = trail[n].x != trail[n - 1].x || trail[n].y != trail[n - 1].y;
     const int pen = gridpen(trail[n]);

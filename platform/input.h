@@ -48,11 +48,12 @@ class KeyQueue {
 
 // The pointer's states handed over since the program last read the mouse, in order: each
 // position it moved to and each change of the buttons, so that a read can tell the way the
-// pointer went and not only where it ended (platform::mouse_trail). When it is full, the
+// pointer went and not only where it ended (platform::take_mouse_trail). When it is full, the
 // newest state takes the place of the last one: the way is then cut short, never its end.
 class PointerPath {
  public:
-  static constexpr int kCapacity = 64;
+  // Over a second of a 100 Hz mouse, a frame's worth of the fastest ones.
+  static constexpr int kCapacity = 256;
   struct Point {
     int x = 0;
     int y = 0;

@@ -76,13 +76,16 @@ void mouse_set_range_x(uint16_t min, uint16_t max);  // AX=7
 void mouse_set_range_y(uint16_t min, uint16_t max);  // AX=8
 void mouse_set_speed(uint16_t sx, uint16_t sy, uint16_t threshold);     // AX=1Ah
 void mouse_get_speed(uint16_t& sx, uint16_t& sy, uint16_t& threshold);  // AX=1Bh
-// The way the pointer went to the state the last mouse_read returned, in order: first the state
-// the read before it returned (or where the program last put the pointer, with the buttons
-// then held), then each position and change of the buttons that came since, the last one the
-// state that read returned. A trail of one state: nothing came. Positions are clipped to the
-// ranges as a read clips them. At most PointerPath::kCapacity + 2 states; the way of a longer
-// one is cut short before its end.
-std::span<const MouseState> mouse_trail();
+// The way the pointer went up to the state the last mouse_read returned, since the trail was
+// last taken, in order: first the state the last read before that take returned (or where the
+// program last put the pointer, with the buttons then held), then each position and change
+// of the buttons that came since, through every read, the last one the state the last read
+// returned. A trail of one state: nothing came. Positions are clipped to the ranges as a read
+// clips them. Taking it begins the next trail at the last read. A present begins it anew there
+// too when it was not taken since the present before, so that a loop that never takes it
+// leaves no old way behind. At most PointerPath::kCapacity + 2 states: a longer way is cut
+// short before its end. The span holds until the next take.
+std::span<const MouseState> take_mouse_trail();
 // The wheel, which has no INT 33h call: the steps it turned since the last call, positive
 // toward the user (scrolling down), negative away. It does not poll the display itself.
 int mouse_wheel();

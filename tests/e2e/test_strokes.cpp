@@ -1,4 +1,4 @@
-// Strokes on the edit grid: the pointer's positions that arrive between two reads of the mouse,
+// Strokes on the edit grid: the pointer's positions that arrive between two frames,
 // with a button held, are joined by straight lines, so that a stroke drawn faster than the
 // frames comes out whole; one stroke is one step of the history.
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ std::string stroke(const std::string& button, std::initializer_list<std::pair<in
   return script + "frames 2\nrelease " + button + "\nframes 2\n";
 }
 
-TEST(Strokes, PositionsBetweenTwoReadsAreJoinedByLines) {
+TEST(Strokes, PositionsBetweenTwoFramesAreJoinedByLines) {
   struct Case {
     const char* name;
     std::string script, grid;
@@ -85,6 +85,16 @@ TEST(Strokes, PositionsBetweenTwoReadsAreJoinedByLines) {
        "..#.....\n"
        ".#......\n"
        "#.......\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+      {"moves that arrive in the hit test's pause, after the frame's first read",
+       "move 11 5\npress left\nframes 1\nwait 1\nmove 14 5\nmove 14 8\nframes 2\nrelease left\nframes 2\n",
+       "####....\n"
+       "...#....\n"
+       "...#....\n"
+       "...#....\n"
+       "........\n"
        "........\n"
        "........\n"
        "........\n"},
