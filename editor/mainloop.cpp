@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "editor/editor.h"
@@ -49,11 +51,90 @@ int mapcharacter() { return (io.yc - map(1, 0).y1) * 16 + (io.xc - map(1, 0).x1)
 int gridcolumn() { return io.xc - grid(1, 0).x1 + 1; }
 int gridrow() { return io.yc - grid(1, 0).y1 + 1; }
 
-void setpixels(uint8_t value) {
+// A glyph pixel as the grid shows it: column 1..8, row 1..fontsize.
+struct GridPixel {
+  int column = 0, row = 0;
+};
+
+// The grid pixel under pointer state `s` of a trail, if it is on the grid.
+std::optional<GridPixel> gridpixel(const platform::MouseState& s) {
+  const Control g = grid(1, 0);
+  const int x = s.x / 8 + 1, y = s.y / 8 + 1;
+  if (x < g.x1 || x > g.x2 || y < g.y1 || y > g.y2) return std::nullopt;
+  return GridPixel{x - g.x1 + 1, y - g.y1 + 1};
+}
+
+// What the buttons of `s` do on the grid, as its hit tests answer them: 1 sets (left alone),
+// 0 clears (right alone), -1 nothing.
+int gridpen(const platform::MouseState& s) {
+  const bool left = s.buttons & 1, right = s.buttons & 2;
+  return left == right ? -1 : left ? 1 : 0;
+}
+
+// Shows the grid cell of `p` at once as the next page will draw it (the set pixel's block, the
+// grid's blank, the pointer's colours where the pointer is): the page this frame presents was
+// drawn before the change.
+void showgridcell(GridPixel p) {
+  const Control g = grid(1, 0);
+  const int x = g.x1 - 1 + p.column, y = g.y1 - 1 + p.row;
+  const bool on = state.table[state.letter][p.column][p.row] != 0;
+  uint8_t attribute = on ? cellattribute(kWhite, kBlack, 0) : cellattribute(kWhite, kBlue, 0);
+  if (x == io.xc && y == io.yc) attribute = cellattribute(0, 15, 0);
+  platform::show_cell_ahead(x, y, on ? 219 : 32, attribute);
+}
+
+// Sets (1) or clears (0) pixel `p` in every glyph the edit targets, and shows its cell.
+void setpixel(GridPixel p, uint8_t value) {
   changing(kGridSource);
   for (int c = 0; c <= 255; ++c)
-    if (font::target(c)) state.table[c][gridcolumn()][gridrow()] = value;
+    if (font::target(c)) state.table[c][p.column][p.row] = value;
   state.changed = 1;
+  showgridcell(p);
+}
+
+void setpixels(uint8_t value) { setpixel({gridcolumn(), gridrow()}, value); }
+
+// Every grid pixel on the straight line from `from` to `to`, both ends included.
+void setline(GridPixel from, GridPixel to, uint8_t value) {
+  const int dx = std::abs(to.column - from.column), dy = -std::abs(to.row - from.row);
+  const int sx = from.column < to.column ? 1 : -1, sy = from.row < to.row ? 1 : -1;
+  int error = dx + dy;
+  for (GridPixel p = from;;) {
+    setpixel(p, value);
+    if (p.column == to.column && p.row == to.row) return;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      p.column += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      p.row += sy;
+    }
+  }
+}
+
+// The stroke since the last frame: every step of the pointer's trail that moved
+// it on the grid with one button held, and the read's own state, sets or clears its pixel,
+// joined by a line to the step before it when that held the same button on the grid too, so
+// that a stroke drawn faster than the frames is whole. A step off the grid or with other
+// buttons breaks the line; a change of the buttons that no read returned and no move followed
+// draws nothing, as the read would not have either. Done before the grid's hit tests, so that
+// the change shows before their pause; the hit tests then act on the read as before.
+void joinstroke() {
+  const std::span<const platform::MouseState> trail = platform::take_mouse_trail();
+  for (std::size_t n = 1; n < trail.size(); ++n) {
+    const bool moved = trail[n].x != trail[n - 1].x || trail[n].y != trail[n - 1].y;
+    const int pen = gridpen(trail[n]);
+    const std::optional<GridPixel> to = gridpixel(trail[n]);
+    if (pen < 0 || !to || (!moved && n + 1 < trail.size())) continue;
+    const std::optional<GridPixel> from = gridpixel(trail[n - 1]);
+    const uint8_t value = static_cast<uint8_t>(pen);
+    if (from && gridpen(trail[n - 1]) == pen)
+      setline(*from, *to, value);
+    else
+      setpixel(*to, value);
+  }
 }
 
 void pixelson() { setpixels(1); }
@@ -173,6 +254,7 @@ const Entry kMenus[] = {
 // The grid and the map, tested before the tool panel and the menus, each with both buttons:
 // the grid sets and clears pixels, the map chooses the glyph and toggles its selection.
 void editgrid() {
+  joinstroke();
   const Entry pointing[] = {
       {grid(1, 0), pixelson},
       {grid(0, 1), pixelsoff},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,12 @@ int range_x_min = 0, range_x_max = kScreenWidthPx - 1;
 int range_y_min = 0, range_y_max = kScreenHeightPx - 1;
 uint16_t speed_x = 8, speed_y = 16, speed_threshold = 64;
 MouseState last_read;
+// The way the pointer went to the last read since the trail was last taken (take_mouse_trail),
+// from the state it began at: a read, or where the program last put the pointer.
+std::array<MouseState, PointerPath::kCapacity + 2> trail;
+std::size_t trail_length = 1;
+std::array<MouseState, PointerPath::kCapacity + 2> taken;  // what the last take returned
+bool trail_taken = false;                                  // taken since the last present
 
 // ---- the window ----
 WindowChoice chosen_window;
@@ -279,6 +286,45 @@ void load_user_font(const uint8_t* rows, int count, int first, int block, int he
 }
 
 // ---- Mouse ----
+namespace {
+
+// The pointer at (x, y) with `buttons`, as a read returns it: clipped to the ranges.
+MouseState read_state(int x, int y, uint16_t buttons) {
+  MouseState state;
+  state.buttons = buttons & 7;
+  state.x = static_cast<uint16_t>(std::clamp(x, range_x_min, range_x_max));
+  state.y = static_cast<uint16_t>(std::clamp(y, range_y_min, range_y_max));
+  return state;
+}
+
+bool same_state(const MouseState& a, const MouseState& b) {
+  return a.buttons == b.buttons && a.x == b.x && a.y == b.y;
+}
+
+// The trail begins anew at `state`.
+void start_trail(const MouseState& state) {
+  trail[0] = state;
+  trail_length = 1;
+}
+
+// A step of the trail, unless it is where the trail already is; when the trail is full, the
+// newest step takes the place of the last.
+void add_step(const MouseState& step) {
+  if (same_state(step, trail[trail_length - 1])) return;
+  if (trail_length == trail.size()) --trail_length;
+  trail[trail_length++] = step;
+}
+
+// A read that returned `state`: the pointer's path up to it goes into the trail.
+void extend_trail(const MouseState& state) {
+  for (const PointerPath::Point& point : the_input.path.points())
+    add_step(read_state(point.x, point.y, point.buttons));
+  add_step(state);
+  the_input.path.clear();
+}
+
+}  // namespace
+
 void mouse_reset() {
   range_x_min = 0;
   range_x_max = kScreenWidthPx - 1;
@@ -286,26 +332,34 @@ void mouse_reset() {
   range_y_max = kScreenHeightPx - 1;
   the_input.wheel = 0;
   the_input.set_pointer(kScreenWidthPx / 2, kScreenHeightPx / 2);
+  start_trail(read_state(the_input.x, the_input.y, the_input.buttons));
   display().on_pointer_set(the_input.x, the_input.y);
 }
 
 MouseState mouse_read() {
   check_signal();
   display().on_poll();
-  MouseState state;
-  state.buttons = the_input.buttons & 7;
-  state.x = static_cast<uint16_t>(std::clamp(the_input.x, range_x_min, range_x_max));
-  state.y = static_cast<uint16_t>(std::clamp(the_input.y, range_y_min, range_y_max));
+  MouseState state = read_state(the_input.x, the_input.y, the_input.buttons);
   if (state.buttons != last_read.buttons || state.x != last_read.x || state.y != last_read.y)
     the_input.note_changed_read();
   last_read = state;
+  extend_trail(state);
   display().on_mouse_read();
   return state;
+}
+
+std::span<const MouseState> take_mouse_trail() {
+  std::copy_n(trail.begin(), trail_length, taken.begin());
+  const std::size_t length = trail_length;
+  start_trail(trail[trail_length - 1]);
+  trail_taken = true;
+  return {taken.data(), length};
 }
 
 void mouse_set_position(int16_t x, int16_t y) {
   the_input.set_pointer(std::clamp(clip_x(x), range_x_min, range_x_max),
                         std::clamp(clip_y(y), range_y_min, range_y_max));
+  start_trail(read_state(the_input.x, the_input.y, the_input.buttons));
   display().on_pointer_set(the_input.x, the_input.y);
 }
 
@@ -365,7 +419,15 @@ uint64_t now_ms() { return display_object().now_ms(); }
 
 void present() {
   check_signal();
+  // A loop that does not take the trail leaves no old way behind for one that does.
+  if (!trail_taken) start_trail(trail[trail_length - 1]);
+  trail_taken = false;
   display().on_present();
+}
+
+void show_cell_ahead(int col, int row, uint8_t character, uint8_t attribute) {
+  if (col < 1 || col > kColumns || row < 1 || row > the_adapter.rows()) return;
+  display().on_cell_ahead(((row - 1) * kColumns + (col - 1)) * 2, character, attribute);
 }
 
 // ---- Memory ----

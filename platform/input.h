@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace platform {
@@ -42,6 +44,32 @@ class KeyQueue {
   int count_ = 0;
   bool owed_ = false;
   uint8_t owed_scan_ = 0;
+};
+
+// The pointer's states handed over since the program last read the mouse, in order: each
+// position it moved to and each change of the buttons, so that a read can tell the way the
+// pointer went and not only where it ended (platform::take_mouse_trail). When it is full, the
+// newest state takes the place of the last one: the way is then cut short, never its end.
+class PointerPath {
+ public:
+  // Over a second of a 100 Hz mouse, a frame's worth of the fastest ones.
+  static constexpr int kCapacity = 256;
+  struct Point {
+    int x = 0;
+    int y = 0;
+    uint16_t buttons = 0;
+  };
+
+  void add(Point point) {
+    if (count_ == kCapacity) --count_;
+    points_[count_++] = point;
+  }
+  std::span<const Point> points() const { return {points_.data(), static_cast<std::size_t>(count_)}; }
+  void clear() { count_ = 0; }
+
+ private:
+  std::array<Point, kCapacity> points_{};
+  int count_ = 0;
 };
 
 // After a change of the buttons no more host input is handed over until a frame has seen it,
@@ -99,6 +127,7 @@ class Input {
   uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   int wheel = 0;         // wheel steps not yet read: positive toward the user, negative away
   KeyQueue keys;
+  PointerPath path;             // the states the pointer went through since the last read of the mouse
   bool quit_requested = false;  // the user asked to close the window
 
   // ---- host input, from a display ----
@@ -119,6 +148,7 @@ class Input {
     if (to_x == x && to_y == y) return;
     x = to_x;
     y = to_y;
+    path.add({x, y, buttons});
     ++events_;
   }
   // A host button (its bit) goes down or up.
@@ -129,6 +159,7 @@ class Input {
   void add_buttons(uint16_t now_down) {
     if (now_down == buttons) return;
     buttons = now_down;
+    path.add({x, y, buttons});
     ++events_;
     hold_.begin();
   }
@@ -145,10 +176,12 @@ class Input {
   }
 
   // ---- the drivers' own changes ----
-  // The program put the pointer at (x, y), already clipped to its ranges.
+  // The program put the pointer at (x, y), already clipped to its ranges: a jump, which ends
+  // the way the pointer went before it.
   void set_pointer(int to_x, int to_y) {
     x = to_x;
     y = to_y;
+    path.clear();
     ++events_;
   }
   // The wheel steps not yet read, now read.

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,16 @@ void mouse_set_range_x(uint16_t min, uint16_t max);  // AX=7
 void mouse_set_range_y(uint16_t min, uint16_t max);  // AX=8
 void mouse_set_speed(uint16_t sx, uint16_t sy, uint16_t threshold);     // AX=1Ah
 void mouse_get_speed(uint16_t& sx, uint16_t& sy, uint16_t& threshold);  // AX=1Bh
+// The way the pointer went up to the state the last mouse_read returned, since the trail was
+// last taken, in order: first the state the last read before that take returned (or where the
+// program last put the pointer, with the buttons then held), then each position and change
+// of the buttons that came since, through every read, the last one the state the last read
+// returned. A trail of one state: nothing came. Positions are clipped to the ranges as a read
+// clips them. Taking it begins the next trail at the last read. A present begins it anew there
+// too when it was not taken since the present before, so that a loop that never takes it
+// leaves no old way behind. At most PointerPath::kCapacity + 2 states: a longer way is cut
+// short before its end. The span holds until the next take.
+std::span<const MouseState> take_mouse_trail();
 // The wheel, which has no INT 33h call: the steps it turned since the last call, positive
 // toward the user (scrolling down), negative away. It does not poll the display itself.
 int mouse_wheel();
@@ -91,6 +102,13 @@ uint64_t now_ms();                                   // milliseconds since start
 // ---- Screen ----
 // A page has just been copied into text memory: the display shows it (and paces the loop).
 void present();
+// Shows cell (col, row), 1-based, as `character` on `attribute` at once, ahead of the pages: a
+// change the program has just made and will draw only in the page after the one it composes
+// now. A live display shows it before it next sleeps or returns, over text memory, and keeps
+// it over the page presented next (composed before the change) until the page after that,
+// which shows the change itself. Text memory is not written: what a page holds, and what the
+// headless display dumps, stays the program's own page.
+void show_cell_ahead(int col, int row, uint8_t character, uint8_t attribute);
 
 // ---- Memory ----
 // A block of `bytes`, or nullptr when memory is short. MIRTAVON_FAIL_ALLOC=N makes the Nth fail.

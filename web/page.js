@@ -58,11 +58,12 @@
 
     // ---- from the page ----
 
-    // Queues a request and wakes the program if it sleeps. A pointer move replaces one still
-    // waiting, so a fast mouse leaves the program one position to take, not a backlog.
-    queueRequest(kind, fields, text) {
+    // Queues a request and wakes the program if it sleeps. A pointer move with no button held
+    // replaces one still waiting, so a fast mouse leaves the program one position to take, not
+    // a backlog; with a button held every move is kept, so that a stroke follows the path.
+    queueRequest(kind, fields, text, held = false) {
       const last = this.queue[this.queue.length - 1];
-      if (kind === kRequest.pointer && last && last.kind === kind) last.fields = fields;
+      if (kind === kRequest.pointer && !held && last && last.kind === kind) last.fields = fields;
       else this.queue.push({kind, fields, text});
       this.wakeUp();
     }
@@ -318,7 +319,7 @@
 
   // The driver's buttons of MouseEvent.button: those the program takes are 0, 1 and 2.
   canvas.addEventListener('mousemove', (event) => {
-    host.queueRequest(kRequest.pointer, host.pixelAt(event));
+    host.queueRequest(kRequest.pointer, host.pixelAt(event), undefined, event.buttons !== 0);
   });
   canvas.addEventListener('mousedown', (event) => {
     canvas.focus();

@@ -35,6 +35,14 @@ class Display {
   virtual void on_mouse_read() {}
   // The program moved the mouse pointer to pixel (x, y).
   virtual void on_pointer_set(int x, int y) { (void)x; (void)y; }
+  // The program showed a cell ahead of its pages (platform::show_cell_ahead): `offset` is the
+  // cell's character byte in text memory. The headless display ignores it: its dumps are the
+  // pages themselves.
+  virtual void on_cell_ahead(int offset, uint8_t character, uint8_t attribute) {
+    (void)offset;
+    (void)character;
+    (void)attribute;
+  }
   // Milliseconds since start on the display's clock.
   virtual uint64_t now_ms() = 0;
   // The font in block 0 changed outside a mode set (a terminal that can load console fonts uses it).

@@ -37,7 +37,8 @@ void LiveDisplay::on_present() {
   in.hold().at_present();
   const bool held = in.holding();
   take_input();
-  const Pace pace = pacer_.at_present(adapter(), in.events(), held);
+  age_cells_ahead();
+  const Pace pace = pacer_.at_present(adapter(), in.events(), held, in.buttons != 0);
   input_streaming_ = pace == Pace::await_input;
   refresh();
   input_streaming_ = false;
@@ -88,6 +89,31 @@ std::optional<int> LiveDisplay::ms_to_phase_change(bool blinking, bool cursor) {
 
 void LiveDisplay::on_mouse_read() {
   if (pacer_.at_mouse_read(input().events())) input().hold().at_first_read();
+}
+
+void LiveDisplay::on_cell_ahead(int offset, uint8_t character, uint8_t attribute) {
+  if (offset < 0 || offset + 1 >= kTextBytes) return;
+  auto same =
+      std::find_if(ahead_.begin(), ahead_.end(), [offset](const AheadCell& c) { return c.offset == offset; });
+  if (same == ahead_.end()) same = ahead_.insert(ahead_.end(), AheadCell{offset});
+  same->character = character;
+  same->attribute = attribute;
+  same->presents = 0;
+}
+
+void LiveDisplay::age_cells_ahead() {
+  std::erase_if(ahead_, [](AheadCell& c) { return ++c.presents > 1; });
+}
+
+const Adapter& LiveDisplay::shown() {
+  const Adapter& a = adapter();
+  if (ahead_.empty()) return a;
+  shown_ = a;
+  for (const AheadCell& c : ahead_) {
+    shown_.text[c.offset] = c.character;
+    shown_.text[c.offset + 1] = c.attribute;
+  }
+  return shown_;
 }
 
 void LiveDisplay::sleep_until_input(std::optional<int> longest_ms) {

@@ -20,11 +20,21 @@
 // and seen by the next frame's first read. The hold also ends when the program waits for a
 // key, presents a second time without its first read having seen the change, or has polled
 // ButtonHold::kPolls times.
+//
+// Cells shown ahead (platform::show_cell_ahead) are what makes an edit show the moment it is
+// made: the editor changes the font after a frame has drawn its page, so the page that ends
+// that frame still shows the cell as it was, and only the next frame's page shows the change.
+// The display keeps each such cell and shows it over text memory (shown()) from the refresh
+// that follows it (a pause refreshes at its start, before it sleeps) through the next present,
+// and lets it go at the present after that, whose page was composed after the change. A
+// derived display draws from shown() rather than from adapter() in its refresh(); it has
+// nothing else to do for it.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/displays/display.h"
 #include "platform/displays/pacer.h"
@@ -40,6 +50,7 @@ class LiveDisplay : public Display {
   // The program reads no mouse while it waits for a key, so no button change is held here.
   void on_wait_key() final;
   void on_mouse_read() final;
+  void on_cell_ahead(int offset, uint8_t character, uint8_t attribute) final;
   uint64_t now_ms() final;
 
  protected:
@@ -67,6 +78,10 @@ class LiveDisplay : public Display {
   // cursor) next turns; nothing when neither is shown.
   std::optional<int> ms_to_phase_change(bool blinking, bool cursor);
 
+  // The adapter as it is to be shown: text memory with the cells shown ahead over it. The
+  // adapter itself while there are none.
+  const Adapter& shown();
+
   // True during the refresh of a present after which the display waits for more input: the
   // frame answered a stream of input (a pointer moving), whose next input is due soon.
   bool input_streaming() const { return input_streaming_; }
@@ -76,7 +91,20 @@ class LiveDisplay : public Display {
   // given) has passed; then takes the input and refreshes.
   void sleep_until_input(std::optional<int> longest_ms);
 
+  // A cell shown ahead of the pages: its character byte's offset in text memory, what it shows
+  // and the presents since it was shown.
+  struct AheadCell {
+    int offset = 0;
+    uint8_t character = 0;
+    uint8_t attribute = 0;
+    int presents = 0;
+  };
+  // Lets go of the cells whose change the page just presented shows itself.
+  void age_cells_ahead();
+
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  std::vector<AheadCell> ahead_;
+  Adapter shown_;  // what shown() returns while cells are shown ahead
   Pacer pacer_;
   bool input_streaming_ = false;
   std::chrono::steady_clock::time_point polled_refresh_;  // when a poll last refreshed

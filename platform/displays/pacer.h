@@ -4,8 +4,9 @@
 // Usage: a live display feeds its Pacer at each moment the program hands it control, with the
 // input count of that moment (Input::events()):
 //   1. at each read of the mouse: at_mouse_read(events), true for a frame's first read;
-//   2. at a present, having taken the waiting host input: at_present(adapter, events, held),
-//      `held` telling whether a change of the buttons is still held back; it shows the page
+//   2. at a present, having taken the waiting host input: at_present(adapter, events, held,
+//      pressed), `held` telling whether a change of the buttons is still held back, `pressed`
+//      whether a button is down; it shows the page
 //      and does as the Pace says: go_on returns, settled sleeps until input comes,
 //      await_input sleeps until input comes or kAwaitInputMs have passed;
 //   3. at a poll, having taken the waiting host input: at_poll(events); settled sleeps until
@@ -22,7 +23,9 @@
 // input: a page whose frame saw all its input at its first read of the mouse, after a quiet
 // present, waits a little for more input before the program goes on. A moving pointer then
 // costs one frame a move, not two; when no more input comes, the confirming page follows the
-// wait. A loop that draws something new in every frame (never quiet) is not held up.
+// wait. A loop that draws something new in every frame (never quiet) is not held up. The wait
+// is only while a button is down (a drag): a pointer moving with none down is shown at every
+// move at once, and its page sent as soon as it is drawn, at the cost of the confirming page.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +56,9 @@ class Pacer {
     return true;
   }
 
-  // The program presented `adapter`'s page. `held`: a change of the buttons is held back.
-  Pace at_present(const Adapter& adapter, uint64_t events, bool held) {
+  // The program presented `adapter`'s page. `held`: a change of the buttons is held back;
+  // `pressed`: a button is down.
+  Pace at_present(const Adapter& adapter, uint64_t events, bool held, bool pressed) {
     // The frame's first read of the mouse came after every input that the frame was given
     // (nothing arrived later in the frame, no button change waits).
     const bool input_seen_at_start = !held && events_at_first_read_ == events;
@@ -67,7 +71,7 @@ class Pacer {
     Pace pace = Pace::go_on;
     if (same && !input_came && !paused)
       pace = Pace::settled;
-    else if (input_came && !paused && input_seen_at_start && last_present_ != Pace::go_on)
+    else if (pressed && input_came && !paused && input_seen_at_start && last_present_ != Pace::go_on)
       pace = Pace::await_input;
     last_present_ = pace;
     events_at_present_ = events;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,70 @@ TEST_F(Core, SetPositionClipsSignedValuesIntoThePixelSpace) {
     EXPECT_EQ(state.x, c.want_x) << c.x << "," << c.y;
     EXPECT_EQ(state.y, c.want_y) << c.x << "," << c.y;
   }
+}
+
+// The trail taken after a read, as (x, y, buttons) triples.
+std::vector<std::array<int, 3>> trail_of_read() {
+  platform::mouse_read();
+  std::vector<std::array<int, 3>> steps;
+  for (const platform::MouseState& s : platform::take_mouse_trail()) steps.push_back({s.x, s.y, s.buttons});
+  return steps;
+}
+
+TEST_F(Core, AReadsTrailGoesFromTheReadBeforeItThroughEveryStepTheHostHandedOver) {
+  platform::Input& in = platform::input();
+  platform::mouse_set_position(10, 10);
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{10, 10, 0}}));  // nothing came
+  in.add_pointer(20, 10);
+  in.add_button(1, true);
+  in.add_pointer(30, 15);
+  in.add_pointer(30, 15);  // no move: no step
+  in.add_button(1, false);
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{10, 10, 0}, {20, 10, 0}, {20, 10, 1}, {30, 15, 1},
+                                                              {30, 15, 0}}));
+  // The next read begins where this one ended; a state set directly is the read's own step.
+  in.x = 50;
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{30, 15, 0}, {50, 15, 0}}));
+  // Steps are clipped to the ranges as the read is.
+  platform::mouse_set_range_x(40, 100);
+  in.add_pointer(5, 15);
+  in.add_pointer(200, 15);
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{50, 15, 0}, {40, 15, 0}, {100, 15, 0}}));
+}
+
+TEST_F(Core, TheTrailRunsThroughEveryReadUntilItIsTakenAndNoLoopLeavesAnOldOne) {
+  platform::Input& in = platform::input();
+  platform::mouse_set_position(10, 10);
+  in.add_pointer(20, 10);
+  platform::mouse_read();
+  in.add_pointer(30, 10);  // a later read of the same frame, as a hit test makes
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{10, 10, 0}, {20, 10, 0}, {30, 10, 0}}));
+  // A loop that presents without taking it: the way before its present is gone.
+  in.add_pointer(40, 10);
+  platform::mouse_read();
+  platform::present();
+  in.add_pointer(50, 10);
+  platform::mouse_read();
+  platform::present();
+  in.add_pointer(60, 10);
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{50, 10, 0}, {60, 10, 0}}));
+}
+
+TEST_F(Core, APositionSetByTheProgramStartsTheTrailAnewAndALongWayKeepsItsEnd) {
+  platform::Input& in = platform::input();
+  in.add_pointer(100, 100);
+  platform::mouse_set_position(300, 200);  // a jump: the way before it is gone
+  in.add_pointer(310, 200);
+  EXPECT_EQ(trail_of_read(), (std::vector<std::array<int, 3>>{{300, 200, 0}, {310, 200, 0}}));
+  // Three times as many positions as the path holds, each a new one.
+  auto place = [](int n) { return std::array<int, 3>{n % 640, 5 + n / 640, 0}; };
+  const int moves = 3 * platform::PointerPath::kCapacity;
+  for (int n = 0; n < moves; ++n) in.add_pointer(place(n)[0], place(n)[1]);
+  const auto steps = trail_of_read();
+  EXPECT_EQ(steps.size(), platform::PointerPath::kCapacity + 1u);
+  EXPECT_EQ(steps.front(), (std::array<int, 3>{310, 200, 0}));
+  EXPECT_EQ(steps[1], place(0));
+  EXPECT_EQ(steps.back(), place(moves - 1));
 }
 
 TEST_F(Core, LoadUserFontWritesOnlyItsRowsCodesAndBlock) {

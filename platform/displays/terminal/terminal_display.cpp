@@ -276,7 +276,7 @@ class TerminalDisplay : public LiveDisplay {
       refresh_blocks();
       return;
     }
-    const Adapter& a = adapter();
+    const Adapter& a = shown();
     int rows = a.rows();
     terminal::View view = current_view();
     if (view.fit == terminal::View::Fit::enlarge) {
@@ -354,7 +354,7 @@ class TerminalDisplay : public LiveDisplay {
   // font, the page, the terminal's size or the blink phase of a blinking cell changed; the
   // last line names the page.
   void refresh_blocks() {
-    const Adapter& a = adapter();
+    const Adapter& a = shown();
     if (LINES < 2 || COLS < 1) return;
     pages_.update(a, COLS, LINES);
     const bool phase = blink_phase_on(now_ms());

@@ -186,7 +186,7 @@ class WebDisplay : public LiveDisplay {
       const int width = picture_width_px(dots);
       page_picture(width, kScreenHeightPx, aspect ? width * 3 / 4 : kScreenHeightPx);
     }
-    const std::vector<PixelRect>& changed = renderer_.update(adapter(), now_ms(), dots);
+    const std::vector<PixelRect>& changed = renderer_.update(shown(), now_ms(), dots);
     const int width = renderer_.width_px();
     if (resized) {
       page_draw(renderer_.pixels(), width, 0, 0, width, kScreenHeightPx);

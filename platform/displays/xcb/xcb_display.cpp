@@ -594,7 +594,7 @@ class XcbDisplay : public LiveDisplay {
     follow_picture();
     const uint64_t now = now_ms();
     const std::vector<PixelRect>& changed =
-        renderer_.update(adapter(), now, picture_.screen.width / kColumns);
+        renderer_.update(shown(), now, picture_.screen.width / kColumns);
     if (changed.empty() && !resized_ && !exposed_) {
       if (send_pacer_.due(now)) send_held(now);
       return;

@@ -180,7 +180,8 @@ class LivePace : public ::testing::Test {
   MovingDisplay* host_ = nullptr;
 };
 
-TEST_F(LivePace, AFrameThatAnsweredAMoveWaitsForTheNextOneBeforeItConfirms) {
+TEST_F(LivePace, AFrameThatAnsweredADragWaitsForTheNextMoveBeforeItConfirms) {
+  platform::input().buttons = 1;  // held throughout
   settle();
   for (int x : {10, 20, 30}) {
     host_->moves = {x};
@@ -192,6 +193,18 @@ TEST_F(LivePace, AFrameThatAnsweredAMoveWaitsForTheNextOneBeforeItConfirms) {
   EXPECT_EQ(host_->sleeps, expected);
   // The window may hold back what it draws at those three presents, and at no other refresh.
   EXPECT_EQ(host_->streaming_refreshes, 3);
+}
+
+TEST_F(LivePace, APointerMovingWithNoButtonIsShownAtEachMoveWithoutAWait) {
+  settle();
+  for (int x : {10, 20, 30}) {
+    host_->moves = {x};
+    frame();
+  }
+  frame();
+  // No frame waits for the next move; the confirming frame settles.
+  EXPECT_EQ(host_->sleeps, std::vector<std::optional<int>>{std::nullopt});
+  EXPECT_EQ(host_->streaming_refreshes, 0);
 }
 
 TEST_F(LivePace, InputThatTheFrameMayNotHaveSeenIsAnsweredAtOnce) {
@@ -209,6 +222,7 @@ TEST_F(LivePace, InputThatTheFrameMayNotHaveSeenIsAnsweredAtOnce) {
 }
 
 TEST_F(LivePace, ALoopThatDrawsSomethingNewInEveryFrameIsNotHeldUp) {
+  platform::input().buttons = 1;  // a drag, the input after which a frame may wait
   settle();
   for (int n = 0; n < 6; ++n) {
     host_->moves = {60 + n};

@@ -14,12 +14,14 @@ using platform::Pace;
 
 // Feeds one letter a moment: 'i' input arrives, 'r' the program reads the mouse, 'z' a pause
 // ends, 'N' a present of a new page, 'P' a present of the same page, 'H' the same present
-// with a change of the buttons held back, 'p' a poll. Gives the answer at each present and
-// poll: 'g' go on, 's' settled, 'a' await input.
+// with a change of the buttons held back, 'p' a poll, 'd' a button is down from now on, 'u'
+// none is (at the start none is). Gives the answer at each present and poll: 'g' go on,
+// 's' settled, 'a' await input.
 std::string answers(const std::string& moments) {
   platform::Pacer pacer;
   platform::Adapter adapter;
   uint64_t events = 0;
+  bool pressed = false;
   std::string out;
   auto letter = [](Pace pace) { return pace == Pace::go_on ? 'g' : pace == Pace::settled ? 's' : 'a'; };
   for (char moment : moments) {
@@ -33,15 +35,19 @@ std::string answers(const std::string& moments) {
       case 'z':
         pacer.at_pause();
         break;
+      case 'd':
+      case 'u':
+        pressed = moment == 'd';
+        break;
       case 'N':
         ++adapter.text[0];
-        out += letter(pacer.at_present(adapter, events, false));
+        out += letter(pacer.at_present(adapter, events, false, pressed));
         break;
       case 'P':
-        out += letter(pacer.at_present(adapter, events, false));
+        out += letter(pacer.at_present(adapter, events, false, pressed));
         break;
       case 'H':
-        out += letter(pacer.at_present(adapter, events, true));
+        out += letter(pacer.at_present(adapter, events, true, pressed));
         break;
       case 'p':
         out += letter(pacer.at_poll(events));
@@ -71,6 +77,20 @@ TEST(Pacer, SettlesOnAQuietRepeatAndWaitsForMoreInputOnlyWhenTheFrameSawItAll) {
       {"a change of the buttons held back", "NPirH", "gsg"},
       {"a pause in the frame", "NPirzN", "gsg"},
       {"input after a present that was not quiet", "NNirN", "ggg"},
+  };
+  // A button down throughout: a drag.
+  for (const Case& c : cases) EXPECT_EQ(answers("d" + c.moments), c.answers) << c.name;
+}
+
+TEST(Pacer, WaitsForMoreInputOnlyWhileAButtonIsDown) {
+  struct Case {
+    const char* name;
+    std::string moments, answers;
+  };
+  const Case cases[] = {
+      {"a pointer moving with no button down", "NPirNirNP", "gsggs"},
+      {"a button goes down after the moves", "NPirNPdirN", "gsgsa"},
+      {"the button goes up again", "dNPirNuirNP", "gsags"},
   };
   for (const Case& c : cases) EXPECT_EQ(answers(c.moments), c.answers) << c.name;
 }

@@ -1,0 +1,149 @@
+// Strokes on the edit grid: the pointer's positions that arrive between two frames,
+// with a button held, are joined by straight lines, so that a stroke drawn faster than the
+// frames comes out whole; one stroke is one step of the history.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/harness.h"
+#include "e2e/screen.h"
+
+namespace {
+
+// The top eight rows of the grid as a picture: '#' a set pixel, '.' a clear one.
+std::string top_of_grid(const e2e::Dump& dump) {
+  std::string out;
+  for (int row = 5; row <= 12; ++row) {
+    for (int col = 11; col <= 18; ++col) out += dump.character(col, row) == kFull ? '#' : '.';
+    out += '\n';
+  }
+  return out;
+}
+
+// A stroke: the button pressed at the first cell, moved through the others before the program
+// reads the mouse, then released after the frames have seen it.
+std::string stroke(const std::string& button, std::initializer_list<std::pair<int, int>> cells) {
+  std::string script;
+  bool first = true;
+  for (auto [col, row] : cells) {
+    script += "move " + std::to_string(col) + " " + std::to_string(row) + "\n";
+    if (first) script += "press " + button + "\n";
+    first = false;
+  }
+  return script + "frames 2\nrelease " + button + "\nframes 2\n";
+}
+
+TEST(Strokes, PositionsBetweenTwoFramesAreJoinedByLines) {
+  struct Case {
+    const char* name;
+    std::string script, grid;
+  };
+  const Case cases[] = {
+      {"left: a diagonal, then along a row", stroke("left", {{11, 5}, {14, 8}, {18, 8}}),
+       "#.......\n"
+       ".#......\n"
+       "..#.....\n"
+       "...#####\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+      {"a steep line and a shallow one", stroke("left", {{11, 5}, {12, 12}, {18, 10}}),
+       "#.......\n"
+       "#.......\n"
+       "#.......\n"
+       "#.......\n"
+       ".#......\n"
+       ".#....##\n"
+       ".#.###..\n"
+       ".##.....\n"},
+      {"right clears along its line",
+       stroke("left", {{11, 8}, {18, 8}}) + stroke("right", {{12, 8}, {17, 8}}),
+       "........\n"
+       "........\n"
+       "........\n"
+       "#......#\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+      {"leaving the grid breaks the line, coming back starts a new one",
+       stroke("left", {{11, 5}, {11, 7}, {30, 7}, {30, 10}, {18, 10}, {16, 12}}),
+       "#.......\n"
+       "#.......\n"
+       "#.......\n"
+       "........\n"
+       "........\n"
+       ".......#\n"
+       "......#.\n"
+       ".....#..\n"},
+      {"a stroke over several frames joins from the position the last frame read",
+       "move 11 5\npress left\nframes 2\nmove 13 5\nmove 13 7\nframes 2\nmove 11 9\nframes 2\n"
+       "release left\nframes 2\n",
+       "###.....\n"
+       "..#.....\n"
+       "..#.....\n"
+       ".#......\n"
+       "#.......\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+      {"moves that arrive in the hit test's pause, after the frame's first read",
+       "move 11 5\npress left\nframes 1\nwait 1\nmove 14 5\nmove 14 8\nframes 2\nrelease left\nframes 2\n",
+       "####....\n"
+       "...#....\n"
+       "...#....\n"
+       "...#....\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+      {"the moves before a release are drawn to its end",
+       "move 11 5\npress left\nframes 2\nmove 11 8\nmove 14 8\nrelease left\nframes 2\n",
+       "#.......\n"
+       "#.......\n"
+       "#.......\n"
+       "####....\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+      {"moves with no button held draw nothing", "move 11 5\nmove 18 12\nframes 2\n",
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       "........\n"},
+  };
+  for (const Case& c : cases) {
+    auto run = e2e::run({.script = "frames 2\n" + c.script + kPark + "dump d.bin\n"});
+    e2e::Dump dump = run.dump("d.bin");
+    ASSERT_EQ(dump.rows(), 50) << c.name << ": " << run.err;
+    EXPECT_EQ(top_of_grid(dump), c.grid) << c.name;
+  }
+}
+
+TEST(Strokes, OneUndoTakesBackTheWholeStrokeAndNoMore) {
+  const std::string undo = "key ctrl-z\nframes 2\n";
+  auto run = e2e::run({.script = "frames 2\n" + stroke("left", {{11, 5}, {18, 5}}) +
+                                 stroke("left", {{11, 7}, {18, 12}}) + kPark + "dump two.bin\n" + undo +
+                                 kPark + "dump one.bin\n" + undo + kPark + "dump none.bin\n"});
+  e2e::Dump two = run.dump("two.bin"), one = run.dump("one.bin"), none = run.dump("none.bin");
+  ASSERT_EQ(none.rows(), 50) << run.err;
+  EXPECT_EQ(gridpixels(two), 16);
+  EXPECT_EQ(top_of_grid(one),
+            "########\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n");
+  EXPECT_EQ(gridpixels(none), 0);
+}
+
+}  // namespace
