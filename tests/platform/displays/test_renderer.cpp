@@ -562,14 +562,18 @@ TEST(StretchAxis, BlendsEachEdgeOverOnePixelAtMost) {
     EXPECT_EQ(axis.weight.back(), 0);
     std::vector<int> blended(c.source_px), whole(c.source_px);
     for (int i = 0; i < c.target_px; ++i) {
-      if (i > 0) ASSERT_LE(axis.from[i - 1], axis.from[i]);
+      if (i > 0) {
+        ASSERT_LE(axis.from[i - 1], axis.from[i]);
+      }
       ASSERT_LT(axis.weight[i], 256);
       ++(axis.weight[i] ? blended : whole)[axis.from[i]];
     }
     const bool exact = c.target_px % c.source_px == 0;
     for (int at = 0; at < c.source_px; ++at) {
       ASSERT_LE(blended[at], exact ? 0 : 1) << "source pixel " << at;
-      if (c.target_px >= 2 * c.source_px) ASSERT_GE(whole[at], 1) << "source pixel " << at;
+      if (c.target_px >= 2 * c.source_px) {
+        ASSERT_GE(whole[at], 1) << "source pixel " << at;
+      }
     }
   }
 }
