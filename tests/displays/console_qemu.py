@@ -248,7 +248,7 @@ def user_font(c):
 
 def framebuffer_console(c):
     g = c.g
-    g.sh("insmod /lib/modules/psmouse.ko; (gpm -D -m /dev/input/mice -t imps2 >/tmp/gpm.log 2>&1 &)")
+    g.sh("insmod /lib/modules/psmouse.ko; (gpm -D -m /dev/input/mice -t exps2 >/tmp/gpm.log 2>&1 &)")
     g.wait_file("/dev/gpmctl")
     users = user_font(c)
     expect(c.size() == "48 128", "the console with its 8x16 font is %s" % c.size())
@@ -284,6 +284,13 @@ def framebuffer_console(c):
     c.click(14, 8)
     c.point_at(30, 35)  # the console marks the cell under the pointer: away from the pixel
     g.wait_screen("the pixel set", lambda s: (s.glyph(14, 8), s.attribute(14, 8)) != (before.glyph(14, 8), before.attribute(14, 8)))
+    # The wheel toward the user (qemu's negative steps) scrolls the help text on.
+    g.keys("f1")
+    top = g.wait_screen("the help text", lambda s: "MIRTAVON - A FONT EDITOR" in s.show())
+    first = next(r for r in range(1, 51) if "MIRTAVON - A FONT EDITOR" in top.text(r))
+    for _ in range(3):
+        g.monitor("mouse_move 0 0 -1")
+    g.wait_screen("the help text scrolled", lambda s: "MIRTAVON - A FONT EDITOR" not in s.text(first))
     g.sh("kill -TERM $(pidof mirtavon)")
     c.ended()
 
