@@ -48,6 +48,14 @@ namespace {
   platform::exit_program(code);
 }
 
+// "/r": text mode 3, and on a Linux console its default font; a console that refuses it is
+// named, with exit code 1.
+[[noreturn]] void resetfont() {
+  if (platform::reset_mode3()) platform::exit_program(0);
+  platform::write_stderr("mirtavon: the console's default font could not be put back\n");
+  platform::exit_program(1);
+}
+
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
 [[noreturn]] void testfont() {
   std::string reason;
@@ -137,8 +145,7 @@ void getargs(int argc, char** argv) {
       case ArgStep::Action::version:
         showversion();
       case ArgStep::Action::reset:
-        platform::set_mode3();
-        platform::exit_program(0);
+        resetfont();
       case ArgStep::Action::test:
         testfont();
       case ArgStep::Action::open:

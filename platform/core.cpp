@@ -233,7 +233,9 @@ void set_mode_80x50() {
   display_object().on_mode_set();
 }
 
-void set_mode3() {
+namespace {
+
+void enter_mode3() {
   for (int n = 0; n < kTextBytes; n += 2) {
     the_adapter.text[n] = 32;
     the_adapter.text[n + 1] = 0x07;
@@ -245,7 +247,18 @@ void set_mode3() {
   the_adapter.cursor_col = 1;
   the_adapter.cursor_row = 1;
   the_adapter.blink = true;
+}
+
+}  // namespace
+
+void set_mode3() {
+  enter_mode3();
   display_object().on_mode_set();
+}
+
+bool reset_mode3() {
+  enter_mode3();
+  return display_object().on_reset();
 }
 
 void clear_screen() {

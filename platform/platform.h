@@ -48,6 +48,9 @@ Adapter& adapter();
 // ---- Video BIOS (INT 10h) ----
 void set_mode_80x50();                               // AX=1112h BL=0: 8x8 ROM font, 50 rows; keeps text memory
 void set_mode3();                                    // AX=0003h: 80x25, blank, 8x16 ROM font, cursor shown, blink on
+// set_mode3 for "/r": the display's host gets its own default font back too (a Linux console).
+// False when the host refused it.
+bool reset_mode3();
 void clear_screen();                                 // every cell blank (32 on 07h), cursor at the top left
 void set_cursor_shape(uint16_t shape);               // AH=01h, CX=shape
 void set_cursor_position(int col, int row);          // AH=02h, 1-based cell

@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libxcb1-dev libxcb-shm0-dev libpng-dev zlib1g-dev
-          libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libunistring-dev)
+          libncurses-dev libgpm-dev libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libunistring-dev)
 if [ "${MIRTAVON_WITH_TEST_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth xdotool x11-utils openbox tmux procps imagemagick python3-xlib clang libclang-rt-14-dev
              kbd console-data console-setup-linux bdf2psf xfonts-utils python3-pil
              fonts-terminus-otb xfonts-terminus fonts-unifont xfonts-unifont fonts-dejavu-core
              desktop-file-utils man-db groff-base dpkg-dev fakeroot lintian
-             emscripten chromium)
+             emscripten chromium qemu-system-x86 busybox-static gpm)
   # The web page's test runs Node.js and npm: Debian's, unless the system has its own.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)

@@ -50,6 +50,12 @@ class Display {
   // The adapter's mode was set (its ROM font is back in block 0). Like on_user_font, this is
   // called also while the display is not open, for paths that end before anything is shown.
   virtual void on_mode_set() {}
+  // Text mode 3 was set to give the host its own font back ("/r"): a display that holds a font
+  // of the host's (a Linux console) puts back its default. False when that could not be done.
+  virtual bool on_reset() {
+    on_mode_set();
+    return true;
+  }
   // The program set its title (platform::set_title), UTF-8; also called once right after the
   // display opens when a title was set before.
   virtual void on_title(const std::string& title) { (void)title; }

@@ -3,12 +3,16 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/cp437.h"
 
 namespace platform::terminal {
 
 namespace {
+
+// The largest font the kernel hands out: 512 glyphs of 32 x 32 pixels, 32 rows a glyph.
+constexpr unsigned kMostGlyphs = 512, kMostPixels = 32, kRowsPerGlyph = 32;
 
 class TtyConsole : public ConsoleKernel {
  public:
@@ -25,18 +29,49 @@ class TtyConsole : public ConsoleKernel {
 
   bool font_op(console_font_op& op) override { return fd_ >= 0 && ioctl(fd_, KDFONTOP, &op) == 0; }
 
+  // Asked with room for the usual maps first, then with the count the kernel said it needs.
+  bool get_unimap(std::vector<unipair>& pairs) override {
+    if (fd_ < 0) return false;
+    pairs.resize(4096);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      unimapdesc map{static_cast<unsigned short>(pairs.size()), pairs.data()};
+      if (ioctl(fd_, GIO_UNIMAP, &map) == 0) {
+        pairs.resize(map.entry_ct);
+        return true;
+      }
+      if (errno != ENOMEM) break;
+      pairs.resize(map.entry_ct);
+    }
+    pairs.clear();
+    return false;
+  }
+
+  // Also called on the way out of a crash: the pairs are handed to the kernel as they are.
   bool set_unimap(const std::vector<unipair>& pairs) override {
     if (fd_ < 0) return false;
     unimapinit advice{};
     if (ioctl(fd_, PIO_UNIMAPCLR, &advice) != 0) return false;
-    std::vector<unipair> entries = pairs;
-    unimapdesc map{static_cast<unsigned short>(entries.size()), entries.data()};
+    if (pairs.empty()) return true;
+    // The kernel only reads the pairs; its structure has no const.
+    unimapdesc map{static_cast<unsigned short>(pairs.size()), const_cast<unipair*>(pairs.data())};
     return ioctl(fd_, PIO_UNIMAP, &map) == 0;
   }
 
  private:
   int fd_ = -1;
 };
+
+// The 8x8 ROM font in the kernel's layout, 32 bytes a glyph.
+const unsigned char* editor_glyphs() {
+  static unsigned char glyphs[256 * kGlyphStride] = {};
+  static bool made = false;
+  if (!made) {
+    const uint8_t* rows = rom_font(8);
+    for (int code = 0; code < 256; ++code) std::copy_n(rows + code * 8, 8, glyphs + code * kGlyphStride);
+    made = true;
+  }
+  return glyphs;
+}
 
 }  // namespace
 
@@ -50,9 +85,100 @@ std::vector<unipair> cp437_unimap() {
   return pairs;
 }
 
+bool covers_display(const std::vector<unipair>& pairs) {
+  for (const unipair& wanted : cp437_unimap())
+    if (std::none_of(pairs.begin(), pairs.end(),
+                     [&](const unipair& p) { return p.unicode == wanted.unicode; }))
+      return false;
+  return true;
+}
+
 bool ConsoleFont::console() {
   if (!console_) console_ = kernel_->is_console();
   return *console_;
+}
+
+bool ConsoleFont::open(int rows) {
+  if (open_ || !console()) return false;
+  open_ = true;
+  loaded_ = false;
+  editor_font_ = false;
+  // A font that cannot be read cannot be given back: the console keeps it.
+  if (!keep_user_font()) return true;
+  if (rows < kEditorRows || !covers_display(user_->map)) editor_font_ = put_editor_font();
+  return true;
+}
+
+void ConsoleFont::close() {
+  if (!open_) return;
+  open_ = false;
+  if (user_ && (loaded_ || editor_font_)) put(*user_);
+  loaded_ = false;
+  editor_font_ = false;
+}
+
+bool ConsoleFont::keep_user_font() {
+  KeptFont font;
+  font.data.resize(kMostGlyphs * kRowsPerGlyph * (kMostPixels / 8));
+  console_font_op op{};
+  op.op = KD_FONT_OP_GET;
+  op.width = kMostPixels;
+  op.height = kMostPixels;
+  op.charcount = kMostGlyphs;
+  op.data = font.data.data();
+  if (!kernel_->font_op(op)) {
+    user_.reset();
+    return false;
+  }
+  font.width = op.width;
+  font.height = op.height;
+  font.charcount = op.charcount;
+  font.data.resize(static_cast<std::size_t>(op.charcount) * kRowsPerGlyph * ((op.width + 7) / 8));
+  // Without its map the font is still given back, with the map the console then has.
+  kernel_->get_unimap(font.map);
+  user_ = std::move(font);
+  return true;
+}
+
+bool ConsoleFont::put(const KeptFont& font) {
+  console_font_op op{};
+  op.op = KD_FONT_OP_SET;
+  op.width = font.width;
+  op.height = font.height;
+  op.charcount = font.charcount;
+  // The kernel only reads the glyphs; its structure has no const.
+  op.data = const_cast<unsigned char*>(font.data.data());
+  if (!kernel_->font_op(op)) return false;
+  if (!font.map.empty()) kernel_->set_unimap(font.map);
+  return true;
+}
+
+bool ConsoleFont::put_editor_font() {
+  console_font_op op{};
+  op.op = KD_FONT_OP_SET;
+  op.width = 8;
+  op.height = 8;
+  op.charcount = 256;
+  op.data = const_cast<unsigned char*>(editor_glyphs());
+  if (!kernel_->font_op(op)) return false;
+  kernel_->set_unimap(cp437_unimap());
+  return true;
+}
+
+bool ConsoleFont::put_default_font() {
+  console_font_op op{};
+  op.op = KD_FONT_OP_SET_DEFAULT;
+  op.data = nullptr;  // the kernel's own default font
+  if (!kernel_->font_op(op)) return false;
+  kernel_->set_unimap(cp437_unimap());
+  return true;
+}
+
+// The font the console runs with while the display is open.
+void ConsoleFont::put_running_font() {
+  if (editor_font_ && put_editor_font()) return;
+  if (user_ && put(*user_)) return;
+  put_default_font();
 }
 
 bool ConsoleFont::load(const Adapter& adapter, int height) {
@@ -71,13 +197,21 @@ bool ConsoleFont::load(const Adapter& adapter, int height) {
 }
 
 void ConsoleFont::mode_set(const Adapter& adapter) {
+  if (open_) {
+    if (loaded_) put_running_font();
+    loaded_ = false;
+    return;
+  }
   if (adapter.mode != Mode::text3 && !loaded_) return;
   if (!console()) return;
-  console_font_op op{};
-  op.op = KD_FONT_OP_SET_DEFAULT;
-  op.data = nullptr;  // the kernel's own default font
-  if (kernel_->font_op(op)) kernel_->set_unimap(cp437_unimap());
+  put_default_font();
   loaded_ = false;
+}
+
+bool ConsoleFont::reset() {
+  if (!console()) return true;
+  loaded_ = false;
+  return put_default_font();
 }
 
 }  // namespace platform::terminal

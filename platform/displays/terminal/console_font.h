@@ -1,13 +1,20 @@
 // The font of a Linux virtual console. A terminal cannot change its glyphs, but the console
 // can: a font loaded into the adapter's block 0 goes into the console too, so that the font
-// preview shows the real font and "/t:" leaves it in force after the program ends. Setting
-// text mode 3 gives the console its default font back, and so does any mode set after a font
-// was loaded.
+// preview shows the real font and "/t:" leaves it in force after the program ends.
+//
+// While the terminal display is open on a console, the console runs with a font of its own
+// choosing: the user's font as it found it, or the editor's own 8x8 ROM font (the 80x50
+// mode's font) when the console has fewer than 50 rows or the user's font has no glyph for
+// one of the characters the display sends. A mode set after a font of the program's own was
+// loaded (the end of the preview, of the font view) puts that running font back; closing the
+// display puts back the user's font and Unicode map as they were at the start. Without the
+// display open (the command line's "/r" and "/t:"), text mode 3 gives the console its default
+// font back.
 //
 // The console finds the glyph of each character it is sent through a map from Unicode to font
-// positions; the fonts here are in code page 437 order, so every load (and the default font
-// given back) comes with the code page 437 map, and the characters the terminal display sends
-// land on their own glyphs.
+// positions; the fonts here are in code page 437 order, so every load of one of them (and the
+// default font given back) comes with the code page 437 map, and the characters the terminal
+// display sends land on their own glyphs.
 //
 // The kernel calls sit behind ConsoleKernel so that a test can record them.
 #pragma once
@@ -29,6 +36,8 @@ class ConsoleKernel {
   virtual bool is_console() = 0;
   // KDFONTOP on the console; false when the kernel refuses.
   virtual bool font_op(console_font_op& op) = 0;
+  // The console's map from Unicode to font positions (GIO_UNIMAP); false when it cannot be read.
+  virtual bool get_unimap(std::vector<unipair>& pairs) = 0;
   // Replaces the console's map from Unicode to font positions (PIO_UNIMAPCLR, PIO_UNIMAP).
   virtual bool set_unimap(const std::vector<unipair>& pairs) = 0;
 };
@@ -36,27 +45,61 @@ class ConsoleKernel {
 // The map of a font in code page 437 order: each code's Unicode character to its own position.
 std::vector<unipair> cp437_unimap();
 
+// Whether a console map gives a glyph to every character the terminal display sends: those of
+// the codes 1 to 255 in code page 437 (code 0 is sent as a space).
+bool covers_display(const std::vector<unipair>& pairs);
+
 // The real calls, on the first of standard input, output and error that is a console.
 std::unique_ptr<ConsoleKernel> make_console_kernel();
 
+// A console font as the kernel hands it out: its size and glyphs, 32 rows a glyph of
+// (width + 7) / 8 bytes each, and the map that came with it.
+struct KeptFont {
+  unsigned width = 0, height = 0, charcount = 0;
+  std::vector<unsigned char> data;
+  std::vector<unipair> map;
+};
+
 class ConsoleFont {
  public:
+  // Consoles with fewer rows than this run with the editor's own font.
+  static constexpr int kEditorRows = 50;
+
   explicit ConsoleFont(std::unique_ptr<ConsoleKernel> kernel) : kernel_(std::move(kernel)) {}
+
+  // The display opens on a terminal of `rows` lines: on a console the user's font and map are
+  // kept, and the editor's own font goes in where it is needed. True when it did.
+  bool open(int rows);
+  // The display closes: the user's font and map back where anything else was loaded.
+  void close();
 
   // Loads font block 0 into the console: 256 glyphs 8 wide and `height` rows high, 32 bytes
   // a glyph as the adapter keeps them. Nothing when the terminal is no console. True when the
   // console took the font and shows it.
   bool load(const Adapter& adapter, int height);
-  // The adapter's mode was set: the console's default font back, in text mode 3 or when a
-  // font had been loaded.
+  // The adapter's mode was set. While open: the running font back after a font of the
+  // program's own. Otherwise the console's default font back, in text mode 3 or when a font
+  // had been loaded.
   void mode_set(const Adapter& adapter);
+  // "/r": the console's default font back, with the code page 437 map. False when the
+  // terminal is a console that refuses it.
+  bool reset();
   // The terminal is a Linux virtual console (asked of the kernel once).
   bool console();
 
  private:
+  bool keep_user_font();
+  bool put(const KeptFont& font);
+  bool put_editor_font();
+  bool put_default_font();
+  void put_running_font();
+
   std::unique_ptr<ConsoleKernel> kernel_;
-  std::optional<bool> console_;  // asked once
-  bool loaded_ = false;
+  std::optional<bool> console_;   // asked once
+  bool loaded_ = false;           // a font of the program's own is in the console
+  bool open_ = false;             // the display is open on the console
+  bool editor_font_ = false;      // the console runs with the editor's own font
+  std::optional<KeptFont> user_;  // the user's font and map as found at open
 };
 
 }  // namespace platform::terminal

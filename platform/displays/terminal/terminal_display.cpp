@@ -17,9 +17,14 @@
 // virtual console; any other terminal cannot show it with its characters, so until the next
 // mode set the picture is drawn with block characters instead, in pages (blocks.h).
 //
+// On a Linux virtual console the display opens with the console's font chosen (the user's,
+// or the editor's own when the console has fewer than 50 rows or its font lacks characters
+// the display sends: console_font.h), and takes the mouse from gpm (gpm_mouse.h), as the
+// console sends no mouse reports of its own.
+//
 // close() gives the terminal back as it was: mouse reporting off, then endwin(), which
 // restores the terminal's modes and cursor and leaves the alternate screen, so that what was
-// on the terminal before comes back.
+// on the terminal before comes back; on a console the user's font and map then come back.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -39,6 +44,7 @@
 #include "platform/displays/terminal/blocks.h"
 #include "platform/displays/terminal/cells.h"
 #include "platform/displays/terminal/console_font.h"
+#include "platform/displays/terminal/gpm_mouse.h"
 #include "platform/displays/terminal/input_parser.h"
 #include "platform/displays/terminal/view.h"
 #include "platform/platform.h"
@@ -108,8 +114,11 @@ class TerminalDisplay : public LiveDisplay {
     // so that nothing else of the program depends on the host's locale.
     std::setlocale(LC_CTYPE, "");
     if (!utf8_locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+    // Before ncurses asks for the terminal's size: the editor's font changes a console's rows.
+    open_console();
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
+      close_console();
       const char* term = std::getenv("TERM");
       why = std::string("the terminal type \"") + (term ? term : "") + "\" is not known";
       return false;
@@ -119,6 +128,7 @@ class TerminalDisplay : public LiveDisplay {
       endwin();
       delscreen(screen_);
       screen_ = nullptr;
+      close_console();
       const char* term = std::getenv("TERM");
       why = std::string("the terminal \"") + (term ? term : "") + "\" cannot move its cursor";
       return false;
@@ -160,7 +170,11 @@ class TerminalDisplay : public LiveDisplay {
     }
     endwin();
     sigaction(SIGWINCH, &old_resize_, nullptr);
+    close_console();
   }
+
+  // Reset: the console's default font back ("/r").
+  bool on_reset() override { return console_font_.reset(); }
 
   // A Linux console has no title, and would take the sequence for one of its own.
   void on_title(const std::string& title) override {
@@ -188,6 +202,22 @@ class TerminalDisplay : public LiveDisplay {
   }
 
  private:
+  // ---- the console ----
+
+  // The console's font for the run, and the mouse through gpm.
+  void open_console() {
+    if (!console_font_.console()) return;
+    struct winsize size {};
+    int rows = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
+    console_font_.open(rows);
+    gpm_.open();
+  }
+
+  void close_console() {
+    gpm_.close();
+    console_font_.close();
+  }
+
   // ---- colours ----
 
   void set_up_colours() {
@@ -433,10 +463,11 @@ class TerminalDisplay : public LiveDisplay {
   // Sleeps in poll() on the terminal until input comes, a signal wakes it or timeout_ms has
   // passed (with no timeout, until one of the first two).
   void wait_for_input(std::optional<int> timeout_ms) override {
-    pollfd fds[3] = {{open_ ? input_fd_ : -1, POLLIN, 0},
+    pollfd fds[4] = {{open_ ? input_fd_ : -1, POLLIN, 0},
                      {wake_pipe[0], POLLIN, 0},
-                     {end_request_fd(), POLLIN, 0}};
-    poll(fds, 3, timeout_ms ? std::max(*timeout_ms, 0) : -1);
+                     {end_request_fd(), POLLIN, 0},
+                     {open_ ? gpm_.fd() : -1, POLLIN, 0}};
+    poll(fds, 4, timeout_ms ? std::max(*timeout_ms, 0) : -1);
     if (fds[1].revents & POLLIN) {
       char bytes[64];
       while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
@@ -462,6 +493,7 @@ class TerminalDisplay : public LiveDisplay {
       parser_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now, events);
     }
     parser_.expire(now, events);
+    gpm_.take(events);
     pending_.insert(pending_.end(), events.begin(), events.end());
     deliver_pending();
   }
@@ -525,6 +557,7 @@ class TerminalDisplay : public LiveDisplay {
   };
 
   terminal::ConsoleFont console_font_;
+  terminal::GpmMouse gpm_;
   bool blocks_ = false;  // a font of the program's own that the terminal cannot load is in block 0
   terminal::BlockPages pages_;
   bool blocks_due_ = false;  // the blocks to be drawn again, whatever changed

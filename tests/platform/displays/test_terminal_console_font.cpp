@@ -1,10 +1,12 @@
 // Fonts into a Linux virtual console, seen through the kernel calls that would be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/displays/terminal/console_font.h"
 
 namespace {
@@ -38,6 +40,7 @@ class RecordingKernel : public ConsoleKernel {
     record_.calls.push_back(call);
     return true;
   }
+  bool get_unimap(std::vector<unipair>&) override { return false; }
   bool set_unimap(const std::vector<unipair>& pairs) override {
     record_.unimaps.push_back(pairs);
     return true;
@@ -54,7 +57,8 @@ ConsoleFont console_font(bool console, Record& record) {
 
 std::unique_ptr<Adapter> adapter_with_font() {
   auto adapter = std::make_unique<Adapter>();
-  for (int n = 0; n < 256 * platform::kGlyphStride; ++n) adapter->font[0][n] = static_cast<uint8_t>(n * 7 + 3);
+  for (int n = 0; n < 256 * platform::kGlyphStride; ++n)
+    adapter->font[0][n] = static_cast<uint8_t>(n * 7 + 3);
   adapter->mode = Mode::text3;
   return adapter;
 }
@@ -81,7 +85,7 @@ TEST(ConsoleFont, LoadGivesBlockZeroToTheConsole) {
     return -1;
   };
   EXPECT_EQ(record.unimaps[0].size(), 255u);
-  EXPECT_EQ(position(0x263A), 1);    // ☺
+  EXPECT_EQ(position(0x263A), 1);  // ☺
   EXPECT_EQ(position(u'A'), 65);
   EXPECT_EQ(position(0x2591), 176);  // ░
   EXPECT_EQ(position(0x2588), 219);  // █
@@ -122,6 +126,206 @@ TEST(ConsoleFont, NothingWhenTheTerminalIsNoConsole) {
   EXPECT_TRUE(record.calls.empty());
   EXPECT_TRUE(record.unimaps.empty());
   EXPECT_EQ(record.asked, 1);
+}
+
+// A console that keeps what it was given: its font (size and glyphs) and its map, as the
+// kernel would hand them out again, and the operations in the order they came.
+struct Console {
+  unsigned width = 8, height = 16, charcount = 512;
+  std::vector<unsigned char> glyphs;  // 32 rows a glyph
+  std::vector<unipair> map;
+  bool is_default = false;
+  bool refuse_default = false;  // the VGA text console has no default font to give back
+  bool refuse_get = false;
+  std::vector<unsigned> ops;
+};
+
+class ConsoleKernelFake : public ConsoleKernel {
+ public:
+  explicit ConsoleKernelFake(Console& console) : c_(console) {}
+  bool is_console() override { return true; }
+  bool font_op(console_font_op& op) override {
+    c_.ops.push_back(op.op);
+    switch (op.op) {
+      case KD_FONT_OP_GET:
+        if (c_.refuse_get || op.width < c_.width || op.height < c_.height || op.charcount < c_.charcount)
+          return false;
+        op.width = c_.width;
+        op.height = c_.height;
+        op.charcount = c_.charcount;
+        std::copy(c_.glyphs.begin(), c_.glyphs.end(), op.data);
+        return true;
+      case KD_FONT_OP_SET:
+        c_.width = op.width;
+        c_.height = op.height;
+        c_.charcount = op.charcount;
+        c_.glyphs.assign(op.data, op.data + op.charcount * 32 * ((op.width + 7) / 8));
+        c_.is_default = false;
+        return true;
+      case KD_FONT_OP_SET_DEFAULT:
+        if (c_.refuse_default) return false;
+        c_.is_default = true;
+        return true;
+    }
+    return false;
+  }
+  bool get_unimap(std::vector<unipair>& pairs) override {
+    pairs = c_.map;
+    return true;
+  }
+  bool set_unimap(const std::vector<unipair>& pairs) override {
+    c_.map = pairs;
+    return true;
+  }
+
+ private:
+  Console& c_;
+};
+
+bool same_map(const std::vector<unipair>& a, const std::vector<unipair>& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](const unipair& x, const unipair& y) {
+           return x.unicode == y.unicode && x.fontpos == y.fontpos;
+         });
+}
+
+// A user's font of 512 glyphs 8 x 16 whose map gives a glyph to every character the display
+// sends, or (full = false) one that lacks the symbols of codes 1 to 31, as Lat15 fonts do.
+Console user_console(bool full) {
+  Console console;
+  console.glyphs.resize(512 * 32);
+  for (std::size_t n = 0; n < console.glyphs.size(); ++n)
+    console.glyphs[n] = static_cast<unsigned char>(n * 13 + 5);
+  for (int code = full ? 1 : 32; code <= 255; ++code)
+    console.map.push_back(
+        unipair{static_cast<unsigned short>(platform::cp437_to_unicode(static_cast<uint8_t>(code))),
+                static_cast<unsigned short>(code + 256)});
+  console.map.push_back(unipair{0x20AC, 300});  // € beside them
+  return console;
+}
+
+bool shows_editor_font(const Console& console) {
+  if (console.width != 8 || console.height != 8 || console.charcount != 256) return false;
+  const uint8_t* rom = platform::rom_font(8);
+  for (int code = 0; code < 256; ++code)
+    if (std::memcmp(console.glyphs.data() + code * 32, rom + code * 8, 8) != 0) return false;
+  return same_map(console.map, platform::terminal::cp437_unimap());
+}
+
+TEST(ConsoleFont, TheEditorsOwnFontWhereTheConsoleCannotShowTheScreen) {
+  struct Case {
+    int rows;
+    bool full_map;
+    bool editor_font;
+  } cases[] = {
+      {48, true, true},   // 1024 x 768 with an 8 x 16 font
+      {25, true, true},   // the VGA text console
+      {50, true, false},  // room enough, every character there
+      {96, false, true},  // room enough, but diamonds for the symbols
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows, full map " << c.full_map);
+    Console console = user_console(c.full_map);
+    const Console before = console;
+    ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
+    EXPECT_TRUE(font.open(c.rows));
+    EXPECT_EQ(shows_editor_font(console), c.editor_font);
+    if (!c.editor_font) EXPECT_EQ(console.glyphs, before.glyphs);
+    font.close();
+    EXPECT_EQ(console.width, before.width);
+    EXPECT_EQ(console.height, before.height);
+    EXPECT_EQ(console.charcount, before.charcount);
+    EXPECT_EQ(console.glyphs, before.glyphs);
+    EXPECT_TRUE(same_map(console.map, before.map));
+  }
+}
+
+TEST(ConsoleFont, ThePreviewGivesBackTheRunningFontAndTheEndTheUsers) {
+  for (bool editor_font : {true, false}) {
+    SCOPED_TRACE(editor_font ? "the editor's font" : "the user's font");
+    Console console = user_console(true);
+    const Console before = console;
+    ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
+    auto adapter = adapter_with_font();
+    font.open(editor_font ? 30 : 60);
+    const Console running = console;
+
+    adapter->mode = Mode::text3;
+    font.mode_set(*adapter);  // the preview begins in text mode 3: the console keeps its font
+    EXPECT_EQ(console.glyphs, running.glyphs);
+    ASSERT_TRUE(font.load(*adapter, 16));
+    EXPECT_EQ(console.height, 16u);
+    adapter->mode = Mode::text80x50;
+    font.mode_set(*adapter);  // back to the editing screen
+    EXPECT_FALSE(console.is_default) << "not the kernel's font";
+    EXPECT_EQ(console.height, running.height);
+    EXPECT_EQ(console.glyphs, running.glyphs);
+    EXPECT_TRUE(same_map(console.map, running.map));
+
+    // A second preview ended by a signal: the display closes with the preview's font in.
+    font.load(*adapter, 14);
+    font.close();
+    EXPECT_EQ(console.height, before.height);
+    EXPECT_EQ(console.glyphs, before.glyphs);
+    EXPECT_TRUE(same_map(console.map, before.map));
+    EXPECT_FALSE(console.is_default);
+  }
+}
+
+TEST(ConsoleFont, TheUsersFontIsReadBeforeAnythingIsLoaded) {
+  Console console = user_console(false);
+  ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
+  font.open(25);
+  ASSERT_GE(console.ops.size(), 2u);
+  EXPECT_EQ(console.ops[0], static_cast<unsigned>(KD_FONT_OP_GET));
+  EXPECT_EQ(console.ops[1], static_cast<unsigned>(KD_FONT_OP_SET));
+}
+
+TEST(ConsoleFont, AFontThatCannotBeReadStaysAsItIs) {
+  Console console = user_console(false);
+  console.refuse_get = true;
+  const Console before = console;
+  ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
+  auto adapter = adapter_with_font();
+  font.open(25);
+  EXPECT_EQ(console.glyphs, before.glyphs) << "what cannot be given back is not replaced";
+  font.load(*adapter, 16);
+  font.mode_set(*adapter);
+  EXPECT_TRUE(console.is_default) << "after a preview, only the kernel's font is there to give back";
+  console.ops.clear();
+  font.close();
+  EXPECT_TRUE(console.ops.empty());
+}
+
+TEST(ConsoleFont, ResetGivesTheDefaultOrSaysItCannot) {
+  Console console = user_console(false);
+  ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
+  EXPECT_TRUE(font.reset());
+  EXPECT_TRUE(console.is_default);
+  EXPECT_TRUE(same_map(console.map, platform::terminal::cp437_unimap()));
+
+  Console vga = user_console(false);
+  vga.refuse_default = true;
+  ConsoleFont refused(std::make_unique<ConsoleKernelFake>(vga));
+  EXPECT_FALSE(refused.reset());
+
+  Record record;
+  ConsoleFont no_console = console_font(false, record);
+  EXPECT_TRUE(no_console.reset()) << "nothing to give back outside a console";
+  EXPECT_TRUE(record.calls.empty());
+}
+
+TEST(ConsoleFont, CoverageOfTheDisplaysCharacters) {
+  using platform::terminal::covers_display;
+  std::vector<unipair> map = platform::terminal::cp437_unimap();
+  EXPECT_TRUE(covers_display(map));
+  for (unsigned short missing :
+       {0x263Au /* ☺ */, 0x2592u /* ▒ */, 0x03B1u /* α */, 0x2191u /* ↑ */, 0x2554u /* ╔ */}) {
+    std::vector<unipair> lacking;
+    for (const unipair& pair : map)
+      if (pair.unicode != missing) lacking.push_back(pair);
+    EXPECT_FALSE(covers_display(lacking)) << std::hex << missing;
+  }
 }
 
 }  // namespace
