@@ -230,7 +230,9 @@ TEST(ConsoleFont, TheEditorsOwnFontWhereTheConsoleCannotShowTheScreen) {
     ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
     EXPECT_TRUE(font.open(c.rows));
     EXPECT_EQ(shows_editor_font(console), c.editor_font);
-    if (!c.editor_font) EXPECT_EQ(console.glyphs, before.glyphs);
+    if (!c.editor_font) {
+      EXPECT_EQ(console.glyphs, before.glyphs);
+    }
     font.close();
     EXPECT_EQ(console.width, before.width);
     EXPECT_EQ(console.height, before.height);
