@@ -93,7 +93,8 @@ mirtavon_places() {
   }'
 }
 
-measure mirtavon mirtavon_places env MIRTAVON_DISPLAY=sdl "$binary"
+# At 2x the window is the picture, whatever the rule for windows of other sizes.
+measure mirtavon mirtavon_places env MIRTAVON_DISPLAY=sdl "$binary" --scale 2
 
 # ---- MIRTAVON in a terminal: an 80 x 50 tmux pane ----
 if command -v tmux >/dev/null; then

@@ -53,7 +53,8 @@ std::unique_ptr<Display> load_window(const char* name, const char* entry) {
 }
 
 // The X11 window where it opens, else the SDL2 window: the choice is made at open(), after
-// which every call goes to the window that opened (none goes anywhere before it).
+// which every call goes to the window that opened (none goes anywhere before it). Every hook
+// of Display is passed on: one left out falls to its default and does nothing in the window.
 class FirstWindowThatOpens : public Display {
  public:
   bool open(std::string& why) override {
@@ -83,6 +84,9 @@ class FirstWindowThatOpens : public Display {
   void on_pointer_set(int x, int y) override {
     if (window_) window_->on_pointer_set(x, y);
   }
+  void on_cell_ahead(int offset, uint8_t character, uint8_t attribute) override {
+    if (window_) window_->on_cell_ahead(offset, character, attribute);
+  }
   uint64_t now_ms() override { return window_ ? window_->now_ms() : 0; }
   void on_user_font() override {
     if (window_) window_->on_user_font();
@@ -90,6 +94,7 @@ class FirstWindowThatOpens : public Display {
   void on_mode_set() override {
     if (window_) window_->on_mode_set();
   }
+  bool on_reset() override { return window_ ? window_->on_reset() : Display::on_reset(); }
   void on_title(const std::string& title) override {
     if (window_) window_->on_title(title);
   }

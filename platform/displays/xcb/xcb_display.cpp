@@ -449,6 +449,9 @@ class XcbDisplay : public LiveDisplay {
   // holding, only the end request wakes it early. Rectangles still held are sent when their
   // time comes, and the sleep goes on.
   void wait_for_input(std::optional<int> timeout_ms) override {
+    // What was drawn goes to the server before any sleep: also while a button change is held
+    // back, when the wait below does not look at the connection (a grid edit shows at once).
+    if (conn_) xcb_flush(conn_);
     const uint64_t start = now_ms();
     const std::optional<int> due = send_pacer_.ms_to_due(start);
     if (input().holding()) {
