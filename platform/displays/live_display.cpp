@@ -10,6 +10,14 @@ namespace platform {
 
 namespace {
 
+bool any_blinking(const Adapter& adapter) {
+  if (!adapter.blink) return false;
+  int cells = adapter.rows() * kColumns;
+  for (int n = 0; n < cells; ++n)
+    if (adapter.text[n * 2 + 1] & 0x80) return true;
+  return false;
+}
+
 // The earlier of two limits, either of which may be none.
 std::optional<int> earlier(std::optional<int> a, std::optional<int> b) {
   if (a && b) return std::min(*a, *b);
@@ -85,6 +93,11 @@ std::optional<int> LiveDisplay::ms_to_phase_change(bool blinking, bool cursor) {
   uint64_t ms = blinking ? ms_to_blink_phase_change(now) : ms_to_cursor_phase_change(now);
   if (cursor) ms = std::min(ms, ms_to_cursor_phase_change(now));
   return static_cast<int>(ms);
+}
+
+std::optional<int> LiveDisplay::ms_to_picture_change() {
+  const Adapter& a = adapter();
+  return ms_to_phase_change(any_blinking(a), a.cursor_visible());
 }
 
 void LiveDisplay::on_mouse_read() {

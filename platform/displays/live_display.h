@@ -77,6 +77,9 @@ class LiveDisplay : public Display {
   // Milliseconds from now until the blink phase (while blinking) or the cursor phase (while
   // cursor) next turns; nothing when neither is shown.
   std::optional<int> ms_to_phase_change(bool blinking, bool cursor);
+  // The same for a display that shows the adapter as a picture: blinking while a cell of the
+  // adapter blinks (attribute bit 7 with blinking on), the cursor where it is visible.
+  std::optional<int> ms_to_picture_change();
 
   // The adapter as it is to be shown: text memory with the cells shown ahead over it. The
   // adapter itself while there are none.

@@ -83,14 +83,6 @@ uint16_t button_bit(Uint8 button) {
   }
 }
 
-bool any_blinking(const Adapter& adapter) {
-  if (!adapter.blink) return false;
-  int cells = adapter.rows() * kColumns;
-  for (int n = 0; n < cells; ++n)
-    if (adapter.text[n * 2 + 1] & 0x80) return true;
-  return false;
-}
-
 class SdlDisplay : public LiveDisplay {
  public:
   SdlDisplay() = default;
@@ -376,8 +368,7 @@ class SdlDisplay : public LiveDisplay {
 
   // Until the blink or cursor phase next changes, while something shown depends on one.
   std::optional<int> ms_to_next_change() override {
-    const Adapter& a = adapter();
-    return ms_to_phase_change(any_blinking(a), a.cursor_visible());
+    return ms_to_picture_change();
   }
 
   // Draws into the window the cells that show something else than at the last refresh, each

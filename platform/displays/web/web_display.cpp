@@ -71,14 +71,6 @@ EM_ASYNC_JS(void, page_end, (), {
 });
 // clang-format on
 
-bool any_blinking(const Adapter& adapter) {
-  if (!adapter.blink) return false;
-  int cells = adapter.rows() * kColumns;
-  for (int n = 0; n < cells; ++n)
-    if (adapter.text[n * 2 + 1] & 0x80) return true;
-  return false;
-}
-
 // The driver's button bits of the page's buttons (MouseEvent.button): left 0, middle 1, right 2.
 uint16_t button_bit(int button) {
   switch (button) {
@@ -169,8 +161,7 @@ class WebDisplay : public LiveDisplay {
   }
 
   std::optional<int> ms_to_next_change() override {
-    const Adapter& a = adapter();
-    return ms_to_phase_change(any_blinking(a), a.cursor_visible());
+    return ms_to_picture_change();
   }
 
   // Draws into the canvas the cells that changed; all of them when the cells' width or the

@@ -82,14 +82,6 @@ uint16_t button_bit(uint8_t button) {
   }
 }
 
-bool any_blinking(const Adapter& adapter) {
-  if (!adapter.blink) return false;
-  int cells = adapter.rows() * kColumns;
-  for (int n = 0; n < cells; ++n)
-    if (adapter.text[n * 2 + 1] & 0x80) return true;
-  return false;
-}
-
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };
@@ -441,8 +433,7 @@ class XcbDisplay : public LiveDisplay {
   }
 
   std::optional<int> ms_to_next_change() override {
-    const Adapter& a = adapter();
-    return ms_to_phase_change(any_blinking(a), a.cursor_visible());
+    return ms_to_picture_change();
   }
 
   // Sleeps until events come or timeout_ms has passed, leaving them for take_input(); while
