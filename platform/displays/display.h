@@ -75,6 +75,11 @@ std::unique_ptr<Display> make_xcb_display();                              // xcb
 // where DISPLAY is set (and SDL_VIDEODRIVER names no other window system), falling back to the
 // SDL2 window where it cannot open; the SDL2 window anywhere else.
 std::unique_ptr<Display> make_window_display();
+
+using DisplayMaker = std::unique_ptr<Display> (*)();
+// The display `first` makes where it opens, else the one `second` makes: chosen at open(), every
+// call after it passed on to the display chosen (first_that_opens.cpp).
+std::unique_ptr<Display> make_first_that_opens(DisplayMaker first, DisplayMaker second);
 std::unique_ptr<Display> make_terminal_display();                         // terminal/
 std::unique_ptr<Display> make_web_display();                              // web/
 

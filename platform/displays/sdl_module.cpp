@@ -52,57 +52,6 @@ std::unique_ptr<Display> load_window(const char* name, const char* entry) {
   return std::unique_ptr<Display>(make());
 }
 
-// The X11 window where it opens, else the SDL2 window: the choice is made at open(), after
-// which every call goes to the window that opened (none goes anywhere before it). Every hook
-// of Display is passed on: one left out falls to its default and does nothing in the window.
-class FirstWindowThatOpens : public Display {
- public:
-  bool open(std::string& why) override {
-    window_ = make_xcb_display();
-    if (window_->open(why)) return true;
-    window_ = make_sdl_display();
-    return window_->open(why);
-  }
-  void close() override {
-    if (window_) window_->close();
-  }
-  void on_poll() override {
-    if (window_) window_->on_poll();
-  }
-  void on_present() override {
-    if (window_) window_->on_present();
-  }
-  void on_pause(int ms) override {
-    if (window_) window_->on_pause(ms);
-  }
-  void on_wait_key() override {
-    if (window_) window_->on_wait_key();
-  }
-  void on_mouse_read() override {
-    if (window_) window_->on_mouse_read();
-  }
-  void on_pointer_set(int x, int y) override {
-    if (window_) window_->on_pointer_set(x, y);
-  }
-  void on_cell_ahead(int offset, uint8_t character, uint8_t attribute) override {
-    if (window_) window_->on_cell_ahead(offset, character, attribute);
-  }
-  uint64_t now_ms() override { return window_ ? window_->now_ms() : 0; }
-  void on_user_font() override {
-    if (window_) window_->on_user_font();
-  }
-  void on_mode_set() override {
-    if (window_) window_->on_mode_set();
-  }
-  bool on_reset() override { return window_ ? window_->on_reset() : Display::on_reset(); }
-  void on_title(const std::string& title) override {
-    if (window_) window_->on_title(title);
-  }
-
- private:
-  std::unique_ptr<Display> window_;
-};
-
 // Whether the environment points at an X server for the window: DISPLAY is set, and SDL is
 // asked for no other window system.
 bool x11_asked_for() {
@@ -124,7 +73,7 @@ std::unique_ptr<Display> make_window_display() {
   if (which == "xcb") return make_xcb_display();
   if (!which.empty())
     return std::make_unique<MissingWindow>("unknown window \"" + which + "\" (xcb or sdl)");
-  if (x11_asked_for()) return std::make_unique<FirstWindowThatOpens>();
+  if (x11_asked_for()) return make_first_that_opens(make_xcb_display, make_sdl_display);
   return make_sdl_display();
 }
 
