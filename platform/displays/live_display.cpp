@@ -1,6 +1,9 @@
 #include "platform/displays/live_display.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/displays/renderer.h"
 #include "platform/input.h"
@@ -118,10 +121,33 @@ void LiveDisplay::age_cells_ahead() {
   std::erase_if(ahead_, [](AheadCell& c) { return ++c.presents > 1; });
 }
 
+void LiveDisplay::note_first_frame() {
+  if (first_frame_noted_) return;
+  first_frame_noted_ = true;
+  const char* path = std::getenv("MIRTAVON_TRACE_FIRST_FRAME");
+  if (!path) return;
+  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  if (FILE* out = std::fopen(path, "w")) {
+    std::fprintf(out, "%lld\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
+    std::fclose(out);
+  }
+}
+
 const Adapter& LiveDisplay::shown() {
   const Adapter& a = adapter();
   if (ahead_.empty()) return a;
-  shown_ = a;
+  // What the displays read of the adapter: text memory, the font block shown and the settings.
+  // The other font blocks (seven eighths of the adapter) stay out of a copy made at every
+  // refresh while a stroke is drawn.
+  std::memcpy(shown_.text, a.text, sizeof shown_.text);
+  std::memcpy(shown_.font[0], a.font[0], sizeof shown_.font[0]);
+  shown_.mode = a.mode;
+  shown_.cursor_shape = a.cursor_shape;
+  shown_.cursor_col = a.cursor_col;
+  shown_.cursor_row = a.cursor_row;
+  shown_.blink = a.blink;
+  shown_.font_height = a.font_height;
   for (const AheadCell& c : ahead_) {
     shown_.text[c.offset] = c.character;
     shown_.text[c.offset + 1] = c.attribute;

@@ -81,6 +81,12 @@ class LiveDisplay : public Display {
   // adapter blinks (attribute bit 7 with blinking on), the cursor where it is visible.
   std::optional<int> ms_to_picture_change();
 
+  // Called at the end of each refresh that showed something: the first time,
+  // MIRTAVON_TRACE_FIRST_FRAME, where it names a file, receives the wall-clock time
+  // (microseconds since the epoch) at which the first frame was shown; the start-up
+  // measurement reads it.
+  void note_first_frame();
+
   // The adapter as it is to be shown: text memory with the cells shown ahead over it. The
   // adapter itself while there are none.
   const Adapter& shown();
@@ -108,6 +114,7 @@ class LiveDisplay : public Display {
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::vector<AheadCell> ahead_;
   Adapter shown_;  // what shown() returns while cells are shown ahead
+  bool first_frame_noted_ = false;
   Pacer pacer_;
   bool input_streaming_ = false;
   std::chrono::steady_clock::time_point polled_refresh_;  // when a poll last refreshed

@@ -399,6 +399,12 @@ std::pair<int, int> AxisStretch::reach(int first, int count) const {
   return {static_cast<int>(begin - from.begin()), static_cast<int>(std::max(begin, end) - from.begin())};
 }
 
+PixelRect stretched_box(const AxisStretch& across, const AxisStretch& down, const PixelRect& box) {
+  const auto [left, right] = across.reach(box.x_px, box.width_px);
+  const auto [top, bottom] = down.reach(box.y_px, box.height_px);
+  return {left, top, right - left, bottom - top};
+}
+
 // Each target row is a blend of two source rows stretched across; the two are kept from one
 // target row to the next, which mostly reads the same ones.
 void stretch_into(const uint32_t* screen, int screen_width_px, const AxisStretch& across,

@@ -119,6 +119,9 @@ struct AxisStretch {
 };
 AxisStretch stretch_axis(int source_px, int target_px);
 
+// The target pixels (from the picture's top left) whose colour depends on `box` of the source.
+PixelRect stretched_box(const AxisStretch& across, const AxisStretch& down, const PixelRect& box);
+
 // Draws the target pixels `box` of the stretched picture (in the picture's own pixels, which
 // `across` and `down` give the size of) from the `screen_width_px` wide `screen`, the
 // picture's top left pixel at (offset_x, offset_y) of the target; what falls outside the

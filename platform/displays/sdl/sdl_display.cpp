@@ -416,7 +416,7 @@ class SdlDisplay : public LiveDisplay {
     }
     resized_ = exposed_ = false;
     painted_ = true;
-    if (!traced_) trace_first_frame();
+    note_first_frame();
   }
 
   // Where the picture goes now; a stretched picture's pixels are mapped to the frame's anew.
@@ -429,11 +429,7 @@ class SdlDisplay : public LiveDisplay {
 
   // The pixels of the picture (from its top left) that show `box` of the frame.
   PixelRect shown_box(const PixelRect& box) const {
-    if (stretching()) {
-      const auto [left, right] = across_.reach(box.x_px, box.width_px);
-      const auto [top, bottom] = down_.reach(box.y_px, box.height_px);
-      return {left, top, right - left, bottom - top};
-    }
+    if (stretching()) return stretched_box(across_, down_, box);
     const int scale = placed_.scale;
     return {box.x_px * scale, box.y_px * scale, box.width_px * scale, box.height_px * scale};
   }
@@ -539,21 +535,6 @@ class SdlDisplay : public LiveDisplay {
       if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
   }
 
-  // MIRTAVON_TRACE_FIRST_FRAME names a file that receives the wall-clock time (microseconds
-  // since the epoch) at which the first frame was shown; the start-up measurement reads it.
-  void trace_first_frame() {
-    traced_ = true;
-    const char* path = std::getenv("MIRTAVON_TRACE_FIRST_FRAME");
-    if (!path) return;
-    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    if (FILE* out = std::fopen(path, "w")) {
-      std::fprintf(
-          out, "%lld\n",
-          static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
-      std::fclose(out);
-    }
-  }
-
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   sdl::WindowSystem system_;                     // what the waits ask whether events have come
@@ -571,7 +552,6 @@ class SdlDisplay : public LiveDisplay {
   bool framed_ = false;           // the window's frame has been known once (fit_frame())
   bool resized_ = false;
   bool exposed_ = false;
-  bool traced_ = false;
 };
 
 }  // namespace

@@ -617,7 +617,7 @@ class XcbDisplay : public LiveDisplay {
     }
     resized_ = exposed_ = false;
     painted_ = true;
-    if (!traced_) trace_first_frame();
+    note_first_frame();
   }
 
   // Where the picture goes now; a stretched or fitted picture's pixels are mapped anew.
@@ -632,11 +632,7 @@ class XcbDisplay : public LiveDisplay {
   bool smooth() const { return picture_.stretched() || placed_.scale == 0; }
 
   PixelRect shown_box(const PixelRect& box) const {
-    if (smooth()) {
-      const auto [left, right] = across_.reach(box.x_px, box.width_px);
-      const auto [top, bottom] = down_.reach(box.y_px, box.height_px);
-      return {left, top, right - left, bottom - top};
-    }
+    if (smooth()) return stretched_box(across_, down_, box);
     const int scale = placed_.scale;
     return {box.x_px * scale, box.y_px * scale, box.width_px * scale, box.height_px * scale};
   }
@@ -766,21 +762,6 @@ class XcbDisplay : public LiveDisplay {
     }
   }
 
-  // MIRTAVON_TRACE_FIRST_FRAME names a file that receives the wall-clock time (microseconds
-  // since the epoch) at which the first frame was sent; the start-up measurement reads it.
-  void trace_first_frame() {
-    traced_ = true;
-    const char* path = std::getenv("MIRTAVON_TRACE_FIRST_FRAME");
-    if (!path) return;
-    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    if (FILE* out = std::fopen(path, "w")) {
-      std::fprintf(
-          out, "%lld\n",
-          static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
-      std::fclose(out);
-    }
-  }
-
   xcb_connection_t* conn_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t window_ = 0;
@@ -815,7 +796,6 @@ class XcbDisplay : public LiveDisplay {
   bool resized_ = false;
   bool framed_ = false;  // the window manager's frame has been known once (fit_frame())
   bool exposed_ = false;
-  bool traced_ = false;
 };
 
 }  // namespace
