@@ -128,8 +128,9 @@ void LiveDisplay::note_first_frame() {
   if (!path) return;
   auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   if (FILE* out = std::fopen(path, "w")) {
-    std::fprintf(out, "%lld\n",
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
+    std::fprintf(
+        out, "%lld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
     std::fclose(out);
   }
 }
