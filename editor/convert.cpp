@@ -13,12 +13,16 @@
 // would with OUT the folder's file of IN's name: its font endings taken off (".psf.gz" both),
 // the ending of the format of "--to" put on. An input that fails is one line naming it and the
 // reason, and the next one follows; an input whose file an earlier one has written fails too,
-// rather than write over it. The exit code is 1 when any failed, else 0. A DIR that is no
-// folder is one line and exit code 1 before any input is read.
+// rather than write over it, and so does one whose file is one of the batch's inputs (the same
+// file by device and inode, under any name), so that no input is written over before or after
+// it is read. The exit code is 1 when any failed, else 0. A DIR that is no folder is one line
+// and exit code 1 before any input is read.
 #include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor/options.h"
@@ -145,12 +149,20 @@ std::string batchname(const std::string& folder, const std::string& in, font::Fo
   return folder + joint + batchstem(in) + batchending(format);
 }
 
+// The files of a batch's inputs, taken before anything is written.
+std::set<platform::FileIdentity> inputfiles(const std::vector<std::string>& files) {
+  std::set<platform::FileIdentity> inputs;
+  for (std::size_t n = 0; n + 1 < files.size(); ++n) inputs.insert(platform::file_identity(files[n]));
+  return inputs;
+}
+
 // "--convert IN... DIR --to FORMAT": each input in turn, whatever became of those before it.
 [[noreturn]] void convertbatch(const Options& given) {
   const Request& request = given.request;
   const std::string& folder = request.files.back();
   const platform::FileStatus found = platform::find_folder(folder);
   if (!found.ok()) fail({folder, found.reason()});
+  const std::set<platform::FileIdentity> inputs = inputfiles(request.files);
   std::map<std::string, std::string> written;  // each file written, and its input
   bool failed = false;
   for (std::size_t n = 0; n + 1 < request.files.size(); ++n) {
@@ -159,7 +171,9 @@ std::string batchname(const std::string& folder, const std::string& in, font::Fo
     const auto earlier = written.find(output.name);
     std::optional<Fault> fault =
         earlier != written.end() ? Fault{in, output.name + " is written from " + earlier->second + " already"}
-                                 : convertsafely(in, output, given);
+        : inputs.contains(platform::file_identity(output.name))
+            ? Fault{in, output.name + ": an input of this batch"}
+            : convertsafely(in, output, given);
     if (!fault) {
       written[output.name] = in;
       continue;

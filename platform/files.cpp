@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -493,6 +494,15 @@ FileStatus find_folder(const std::string& name) {
   if (calls.stat(name.c_str(), &info) != 0) return {FileStep::find, errno};
   if (!S_ISDIR(info.st_mode)) return {FileStep::find, ENOTDIR};
   return {};
+}
+
+FileIdentity file_identity(const std::string& name) {
+  struct stat info;
+  if (calls.stat(name.c_str(), &info) == 0) return {info.st_dev, info.st_ino, ""};
+  const std::string folder = folderof(name);
+  char resolved[PATH_MAX];
+  if (::realpath(folder.empty() ? "." : folder.c_str(), resolved) == nullptr) return {0, 0, name};
+  return {0, 0, std::string(resolved) + "/" + baseof(name)};
 }
 
 bool make_private_folders(const std::string& path) {

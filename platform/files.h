@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace platform {
@@ -75,6 +76,20 @@ bool file_exists(const std::string& name);
 // Whether name is a folder (a link followed to its end): ok, or FileStep::find with the
 // system's reason, ENOTDIR where something other than a folder has that name.
 FileStatus find_folder(const std::string& name);
+// What tells a file from every other: its device and inode where something is under the name
+// (a link followed to its end), else the name with its folder resolved to an absolute path.
+// Two names of one file have the same identity.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  std::string path;  // where nothing is under the name
+
+  bool operator==(const FileIdentity&) const = default;
+  bool operator<(const FileIdentity& other) const {
+    return std::tie(device, inode, path) < std::tie(other.device, other.inode, other.path);
+  }
+};
+FileIdentity file_identity(const std::string& name);
 // Makes the folder path and each missing folder on its way, with mode 0700: true when path is
 // a folder afterwards.
 bool make_private_folders(const std::string& path);

@@ -179,6 +179,53 @@ TEST(ConvertBatch, ASecondInputOfTheSameNameFails) {
   EXPECT_EQ(names(run, "out"), expected);
 }
 
+// An output that is one of the batch's own inputs, by its own name or another (a link), is
+// refused for the input that would write it: no input is written over, whether it is still to
+// be read or read already, and the other inputs are written. The batch of "f/*" into "f/"
+// after "--convert f/b.psf f/a.bdf" loses nothing.
+TEST(ConvertBatch, AnOutputThatIsAnInputOfTheBatchIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+    std::vector<std::string> written;  // files of out/ the batch writes
+  };
+  const std::vector<Case> cases = {
+      {{"f/a.bdf", "f/a.psf", "f/b.psf", "f/"},
+       "mirtavon: f/a.bdf: f/a.psf: an input of this batch\n"
+       "mirtavon: f/a.psf: f/a.psf: an input of this batch\n"
+       "mirtavon: f/b.psf: f/b.psf: an input of this batch\n",
+       {}},
+      {{"a.vgx", "b.F16", "link.psf", "out"},
+       "mirtavon: a.vgx: out/a.psf: an input of this batch\n",
+       {"b.psf", "link.psf"}},
+      {{"link.psf", "a.vgx", "out/"}, "mirtavon: a.vgx: out/a.psf: an input of this batch\n", {"link.psf"}},
+  };
+  const std::string bdf = single("lat.psf.gz", "a.bdf", "bdf").bytes;
+  for (const Case& c : cases) {
+    auto files = inputs();
+    files["f/a.bdf"] = bdf;
+    files["f/a.psf"] = terminus();
+    files["f/b.psf"] = rawfont(4);
+    files["out/a.psf"] = rawfont(2);  // as "plain"
+    std::vector<std::string> args = {"--convert", "--to", "psf2"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto run = e2e::run({.args = args, .files = files, .links = {{"link.psf", "out/a.psf"}}});
+    const std::string what = c.args.front();
+    EXPECT_EQ(run.status, 1) << what;
+    EXPECT_EQ(run.err, c.err) << what;
+    for (const char* kept : {"f/a.bdf", "f/a.psf", "f/b.psf", "out/a.psf"})
+      EXPECT_TRUE(run.file(kept) == files[kept]) << what << ": " << kept << " written over";
+    EXPECT_EQ(names(run, "f"), (std::vector<std::string>{"a.bdf", "a.psf", "b.psf"})) << what;
+    std::vector<std::string> expected = {"a.psf", "keep"};
+    expected.insert(expected.end(), c.written.begin(), c.written.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(run, "out"), expected) << what;
+    if (!c.written.empty()) {
+      EXPECT_EQ(run.file("out/link.psf"), single("plain", "x.psf", "psf2").bytes) << what;
+    }
+  }
+}
+
 // Faults of the folder stop the batch before any input is read: without "--to" (a folder names
 // no format) with the usage's exit code 2, a folder that is not there or is a file with exit
 // code 1; nothing is written anywhere. A file name that is no folder and ends in no "/" is
