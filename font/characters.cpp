@@ -161,7 +161,11 @@ std::string setcharacters(int code, std::string_view typed) {
     if (wide) return "PSF1 HOLDS CHARACTERS UP TO U+FFFD ONLY";
   }
   if (charactersof(code) == parsed.mapping) return "";
-  if (!state.opened.unicode) state.opened.unicode = cp437entries();
+  if (!state.opened.unicode) {
+    // Code page 437's characters for the font's own glyphs: any past its count would make it grow.
+    state.opened.unicode = cp437entries();
+    state.opened.unicode->resize(static_cast<std::size_t>(std::min(state.opened.count, 256)));
+  }
   std::vector<Mapping>& table = *state.opened.unicode;
   if (table.size() < 256) table.resize(256);
   table[static_cast<std::size_t>(code)] = std::move(parsed.mapping);

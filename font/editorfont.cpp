@@ -19,6 +19,17 @@ std::vector<uint8_t> editorrows(const Font& font) {
   return rows;
 }
 
+namespace {
+
+// Whether the table gives characters to a glyph past the font's count.
+bool givenpast(const Font& opened) {
+  if (!opened.unicode || opened.unicode->size() <= static_cast<std::size_t>(opened.count)) return false;
+  return std::any_of(opened.unicode->begin() + opened.count, opened.unicode->end(),
+                     [](const Mapping& entry) { return entry != Mapping{}; });
+}
+
+}  // namespace
+
 Font fontforsave(const Font& opened, const std::vector<uint8_t>& rows, int height) {
   Font font;
   font.width_px = 8;
@@ -29,7 +40,7 @@ Font fontforsave(const Font& opened, const std::vector<uint8_t>& rows, int heigh
       static_cast<std::size_t>(std::min(opened.count, 256)) * static_cast<std::size_t>(height);
   const bool drawnpast = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end(),
                                      [](uint8_t row) { return row != 0; });
-  font.count = drawnpast ? 256 : std::min(opened.count, 256);
+  font.count = drawnpast || givenpast(opened) ? 256 : std::min(opened.count, 256);
   font.bitmaps.assign(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(font.count) * height);
   if (font.unicode) font.unicode->resize(static_cast<std::size_t>(font.count));
   return font;

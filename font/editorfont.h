@@ -22,8 +22,9 @@ std::vector<uint8_t> editorrows(const Font& font);
 
 // The font a save writes: rows (256 glyphs of height rows, as editorrows gives them) laid out
 // as opened was, with its format, flags, header, trailer and table. It keeps opened's glyph
-// count while every glyph past that count is empty, and has 256 glyphs (the table given
-// empty entries for the new ones) once one of them is drawn.
+// count while every glyph past that count is empty and without characters, and has 256 glyphs
+// (the table given empty entries for the new ones) once one of them is drawn or given
+// characters in the table.
 Font fontforsave(const Font& opened, const std::vector<uint8_t>& rows, int height);
 
 }  // namespace font

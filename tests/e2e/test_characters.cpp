@@ -153,6 +153,70 @@ TEST(FontViewCharacters, TypedCharactersAreSavedInThePsfTable) {
   }
 }
 
+// A PSF2 of `count` glyphs of 16 rows, glyph n with n in its first row; with a table, glyph 5
+// is 'A' and no other glyph anything.
+std::string psf2short(int count, bool table) {
+  auto u32 = [](unsigned v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  std::string bytes = std::string("\x72\xB5\x4A\x86", 4) + u32(0) + u32(32) + u32(table ? 1 : 0) +
+                      u32(static_cast<unsigned>(count)) + u32(16) + u32(16) + u32(8);
+  for (int n = 0; n < count; ++n) bytes += static_cast<char>(n) + std::string(15, '\0');
+  for (int n = 0; table && n < count; ++n) bytes += n == 5 ? "A\xFF" : "\xFF";
+  return bytes;
+}
+
+// Characters typed for a glyph past a short font's count make the font grow to 256 glyphs on
+// SAVE, as a pixel drawn there does, the new glyphs empty and without characters but the one
+// typed; typed for a glyph within the count, they leave the count as it was.
+TEST(FontViewCharacters, TypedPastTheFontsGlyphsTheFontGrows) {
+  struct Case {
+    const char* what;
+    bool table;
+    std::string pointer;
+    int count;                                       // glyphs saved
+    std::vector<std::pair<int, std::string>> lines;  // psfgettable's lines after SAVE
+  };
+  // Glyph E4h is cell (7, 17) of the view in text mode 3, glyph 5 cell (8, 3).
+  const Case cases[] = {
+      {"with a table, past its glyphs",
+       true,
+       "pixel 52 264\n",
+       256,
+       {{0xE4, "0x0e4\tU+0430"}, {5, "0x005\tU+0041"}, {0x63, "0x063\t"}, {0xE5, "0x0e5\t"}}},
+      {"without a table, past its glyphs",
+       false,
+       "pixel 52 264\n",
+       256,
+       {{0xE4, "0x0e4\tU+0430"}, {0x41, "0x041\tU+0041 U+00c0 U+00c1 U+00c2 U+00c3"}, {0xC0, "0x0c0\t"}}},
+      {"without a table, within its glyphs",
+       false,
+       "pixel 60 40\n",
+       100,
+       {{5, "0x005\tU+0430"}, {0x41, "0x041\tU+0041 U+00c0 U+00c1 U+00c2 U+00c3"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string font = psf2short(100, c.table);
+    auto run = e2e::run({.args = {"/l:font.psf"},
+                         .script = "frames 1\n" + typecharacters(c.pointer, {"U+0430"}) +
+                                   "title before.txt\n" + kSave + "title after.txt\n",
+                         .files = {{"font.psf", font}}});
+    EXPECT_EQ(run.status, 3) << c.what << ": " << run.err;
+    EXPECT_TRUE(title(run, "before.txt").starts_with("font.psf * — ")) << c.what;
+    EXPECT_TRUE(title(run, "after.txt").starts_with("font.psf — ")) << c.what;
+    const std::string saved = run.file("font.psf");
+    const std::size_t glyphs = 32 + 16 * static_cast<std::size_t>(c.count), added = glyphs - 32 - 100 * 16;
+    ASSERT_GT(saved.size(), glyphs) << c.what;
+    EXPECT_EQ(saved.substr(0, 12), font.substr(0, 12)) << c.what;
+    EXPECT_EQ(static_cast<uint8_t>(saved[12]), 1) << c.what;  // a table now
+    EXPECT_EQ(saved.substr(16, 4), psf2short(c.count, false).substr(16, 4)) << c.what;
+    EXPECT_EQ(saved.substr(32, 100 * 16), font.substr(32, 100 * 16)) << c.what;  // the glyphs as they were
+    EXPECT_EQ(saved.substr(32 + 100 * 16, added), std::string(added, '\0')) << c.what;  // the new ones empty
+    for (const auto& [glyph, line] : c.lines) EXPECT_EQ(psfline(run, "font.psf", glyph), line) << c.what;
+  }
+}
+
 TEST(FontViewCharacters, ABdfTakesItsEncodingsFromTheTable) {
   // A new font named .bdf saves as BDF: glyph 1 encoded as the character typed, no longer as
   // code page 437's U+263A.
