@@ -100,9 +100,12 @@ void save();
 // The saving error of a save under name that failed, name shown as `shown`: the format's
 // reason, "is an invalid filename!" for a name that cannot be made, or the system's words.
 void savingerror(const char* name, const char* shown, const font::SaveResult& result);
-// Reads the font file named by filename into the table (LOAD): 1 when read; 0 when it is no
-// font file, after the loading error was shown, with the font as it was. A font read through
-// FreeType that lacks glyphs says how many in a message.
+// Reads the font file `name` into the table (LOAD, the open dialog): 1 when read, filename then
+// `name`; 0 when it is no font file, after the loading error was shown, with the font and its
+// filename as they were (a rescue from that message is named after the font). A font read
+// through FreeType that lacks glyphs says how many in a message.
+int load(const std::string& name);
+// load of the file named by filename.
 int load();
 
 // ---- Tool panel ----

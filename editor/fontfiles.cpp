@@ -1,4 +1,5 @@
 // SAVE and LOAD: the font file under filename, and the messages when it cannot be had.
+#include <cstdio>
 #include <string>
 
 #include "editor/editor.h"
@@ -51,10 +52,11 @@ void savingerror(const char* name, const char* shown, const font::SaveResult& re
   msgdialog("[ SAVING ERROR ]", shown, savingproblem(name, result).c_str(), tui::colour::kRed);
 }
 
-int load() {
+int load(const std::string& name) {
   std::string why;
   int missing = 0;
-  if (font::readfont(font::state.filename, &why, importheight, &missing, importcodepage) == font::ReadResult::read) {
+  if (font::readfont(name.c_str(), &why, importheight, &missing, importcodepage) == font::ReadResult::read) {
+    std::snprintf(font::state.filename, sizeof font::state.filename, "%s", name.c_str());
     knownfile = font::state.filename;
     if (missing > 0) {
       const std::string lacking = "has no glyph for " + std::to_string(missing) + " codes: left empty";
@@ -62,11 +64,14 @@ int load() {
     }
     return 1;
   }
-  // A file of no known format "is not a font file!"; for any other the reason says why.
+  // A file of no known format "is not a font file!"; for any other the reason says why. The
+  // font keeps its name meanwhile, so that Esc there rescues it under its own.
   const bool known = why != font::kNoFormat && !why.empty();
-  msgdialog("[ LOADING ERROR ]", font::state.filename, known ? fitted(why).c_str() : "is not a font file!",
+  msgdialog("[ LOADING ERROR ]", name.c_str(), known ? fitted(why).c_str() : "is not a font file!",
             tui::colour::kRed);
   return 0;
 }
+
+int load() { return load(font::state.filename); }
 
 }  // namespace editor

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -159,27 +158,15 @@ void menusaveas() {
   if (saveasprompt()) save();
 }
 
-// load, but the font keeps its own name when memory runs out while the chosen file is read:
-// the rescue file that follows is named after the font, not after the file that was chosen.
-bool loadkeepingname() {
-  try {
-    return load() == 1;
-  } catch (const std::bad_alloc&) {
-    std::strcpy(state.filename, scratch1);
-    throw;
-  }
-}
-
+// The file chosen is read under its own name and becomes the font's name only once it is in:
+// whatever ends the program before that (Esc on the loading error, memory that runs out) keeps
+// the font under its own name.
 void menuload() {
   if (state.changed != 1 || killfont()) {
-    std::strcpy(scratch1, state.filename);
-    findfile(state.filename);
-    bool chosen = state.filename[0] != 0 && std::strcmp(state.filename, scratch1) != 0;
-    if (!chosen || !loadkeepingname()) {
-      std::strcpy(state.filename, scratch1);
-    } else {
-      newhistory();
-    }
+    char chosen[font::kFilenameChars + 1];
+    std::strcpy(chosen, state.filename);
+    findfile(chosen);
+    if (chosen[0] != 0 && std::strcmp(chosen, state.filename) != 0 && load(chosen) == 1) newhistory();
   }
 }
 
@@ -189,13 +176,7 @@ void menuopen() {
   if (state.changed == 1 && !killfont()) return;
   const std::string chosen = opendialog();
   if (chosen.empty() || chosen.size() > static_cast<std::size_t>(font::kFilenameChars)) return;
-  std::strcpy(scratch1, state.filename);
-  std::strcpy(state.filename, chosen.c_str());
-  if (!loadkeepingname()) {
-    std::strcpy(state.filename, scratch1);
-  } else {
-    newhistory();
-  }
+  if (load(chosen) == 1) newhistory();
 }
 
 void menunew() {

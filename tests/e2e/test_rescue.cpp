@@ -88,9 +88,40 @@ TEST(Rescue, WhereNoFolderAtHandCanTakeItTheStateFolderOrTheTemporaryFolderDoes)
   }
 }
 
+// Esc on the loading error of a file chosen to replace a font with unsaved changes: the rescue
+// file goes beside the font being edited, after its name, never after the file that failed.
+TEST(Rescue, EscOnTheLoadingErrorKeepsTheFontUnderItsOwnName) {
+  const std::string psf = std::string("\x36\x04\x00\x10", 4) + std::string(256 * 16, '\0');
+  struct Case {
+    const char* what;
+    std::string other;   // other.psf, the file chosen
+    std::string choose;  // from the question about the unsaved changes to the loading error
+  };
+  const Case cases[] = {
+      // The script's dump writes over other.psf once the dialog has listed it as a font.
+      {"the open dialog", psf,
+       "key ctrl-o\nframes 2\nclick 31 27\nframes 2\ntype o\nframes 1\n"
+       "dump other.psf\nkey enter\nframes 2\n"},
+      {"LOAD", "no font",
+       "click 46 46\nframes 1\nclick 31 27\nframes 2\nclick 50 25\nframes 2\n"},  // other.psf first
+  };
+  for (const Case& c : cases) {
+    auto run = e2e::run(
+        {.args = {"/l:fonts/font.psf"},
+         .script = "frames 1\nclick 11 5\nframes 2\n" + c.choose + "dump error.bin\nkey esc\nframes 3\n",
+         .files = {{"fonts/font.psf", psf}, {"other.psf", c.other}}});
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_NE(run.dump("error.bin").text(1, 80, 22).find("[ LOADING ERROR ]"), std::string::npos) << c.what;
+    EXPECT_EQ(run.err, "Unsaved changes written to fonts/font.psf-rescue.vgx\n") << c.what;
+    EXPECT_TRUE(run.file("fonts/font.psf-rescue.vgx") == "\x80" + std::string(4095, '\0')) << c.what;
+    EXPECT_FALSE(run.has("other.psf-rescue.vgx")) << c.what;
+  }
+}
+
 TEST(StatusLine, TheLongestFileNameShowsWhole) {
   const std::string name = std::string(60, 'a') + ".vgx";
-  auto run = e2e::run({.args = {"/l:" + name}, .script = "frames 2\ndump d.bin\n",
+  auto run = e2e::run({.args = {"/l:" + name},
+                       .script = "frames 2\ndump d.bin\n",
                        .files = {{name, std::string(4096, '\0')}}});
   auto dump = run.dump("d.bin");
   EXPECT_EQ(dump.text(1, 78, 2), "CURRENT FONT: " + name);
