@@ -194,7 +194,7 @@ class ScriptRun : public ::testing::Test {
   std::unique_ptr<platform::Display> display(const std::string& script) {
     std::string path = (dir_ / "script").string();
     std::ofstream(path) << script;
-    return platform::make_headless_display(path.c_str());
+    return platform::make_headless_display(platform::machine(), path.c_str());
   }
   std::string path(const char* name) { return (dir_ / name).string(); }
 
@@ -355,7 +355,7 @@ TEST_F(ScriptRunDeath, AFileThatCannotBeWrittenStopsTheRun) {
 TEST_F(ScriptRunDeath, BadOrMissingScriptStopsBeforeAnythingRuns) {
   EXPECT_EXIT(display("frames 1\nkey nope\n"), ::testing::ExitedWithCode(2),
               "^script line 2: unknown key \"nope\"\n$");
-  EXPECT_EXIT(platform::make_headless_display(path("missing").c_str()), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(platform::make_headless_display(platform::machine(), path("missing").c_str()), ::testing::ExitedWithCode(1),
               "cannot read the script");
 }
 
@@ -370,7 +370,7 @@ std::string sparse_comment(const std::string& path, std::size_t bytes) {
 // Reads the script named `name`, with standard input from `input` when it is given.
 void make_display(const std::string& name, const std::string& input) {
   if (!input.empty()) dup2(open(input.c_str(), O_RDONLY), 0);
-  platform::make_headless_display(name.c_str());
+  platform::make_headless_display(platform::machine(), name.c_str());
 }
 
 struct Refused {
@@ -409,7 +409,7 @@ TEST_F(ScriptRunDeath, AnEmptyFileAndAFileOfExactlyTheBoundAreScripts) {
   std::ofstream(path("empty")).flush();
   sparse_comment(path("full"), platform::headless::kMaxScriptBytes);
   for (const char* name : {"empty", "full"})
-    EXPECT_EXIT(platform::make_headless_display(path(name).c_str())->on_poll(), ::testing::ExitedWithCode(3),
+    EXPECT_EXIT(platform::make_headless_display(platform::machine(), path(name).c_str())->on_poll(), ::testing::ExitedWithCode(3),
                 "^script ended\n$")
         << name;
 }
