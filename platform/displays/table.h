@@ -23,6 +23,7 @@ struct DisplayEnv {
 };
 DisplayEnv read_display_env();
 
+// One display of the table.
 struct DisplayRow {
   const char* name;       // as MIRTAVON_DISPLAY names it, or MIRTAVON_WINDOW a window
   bool window = false;    // a window: MIRTAVON_DISPLAY=sdl asks for any of them
