@@ -334,6 +334,25 @@ TEST_F(ScriptRun, ScreenFilesFollowTheRowsOfTheMode) {
   EXPECT_EQ(lines[24].substr(lines[24].size() - 1), "Z");
 }
 
+// The display shows and feeds the machine it was made with, not the program's own.
+TEST_F(ScriptRun, TheScriptFeedsAndDumpsTheMachineItWasMadeWith) {
+  platform::Adapter adapter;
+  platform::Input input;
+  adapter.mode = platform::Mode::text3;
+  adapter.text[0] = 'M';
+  platform::adapter().text[0] = 'P';
+  std::string script = path("script");
+  std::ofstream(script) << "key a\nscreen " << path("s.txt") << "\nwait 1000000\n";
+  auto d = platform::make_headless_display({adapter, input}, script.c_str());
+  d->on_poll();
+  EXPECT_EQ(input.keys.buffered(), 1);
+  EXPECT_EQ(platform::input().keys.buffered(), 0);
+  std::ifstream screen(path("s.txt"));
+  std::string first;
+  std::getline(screen, first);
+  EXPECT_EQ(first.substr(0, 1), "M");
+}
+
 using ScriptRunDeath = ScriptRun;
 
 TEST_F(ScriptRunDeath, AUsedUpScriptEndsTheRunAtTheNextCall) {
