@@ -76,7 +76,7 @@ class Display {
   virtual bool shows_on_standard_output() const { return false; }
 };
 
-// How the SDL2 window is to be sized (platform.h, "The window").
+// How a window is to be sized (platform.h, "The window").
 struct WindowChoice {
   std::optional<int> scale;  // whole times 640 x 400 at start; none: the size that fills the display
   bool fit = false;          // a smooth fit at any size rather than whole scales or the sharp fit
