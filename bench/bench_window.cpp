@@ -21,7 +21,7 @@ void window_one_cell(benchmark::State& state, int dots, bool aspect) {
     state.SkipWithError("no X server: DISPLAY is not set");
     return;
   }
-  std::unique_ptr<platform::Display> window(mirtavon_sdl_display());
+  std::unique_ptr<platform::Display> window(mirtavon_sdl_display(platform::machine()));
   std::string why;
   if (!window->open(why)) {
     state.SkipWithError(why.c_str());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/displays/display.h"
+#include "platform/displays/table.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 
@@ -30,10 +31,9 @@ Adapter the_adapter;
 Input the_input;
 
 // ---- the display in use ----
-enum class Kind { sdl, terminal, headless, automatic };
-Kind kind = Kind::automatic;
-std::string script_path;
-std::unique_ptr<Display> chosen;
+std::vector<const DisplayRow*> asked;  // the rows of the table to try, in order (start())
+std::string why_none_asked;            // why there are none, where there are none
+std::unique_ptr<Display> chosen;       // the first of them made, until one has opened
 bool opened = false;
 std::string held_stdout;  // written while the terminal showed the screen
 std::string held_stderr;
@@ -124,15 +124,11 @@ void check_signal() {
   exit_program(128 + signo);
 }
 
+// The display that opens first, or before that the first to try, made but not open: paths
+// that end before anything is shown (/r, /t:) tell it of the mode set all the same.
 Display& display_object() {
-  if (!chosen) {
-    switch (kind) {
-      case Kind::headless: chosen = make_headless_display(script_path.c_str()); break;
-      case Kind::terminal: chosen = make_terminal_display(); break;
-      case Kind::sdl:
-      case Kind::automatic: chosen = make_window_display(); break;
-    }
-  }
+  if (!chosen)
+    chosen = asked.empty() ? make_unopenable_display(why_none_asked) : asked.front()->make(machine());
   return *chosen;
 }
 
@@ -150,31 +146,19 @@ bool fill_rows(uint8_t* block, const uint8_t* rows, int count, int first, int he
 }  // namespace
 
 Display& display() {
-  Display& d = display_object();
+  display_object();
   if (!opened) {
-    std::string why;
-    if (!d.open(why)) {
-      bool fall_back = kind == Kind::automatic && isatty(0) && isatty(1);
-      if (fall_back) {
-        chosen = make_terminal_display();
-        kind = Kind::terminal;
-        std::string why_terminal;
-        if (chosen->open(why_terminal)) {
-          opened = true;
-          if (!shown_title.empty()) chosen->on_title(shown_title);
-          return *chosen;
-        }
-        why = why_terminal;
-      }
-      chosen.reset();
+    std::string why = why_none_asked;
+    chosen = open_first(asked, machine(), std::move(chosen), why);
+    if (!chosen) {
       std::fprintf(stderr, "mirtavon: cannot open the display: %s\n", why.c_str());
       std::fflush(stdout);
       std::exit(1);
     }
     opened = true;
-    if (!shown_title.empty()) d.on_title(shown_title);
+    if (!shown_title.empty()) chosen->on_title(shown_title);
   }
-  return d;
+  return *chosen;
 }
 
 void install_display(std::unique_ptr<Display> replacement) {
@@ -183,6 +167,8 @@ void install_display(std::unique_ptr<Display> replacement) {
 }
 
 Input& input() { return the_input; }
+
+Machine machine() { return {the_adapter, the_input}; }
 
 // ---- KeyQueue ----
 void KeyQueue::push(Key key) {
@@ -477,25 +463,15 @@ void read_shown_cells() {
 
 // ---- Process ----
 void start() {
-  const char* name = std::getenv("MIRTAVON_DISPLAY");
-  std::string which = name ? name : "";
-  if (which.empty()) {
-    // Without a window system to ask, a terminal is the display, from the start: the font
-    // operations of the command line then reach a Linux console too.
-    bool graphical = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
-    kind = !graphical && isatty(0) && isatty(1) ? Kind::terminal : Kind::automatic;
-  } else if (which == "sdl") {
-    kind = Kind::sdl;
-  } else if (which == "terminal") {
-    kind = Kind::terminal;
-  } else if (which == "headless") {
-    kind = Kind::headless;
-    const char* script = std::getenv("MIRTAVON_SCRIPT");
-    script_path = script ? script : "-";
-  } else {
-    std::fprintf(stderr, "mirtavon: unknown display \"%s\" (sdl, terminal or headless)\n", which.c_str());
+  // Without a window system to ask, the terminal is the first row to try (where both ends are
+  // one): the font operations of the command line then reach a Linux console too.
+  const DisplayEnv env = read_display_env();
+  if (!display_known(display_rows(), env.display)) {
+    std::fprintf(stderr, "mirtavon: unknown display \"%s\" (%s)\n", env.display.c_str(),
+                 display_names(display_rows()).c_str());
     std::exit(1);
   }
+  asked = rows_asked(display_rows(), env, why_none_asked);
   if (const char* fail = std::getenv("MIRTAVON_FAIL_ALLOC")) fail_allocation = std::atol(fail);
   if (const char* scale = std::getenv("MIRTAVON_SCALE"); scale && *scale && !set_window_scale(scale)) {
     std::fprintf(stderr, "mirtavon: MIRTAVON_SCALE=\"%s\" is not a whole number from 1 to %d\n", scale,
@@ -506,7 +482,7 @@ void start() {
   install_signal_handlers();
   // A headless script is read now, so that a bad line stops the program before anything runs;
   // an end asked for from outside while it was read is carried out here.
-  if (kind == Kind::headless) {
+  if (!asked.empty() && asked.front()->at_start) {
     display_object();
     check_signal();
   }
@@ -515,7 +491,7 @@ void start() {
 void write_stdout(const char* text) {
   // While the terminal shows the screen, text written there would vanish with it at the end;
   // it is kept and written once the terminal is given back (so is standard error's).
-  if (opened && kind == Kind::terminal) {
+  if (opened && chosen->shows_on_standard_output()) {
     held_stdout += text;
     return;
   }
@@ -524,7 +500,7 @@ void write_stdout(const char* text) {
 }
 
 void write_stderr(const char* text) {
-  if (opened && kind == Kind::terminal) {
+  if (opened && chosen->shows_on_standard_output()) {
     held_stderr += text;
     return;
   }

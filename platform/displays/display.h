@@ -1,8 +1,10 @@
-// The one interface behind which every display sits (SDL2 window, terminal, headless script).
+// The one interface behind which every display sits (the windows, the terminal, the headless
+// script, the web canvas).
 //
-// The core (core.cpp) owns the adapter, the input state and the process; a display is told
-// about each moment at which the program hands over control and answers by showing the
-// adapter and feeding host input into `input()`. Nothing above platform/ sees this header.
+// The core (core.cpp) owns the adapter, the input state and the process; a display is made
+// with the two (Machine), is told about each moment at which the program hands over control
+// and answers by showing the adapter and feeding host input into the input. Nothing above
+// platform/ sees this header.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +13,17 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/platform.h"
 
 namespace platform {
+
+// What a display shows and feeds: the adapter's memory and the input the drivers read.
+struct Machine {
+  Adapter& adapter;
+  Input& input;
+};
+// The core's own adapter and input, which every display the program makes is given.
+Machine machine();
 
 class Display {
  public:
@@ -59,29 +70,24 @@ class Display {
   // The program set its title (platform::set_title), UTF-8; also called once right after the
   // display opens when a title was set before.
   virtual void on_title(const std::string& title) { (void)title; }
+  // The display shows the screen where the program's standard output goes (a terminal): what
+  // the program writes to standard output and error while it is open is kept and written once
+  // it is closed, or it would vanish with the screen.
+  virtual bool shows_on_standard_output() const { return false; }
 };
 
-// How the SDL2 window is to be sized (platform.h, "The window").
+// How a window is to be sized (platform.h, "The window").
 struct WindowChoice {
   std::optional<int> scale;  // whole times 640 x 400 at start; none: the size that fills the display
   bool fit = false;          // a smooth fit at any size rather than whole scales or the sharp fit
 };
 const WindowChoice& window_choice();
 
-std::unique_ptr<Display> make_headless_display(const char* script_path);  // headless/
-std::unique_ptr<Display> make_sdl_display();                              // sdl/
-std::unique_ptr<Display> make_xcb_display();                              // xcb/
-// The window the environment asks for: MIRTAVON_WINDOW=xcb or sdl; unset, the X11 window
-// where DISPLAY is set (and SDL_VIDEODRIVER names no other window system), falling back to the
-// SDL2 window where it cannot open; the SDL2 window anywhere else.
-std::unique_ptr<Display> make_window_display();
-
-using DisplayMaker = std::unique_ptr<Display> (*)();
-// The display `first` makes where it opens, else the one `second` makes: chosen at open(), every
-// call after it passed on to the display chosen (first_that_opens.cpp).
-std::unique_ptr<Display> make_first_that_opens(DisplayMaker first, DisplayMaker second);
-std::unique_ptr<Display> make_terminal_display();                         // terminal/
-std::unique_ptr<Display> make_web_display();                              // web/
+// The makers of the displays built into the program; the windows are modules of their own
+// (sdl/module.h, xcb/module.h), which the table of displays loads (table.h).
+std::unique_ptr<Display> make_headless_display(const Machine& machine, const char* script_path);  // headless/
+std::unique_ptr<Display> make_terminal_display(const Machine& machine);                           // terminal/
+std::unique_ptr<Display> make_web_display(const Machine& machine);                                // web/
 
 // An end has been asked for from outside (SIGTERM, SIGHUP, SIGINT) and not yet carried out:
 // a display waiting for input returns, so that the program's next call ends it.

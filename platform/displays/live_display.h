@@ -44,6 +44,8 @@ namespace platform {
 
 class LiveDisplay : public Display {
  public:
+  explicit LiveDisplay(const Machine& machine) : machine_(machine) {}
+
   void on_poll() final;
   void on_present() final;
   void on_pause(int ms) final;
@@ -58,6 +60,10 @@ class LiveDisplay : public Display {
   static constexpr int kHeldSleepMs = 250;
   // The least time between two polls that show the adapter.
   static constexpr std::chrono::milliseconds kPolledRefreshGap{1};
+
+  // The adapter shown and the input fed: those the display was made with.
+  Adapter& adapter() const { return machine_.adapter; }
+  Input& input() const { return machine_.input; }
 
   // Whether the hooks that poll and present do anything (a display not yet open ignores them).
   virtual bool showing() const { return true; }
@@ -110,6 +116,8 @@ class LiveDisplay : public Display {
   };
   // Lets go of the cells whose change the page just presented shows itself.
   void age_cells_ahead();
+
+  Machine machine_;
 
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::vector<AheadCell> ahead_;

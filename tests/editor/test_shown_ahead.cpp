@@ -30,6 +30,7 @@ Cell cell_of(const uint8_t* text, int col, int row) {
 // showed of the watched cells, and what was shown when each sleep began.
 class WatchingDisplay : public platform::LiveDisplay {
  public:
+  WatchingDisplay() : LiveDisplay(platform::machine()) {}
   bool open(std::string&) override { return true; }
   void close() override {}
 

@@ -285,6 +285,60 @@ TEST_F(FontFileList, EmptyDirectoryGivesAnEmptyListAndABadNameFails) {
   EXPECT_FALSE(platform::list_font_files("no/such/dir/files.txt"));
 }
 
+// ---- what the program writes while a display shows the screen ----
+
+// A display that shows the screen where standard output goes (as the terminal does) or not;
+// closing it writes a mark of its own to standard output and error.
+class Closing : public testing_support::FakeDisplay {
+ public:
+  explicit Closing(bool on_output) : on_output_(on_output) {}
+  void close() override {
+    (void)!write(STDOUT_FILENO, "closed|", 7);
+    (void)!write(STDERR_FILENO, "closed|", 7);
+  }
+  bool shows_on_standard_output() const override { return on_output_; }
+
+ private:
+  bool on_output_;
+};
+
+std::string read_all(int fd) {
+  std::string said;
+  char buffer[64];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) said.append(buffer, got);
+  close(fd);
+  return said;
+}
+
+// What the program writes to standard output and error while such a display is open comes
+// after the display has closed, or the screen would take it along; on another display at once.
+TEST(HeldOutput, WaitsUntilADisplayOnStandardOutputHasClosed) {
+  for (bool on_output : {true, false}) {
+    SCOPED_TRACE(on_output ? "shown on standard output" : "shown elsewhere");
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      dup2(err[1], STDERR_FILENO);
+      for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+      platform::install_display(std::make_unique<Closing>(on_output));
+      platform::write_stdout("out|");
+      platform::write_stderr("err|");
+      platform::exit_program(0);
+    }
+    close(out[1]);
+    close(err[1]);
+    const std::string said_out = read_all(out[0]), said_err = read_all(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(said_out, on_output ? "closed|out|" : "out|closed|");
+    EXPECT_EQ(said_err, on_output ? "closed|err|" : "err|closed|");
+  }
+}
+
 // ---- ending from outside ----
 
 int handler_pipe = -1;

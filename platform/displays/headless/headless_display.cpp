@@ -4,7 +4,7 @@
 // display (a poll, a presented page, a pause, a wait for a key) its commands run one after
 // another until one blocks: `frames N` until N more pages have been presented (or the
 // program waits for a key, or polls in a loop that presents nothing), `wait MS` until the
-// clock has passed MS more milliseconds. Input commands hand their input to platform::input()
+// clock has passed MS more milliseconds. Input commands hand their input to the machine's input
 // at once, so the program sees them at its next poll. A call that finds the script used up
 // ends the run with "script ended" and status 3.
 //
@@ -52,16 +52,14 @@ uint64_t next_frame_ms(uint64_t time_ms) {
 
 int clipped(long long value, int last) { return static_cast<int>(std::clamp<long long>(value, 0, last)); }
 
-bool write_dump(const char* path) {
-  const Adapter& a = adapter();
+bool write_dump(const Adapter& a, const char* path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(a.text), a.rows() * kColumns * 2);
   out.close();
   return static_cast<bool>(out);
 }
 
-bool write_screen(const char* path) {
-  const Adapter& a = adapter();
+bool write_screen(const Adapter& a, const char* path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (int row = 0; row < a.rows(); ++row) {
     for (int col = 0; col < kColumns; ++col) out << cp437_utf8(a.text[(row * kColumns + col) * 2]);
@@ -81,16 +79,17 @@ bool write_title(const char* path, const std::string& title) {
 
 // The picture in the cells' width of the moment (640 or 720 x 400), never stretched to 4:3:
 // a script compares its pixels one for one.
-bool write_picture(const char* path, uint64_t time_ms) {
+bool write_picture(const Adapter& a, const char* path, uint64_t time_ms) {
   const int dots = cell_dots();
   std::vector<uint32_t> pixels(picture_width_px(dots) * kScreenHeightPx);
-  render(adapter(), time_ms, pixels.data(), dots);
+  render(a, time_ms, pixels.data(), dots);
   return write_png(path, pixels.data(), picture_width_px(dots), kScreenHeightPx);
 }
 
 class HeadlessDisplay : public Display {
  public:
-  explicit HeadlessDisplay(std::vector<Command> commands) : commands_(std::move(commands)) {}
+  HeadlessDisplay(const Machine& machine, std::vector<Command> commands)
+      : machine_(machine), commands_(std::move(commands)) {}
 
   bool open(std::string&) override { return true; }
   void close() override {}
@@ -152,7 +151,7 @@ class HeadlessDisplay : public Display {
   }
 
   void execute(const Command& c) {
-    Input& in = input();
+    Input& in = machine_.input;
     switch (c.op) {
       case Op::move:
         in.add_pointer(clipped(8LL * c.a - 4, kScreenWidthPx - 1),
@@ -172,9 +171,9 @@ class HeadlessDisplay : public Display {
         deadline_ms_ = clock_ms_ + c.a;
         if (c.a > 0) block_ = Block::wait;
         break;
-      case Op::dump: written(c, write_dump(c.text.c_str())); break;
-      case Op::screen: written(c, write_screen(c.text.c_str())); break;
-      case Op::png: written(c, write_picture(c.text.c_str(), clock_ms_)); break;
+      case Op::dump: written(c, write_dump(machine_.adapter, c.text.c_str())); break;
+      case Op::screen: written(c, write_screen(machine_.adapter, c.text.c_str())); break;
+      case Op::png: written(c, write_picture(machine_.adapter, c.text.c_str(), clock_ms_)); break;
       case Op::title: written(c, write_title(c.text.c_str(), title_)); break;
     }
   }
@@ -187,6 +186,7 @@ class HeadlessDisplay : public Display {
     std::exit(2);
   }
 
+  Machine machine_;
   std::vector<Command> commands_;
   std::string title_;
   std::size_t next_ = 0;
@@ -271,7 +271,7 @@ Reading read_named(const char* path, std::string& text, std::string& why) {
 // Reads and checks the whole script now, so that a bad line stops the program before it runs.
 // An end asked for from outside while the script is read leaves no commands: the program's
 // next call into the platform ends it.
-std::unique_ptr<Display> make_headless_display(const char* script_path) {
+std::unique_ptr<Display> make_headless_display(const Machine& machine, const char* script_path) {
   const bool on_stdin = std::string(script_path) == "-";
   std::string text, why;
   Reading reading = on_stdin ? read_to_end(0, text, why) : read_named(script_path, text, why);
@@ -283,13 +283,13 @@ std::unique_ptr<Display> make_headless_display(const char* script_path) {
     std::fprintf(stderr, "script: %s: %s\n", on_stdin ? "standard input" : script_path, why.c_str());
     std::exit(2);
   }
-  if (reading == Reading::ended) return std::make_unique<HeadlessDisplay>(std::vector<Command>{});
+  if (reading == Reading::ended) return std::make_unique<HeadlessDisplay>(machine, std::vector<Command>{});
   headless::Script script = headless::read_script(text);
   if (!script.error.empty()) {
     std::fprintf(stderr, "%s\n", script.error.c_str());
     std::exit(2);
   }
-  return std::make_unique<HeadlessDisplay>(std::move(script.commands));
+  return std::make_unique<HeadlessDisplay>(machine, std::move(script.commands));
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // The one entry of the window module, mirtavon-sdl.so: the SDL2 window and what it does on
-// X11 are built into a module of their own, which make_sdl_display() loads only when the
-// window is used, so that the terminal and the headless script load none of SDL's libraries.
+// X11 are built into a module of their own, which the table of displays (rows.cpp) loads
+// only when the window is used, so that the terminal and the headless script load none of SDL's libraries.
 // The module takes the rest of platform/ (the adapter, the input, LiveDisplay, the Renderer)
 // from the program, which exports it (platform/displays/sdl/exports.list).
 #pragma once
@@ -14,5 +14,5 @@ inline constexpr const char* kModuleEntry = "mirtavon_sdl_display";
 
 }  // namespace platform::sdl
 
-// A new SDL2 window display, not yet open; the caller owns it.
-extern "C" platform::Display* mirtavon_sdl_display();
+// A new SDL2 window display of `machine`, not yet open; the caller owns it.
+extern "C" platform::Display* mirtavon_sdl_display(const platform::Machine& machine);

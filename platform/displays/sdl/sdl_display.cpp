@@ -85,7 +85,7 @@ uint16_t button_bit(Uint8 button) {
 
 class SdlDisplay : public LiveDisplay {
  public:
-  SdlDisplay() = default;
+  explicit SdlDisplay(const Machine& machine) : LiveDisplay(machine) {}
   ~SdlDisplay() override { close(); }
 
   bool open(std::string& why) override {
@@ -558,4 +558,6 @@ class SdlDisplay : public LiveDisplay {
 
 }  // namespace platform
 
-platform::Display* mirtavon_sdl_display() { return new platform::SdlDisplay(); }
+platform::Display* mirtavon_sdl_display(const platform::Machine& machine) {
+  return new platform::SdlDisplay(machine);
+}

@@ -102,7 +102,8 @@ int scaled(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0
 
 class TerminalDisplay : public LiveDisplay {
  public:
-  TerminalDisplay() : console_font_(terminal::make_console_kernel()) {}
+  explicit TerminalDisplay(const Machine& machine)
+      : LiveDisplay(machine), console_font_(terminal::make_console_kernel()) {}
   ~TerminalDisplay() override { close(); }
 
   bool open(std::string& why) override {
@@ -175,6 +176,9 @@ class TerminalDisplay : public LiveDisplay {
 
   // Reset: the console's default font back ("/r").
   bool on_reset() override { return console_font_.reset(); }
+
+  // The screen is drawn on standard output: what the program writes there meanwhile waits.
+  bool shows_on_standard_output() const override { return true; }
 
   // A Linux console has no title, and would take the sequence for one of its own.
   void on_title(const std::string& title) override {
@@ -587,6 +591,8 @@ class TerminalDisplay : public LiveDisplay {
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal_display() { return std::make_unique<TerminalDisplay>(); }
+std::unique_ptr<Display> make_terminal_display(const Machine& machine) {
+  return std::make_unique<TerminalDisplay>(machine);
+}
 
 }  // namespace platform

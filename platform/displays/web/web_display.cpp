@@ -87,6 +87,8 @@ uint16_t button_bit(int button) {
 
 class WebDisplay : public LiveDisplay {
  public:
+  explicit WebDisplay(const Machine& machine) : LiveDisplay(machine) {}
+
   bool open(std::string& why) override {
     (void)why;
     open_ = true;
@@ -199,6 +201,6 @@ class WebDisplay : public LiveDisplay {
 
 }  // namespace
 
-std::unique_ptr<Display> make_web_display() { return std::make_unique<WebDisplay>(); }
+std::unique_ptr<Display> make_web_display(const Machine& machine) { return std::make_unique<WebDisplay>(machine); }
 
 }  // namespace platform

@@ -98,7 +98,7 @@ bool clip(Rect& a, const Rect& within) {
 
 class XcbDisplay : public LiveDisplay {
  public:
-  XcbDisplay() = default;
+  explicit XcbDisplay(const Machine& machine) : LiveDisplay(machine) {}
   ~XcbDisplay() override { close(); }
 
   bool open(std::string& why) override {
@@ -802,4 +802,6 @@ class XcbDisplay : public LiveDisplay {
 
 }  // namespace platform
 
-platform::Display* mirtavon_xcb_display() { return new platform::XcbDisplay(); }
+platform::Display* mirtavon_xcb_display(const platform::Machine& machine) {
+  return new platform::XcbDisplay(machine);
+}

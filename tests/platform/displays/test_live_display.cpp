@@ -21,6 +21,7 @@ namespace {
 // not at all. Each display below replaces what its tests watch.
 class HostlessDisplay : public platform::LiveDisplay {
  public:
+  HostlessDisplay() : LiveDisplay(platform::machine()) {}
   bool open(std::string&) override { return true; }
   void close() override {}
 

@@ -194,7 +194,7 @@ class ScriptRun : public ::testing::Test {
   std::unique_ptr<platform::Display> display(const std::string& script) {
     std::string path = (dir_ / "script").string();
     std::ofstream(path) << script;
-    return platform::make_headless_display(path.c_str());
+    return platform::make_headless_display(platform::machine(), path.c_str());
   }
   std::string path(const char* name) { return (dir_ / name).string(); }
 
@@ -334,6 +334,25 @@ TEST_F(ScriptRun, ScreenFilesFollowTheRowsOfTheMode) {
   EXPECT_EQ(lines[24].substr(lines[24].size() - 1), "Z");
 }
 
+// The display shows and feeds the machine it was made with, not the program's own.
+TEST_F(ScriptRun, TheScriptFeedsAndDumpsTheMachineItWasMadeWith) {
+  platform::Adapter adapter;
+  platform::Input input;
+  adapter.mode = platform::Mode::text3;
+  adapter.text[0] = 'M';
+  platform::adapter().text[0] = 'P';
+  std::string script = path("script");
+  std::ofstream(script) << "key a\nscreen " << path("s.txt") << "\nwait 1000000\n";
+  auto d = platform::make_headless_display({adapter, input}, script.c_str());
+  d->on_poll();
+  EXPECT_EQ(input.keys.buffered(), 1);
+  EXPECT_EQ(platform::input().keys.buffered(), 0);
+  std::ifstream screen(path("s.txt"));
+  std::string first;
+  std::getline(screen, first);
+  EXPECT_EQ(first.substr(0, 1), "M");
+}
+
 using ScriptRunDeath = ScriptRun;
 
 TEST_F(ScriptRunDeath, AUsedUpScriptEndsTheRunAtTheNextCall) {
@@ -355,7 +374,7 @@ TEST_F(ScriptRunDeath, AFileThatCannotBeWrittenStopsTheRun) {
 TEST_F(ScriptRunDeath, BadOrMissingScriptStopsBeforeAnythingRuns) {
   EXPECT_EXIT(display("frames 1\nkey nope\n"), ::testing::ExitedWithCode(2),
               "^script line 2: unknown key \"nope\"\n$");
-  EXPECT_EXIT(platform::make_headless_display(path("missing").c_str()), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(platform::make_headless_display(platform::machine(), path("missing").c_str()), ::testing::ExitedWithCode(1),
               "cannot read the script");
 }
 
@@ -370,7 +389,7 @@ std::string sparse_comment(const std::string& path, std::size_t bytes) {
 // Reads the script named `name`, with standard input from `input` when it is given.
 void make_display(const std::string& name, const std::string& input) {
   if (!input.empty()) dup2(open(input.c_str(), O_RDONLY), 0);
-  platform::make_headless_display(name.c_str());
+  platform::make_headless_display(platform::machine(), name.c_str());
 }
 
 struct Refused {
@@ -409,7 +428,7 @@ TEST_F(ScriptRunDeath, AnEmptyFileAndAFileOfExactlyTheBoundAreScripts) {
   std::ofstream(path("empty")).flush();
   sparse_comment(path("full"), platform::headless::kMaxScriptBytes);
   for (const char* name : {"empty", "full"})
-    EXPECT_EXIT(platform::make_headless_display(path(name).c_str())->on_poll(), ::testing::ExitedWithCode(3),
+    EXPECT_EXIT(platform::make_headless_display(platform::machine(), path(name).c_str())->on_poll(), ::testing::ExitedWithCode(3),
                 "^script ended\n$")
         << name;
 }

@@ -67,7 +67,7 @@ TEST(SdlLive, WindowFollowsTheCellsWidthAndTheAspect) {
   // Cell (2, 1) black on black, so that its first column is black in 8-dot cells.
   adapter.text[2] = ' ';
   adapter.text[3] = 0x00;
-  std::unique_ptr<platform::Display> window(mirtavon_sdl_display());
+  std::unique_ptr<platform::Display> window(mirtavon_sdl_display(platform::machine()));
   std::string why;
   ASSERT_TRUE(window->open(why)) << why;
 
