@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 
+#include "platform/vga.h"
+
 namespace tui {
 
 inline constexpr int kPageBytes = 8000;
@@ -172,20 +174,20 @@ inline constexpr uint8_t kCtrlY = 25;
 inline constexpr uint8_t kCtrlZ = 26;
 inline constexpr uint8_t kEsc = 27;
 inline constexpr uint8_t kSpace = 32;
-inline constexpr uint8_t kUp = 72;     // also 'H'
-inline constexpr uint8_t kPageUp = 73;
-inline constexpr uint8_t kLeft = 75;   // also 'K'
-inline constexpr uint8_t kRight = 77;  // also 'M'
-inline constexpr uint8_t kDown = 80;   // also 'P'
-inline constexpr uint8_t kPageDown = 81;
-inline constexpr uint8_t kF1 = 59;    // extended; a plain ';'
-inline constexpr uint8_t kF2 = 60;    // extended; a plain '<'
-inline constexpr uint8_t kF4 = 62;    // extended; a plain '>'
-inline constexpr uint8_t kF9 = 67;    // extended; a plain 'C'
-inline constexpr uint8_t kF10 = 68;   // extended; a plain 'D'
-inline constexpr uint8_t kF12 = 134;  // extended; no plain key
-inline constexpr uint8_t kHome = 71;  // extended; a plain 'G'
-inline constexpr uint8_t kEnd = 79;   // extended; a plain 'O'
+inline constexpr uint8_t kUp = platform::vga::scan::kUp;  // also 'H'
+inline constexpr uint8_t kPageUp = platform::vga::scan::kPageUp;
+inline constexpr uint8_t kLeft = platform::vga::scan::kLeft;    // also 'K'
+inline constexpr uint8_t kRight = platform::vga::scan::kRight;  // also 'M'
+inline constexpr uint8_t kDown = platform::vga::scan::kDown;    // also 'P'
+inline constexpr uint8_t kPageDown = platform::vga::scan::kPageDown;
+inline constexpr uint8_t kF1 = platform::vga::scan::function_key(1);    // extended; a plain ';'
+inline constexpr uint8_t kF2 = platform::vga::scan::function_key(2);    // extended; a plain '<'
+inline constexpr uint8_t kF4 = platform::vga::scan::function_key(4);    // extended; a plain '>'
+inline constexpr uint8_t kF9 = platform::vga::scan::function_key(9);    // extended; a plain 'C'
+inline constexpr uint8_t kF10 = platform::vga::scan::function_key(10);  // extended; a plain 'D'
+inline constexpr uint8_t kF12 = platform::vga::scan::kF12;              // extended; no plain key
+inline constexpr uint8_t kHome = platform::vga::scan::kHome;            // extended; a plain 'G'
+inline constexpr uint8_t kEnd = platform::vga::scan::kEnd;              // extended; a plain 'O'
 }  // namespace key
 
 // Reads at most one key into keyhit; arrows (and P, H, K, M) move the pointer, space and

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vga.h"
+
 namespace platform::host {
 
 namespace {
@@ -12,31 +14,31 @@ bool ctrl_only(Modifiers mods) { return mods.ctrl && !mods.alt; }
 uint8_t extended_scan(HostKey key) {
   switch (key) {
     case HostKey::up:
-      return 72;
+      return vga::scan::kUp;
     case HostKey::down:
-      return 80;
+      return vga::scan::kDown;
     case HostKey::left:
-      return 75;
+      return vga::scan::kLeft;
     case HostKey::right:
-      return 77;
+      return vga::scan::kRight;
     case HostKey::page_up:
-      return 73;
+      return vga::scan::kPageUp;
     case HostKey::page_down:
-      return 81;
+      return vga::scan::kPageDown;
     case HostKey::home:
-      return 71;
+      return vga::scan::kHome;
     case HostKey::end:
-      return 79;
+      return vga::scan::kEnd;
     case HostKey::insert:
-      return 82;
+      return vga::scan::kInsert;
     case HostKey::del:
-      return 83;
+      return vga::scan::kDelete;
     default:
       break;
   }
   if (key >= HostKey::f1 && key <= HostKey::f10)
-    return static_cast<uint8_t>(59 + (static_cast<int>(key) - static_cast<int>(HostKey::f1)));
-  if (key == HostKey::f12) return 134;
+    return vga::scan::function_key(1 + static_cast<int>(key) - static_cast<int>(HostKey::f1));
+  if (key == HostKey::f12) return vga::scan::kF12;
   return 0;
 }
 
@@ -45,25 +47,25 @@ uint8_t extended_scan(HostKey key) {
 uint8_t keypad_scan(HostKey key) {
   switch (key) {
     case HostKey::keypad_8:
-      return 72;
+      return vga::scan::kUp;
     case HostKey::keypad_2:
-      return 80;
+      return vga::scan::kDown;
     case HostKey::keypad_4:
-      return 75;
+      return vga::scan::kLeft;
     case HostKey::keypad_6:
-      return 77;
+      return vga::scan::kRight;
     case HostKey::keypad_9:
-      return 73;
+      return vga::scan::kPageUp;
     case HostKey::keypad_3:
-      return 81;
+      return vga::scan::kPageDown;
     case HostKey::keypad_7:
-      return 71;
+      return vga::scan::kHome;
     case HostKey::keypad_1:
-      return 79;
+      return vga::scan::kEnd;
     case HostKey::keypad_0:
-      return 82;
+      return vga::scan::kInsert;
     case HostKey::keypad_period:
-      return 83;
+      return vga::scan::kDelete;
     default:
       return 0;
   }
@@ -90,7 +92,7 @@ std::optional<Key> key_for_press(const HostPress& press) {
     if (uint8_t scan = keypad_scan(press.key)) return Key{0, scan};
   // Ctrl+Shift+S, which a window tells from Ctrl+S, is the key of F12 (the save dialog).
   if (ctrl_only(press.mods) && press.mods.shift && press.key == HostKey::letter && press.letter == 's')
-    return Key{0, 134};
+    return Key{0, vga::scan::kF12};
   if (ctrl_only(press.mods) && press.key == HostKey::letter && press.letter >= 'a' && press.letter <= 'z')
     return Key{static_cast<uint8_t>(press.letter - 'a' + 1), 0};
   return std::nullopt;
@@ -133,28 +135,19 @@ int window_at(int pixel, int window_units, int drawable_px, int offset, int pict
   return static_cast<int>(floor_div(twice_in_drawable * window_units, 2LL * screen_px * drawable_px));
 }
 
-}  // namespace
-
-namespace {
-
-// The 8-dot mouse pixel of a pixel of cells `dots` wide, and back: the cell is kept, and its
-// pixels are spread over the 8 (the back way gives the first pixel that maps to it).
-int mouse_x(int screen_x, int dots) { return screen_x / dots * 8 + screen_x % dots * 8 / dots; }
-int screen_x_of(int mouse_x, int dots) { return mouse_x / 8 * dots + (mouse_x % 8 * dots + 7) / 8; }
-
 int cell_dots_of(Size screen) { return std::max(1, screen.width / kColumns); }
 
 }  // namespace
 
 int Placement::pixel_x(int window_x) const {
   const int x = pixel_at(window_x, window.width, drawable.width, offset_x, width_px, screen.width);
-  return clip_x(mouse_x(std::clamp(x, 0, screen.width - 1), cell_dots_of(screen)));
+  return clip_x(vga::mouse_x(std::clamp(x, 0, screen.width - 1), cell_dots_of(screen)));
 }
 int Placement::pixel_y(int window_y) const {
   return clip_y(pixel_at(window_y, window.height, drawable.height, offset_y, height_px, screen.height));
 }
 int Placement::window_x(int pixel_x) const {
-  return window_at(screen_x_of(pixel_x, cell_dots_of(screen)), window.width, drawable.width, offset_x,
+  return window_at(vga::screen_x(pixel_x, cell_dots_of(screen)), window.width, drawable.width, offset_x,
                    width_px, screen.width);
 }
 int Placement::window_y(int pixel_y) const {
@@ -232,6 +225,5 @@ Size size_for_picture(Size window, Picture was, Picture now, Size area) {
   if (scale > 0 && (!known || (whole.width <= area.width && whole.height <= area.height))) return whole;
   return opening_size(area, now);
 }
-
 
 }  // namespace platform::host

@@ -8,18 +8,11 @@
 #include "platform/displays/renderer.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/vga.h"
 
 namespace platform {
 
 namespace {
-
-bool any_blinking(const Adapter& adapter) {
-  if (!adapter.blink) return false;
-  int cells = adapter.rows() * kColumns;
-  for (int n = 0; n < cells; ++n)
-    if (adapter.text[n * 2 + 1] & 0x80) return true;
-  return false;
-}
 
 // The earlier of two limits, either of which may be none.
 std::optional<int> earlier(std::optional<int> a, std::optional<int> b) {
@@ -100,7 +93,7 @@ std::optional<int> LiveDisplay::ms_to_phase_change(bool blinking, bool cursor) {
 
 std::optional<int> LiveDisplay::ms_to_picture_change() {
   const Adapter& a = adapter();
-  return ms_to_phase_change(any_blinking(a), a.cursor_visible());
+  return ms_to_phase_change(vga::any_blinks(a), a.cursor_visible());
 }
 
 void LiveDisplay::on_mouse_read() {

@@ -12,12 +12,9 @@
 #include <cstring>
 #include <vector>
 
-namespace platform {
+#include "platform/vga.h"
 
-const uint32_t kPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+namespace platform {
 
 namespace {
 
@@ -40,10 +37,8 @@ struct ColourTables {
     for (int blink = 0; blink < 2; ++blink)
       for (int blink_on = 0; blink_on < 2; ++blink_on)
         for (int attribute = 0; attribute < 256; ++attribute) {
-          bool blinking = blink && (attribute & 0x80);
-          uint32_t back = kPalette[blink ? (attribute >> 4) & 7 : attribute >> 4];
-          uint32_t fore = blinking && !blink_on ? back : kPalette[attribute & 15];
-          colours[blink][blink_on][attribute] = {fore, back};
+          const vga::CellColours cell = vga::cell_colours(attribute, blink, blink_on);
+          colours[blink][blink_on][attribute] = {vga::kPalette[cell.fg], vga::kPalette[cell.bg]};
         }
   }
 };
@@ -58,13 +53,11 @@ struct RowMasks {
   alignas(32) uint32_t mask[256][8];
   RowMasks() {
     for (int bits = 0; bits < 256; ++bits)
-      for (int x = 0; x < 8; ++x) mask[bits][x] = (bits & (0x80 >> x)) ? 0xFFFFFFFFu : 0;
+      for (int x = 0; x < 8; ++x)
+        mask[bits][x] = vga::dot_lit(static_cast<uint8_t>(bits), x) ? 0xFFFFFFFFu : 0;
   }
 };
 const RowMasks row_masks;
-
-// The codes whose ninth column repeats the eighth in 9-dot cells: the line-drawing characters.
-constexpr bool joins_right(uint8_t code) { return code >= 0xC0 && code <= 0xDF; }
 
 // One cell: `height` scan lines of its glyph, each 8 pixels picked from the two colours by
 // the row byte's mask, and in 9-dot cells a ninth: the eighth again where the glyph joins
@@ -98,8 +91,8 @@ void draw_cells(const Adapter& adapter, const Colours colours[256], const bool* 
     for (int col = 0; col < kColumns; ++col) {
       if (dirty && !dirty[row * kColumns + col]) continue;
       const uint8_t code = cells[col * 2];
-      draw_cell<Dots>(font + code * kGlyphStride, colours[cells[col * 2 + 1]], cell_height, joins_right(code),
-                      top + col * Dots);
+      draw_cell<Dots>(font + code * kGlyphStride, colours[cells[col * 2 + 1]], cell_height,
+                      vga::ninth_repeats_eighth(code), top + col * Dots);
     }
   }
 }
@@ -159,7 +152,8 @@ std::optional<CursorMark> cursor_mark(const Adapter& adapter, uint64_t time_ms) 
 namespace {
 
 void draw_cursor(const Adapter& adapter, const CursorMark& mark, uint32_t* pixels, int dots) {
-  const uint32_t fore = kPalette[adapter.text[(mark.row * kColumns + mark.col) * 2 + 1] & 15];
+  const uint32_t fore =
+      vga::kPalette[vga::foreground(adapter.text[(mark.row * kColumns + mark.col) * 2 + 1])];
   const int cell_height = adapter.cell_height_px();
   for (int line = mark.first; line <= mark.last; ++line) {
     uint32_t* out = pixels + (mark.row * cell_height + line) * picture_width_px(dots) + mark.col * dots;
@@ -232,7 +226,7 @@ const std::vector<PixelRect>& Renderer::update(const Adapter& adapter, uint64_t 
         for (int col = 0; col < kColumns; ++col) {
           const uint8_t code = now[col * 2], attribute = now[col * 2 + 1];
           dirty[col] = code != was[col * 2] || attribute != was[col * 2 + 1] || glyph_changed[code] ||
-                       (blinking_changed && (attribute & 0x80));
+                       (blinking_changed && vga::bit7(attribute));
           row_dirty_[row] |= dirty[col];
         }
       }

@@ -14,9 +14,6 @@
 
 namespace platform {
 
-// The VGA text palette, 0x00RRGGBB, colours 0..15.
-extern const uint32_t kPalette[16];
-
 // True in the half of the blink period in which blinking text and the cursor are drawn.
 bool cursor_phase_on(uint64_t time_ms);
 bool blink_phase_on(uint64_t time_ms);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/vga.h"
+
 namespace platform::headless {
 
 namespace {
@@ -13,10 +15,21 @@ struct Named {
 };
 
 const Named kNamedKeys[] = {
-    {"enter", {13, 0}}, {"esc", {27, 0}},  {"backspace", {8, 0}}, {"tab", {9, 0}},
-    {"space", {32, 0}}, {"up", {0, 72}},   {"down", {0, 80}},     {"left", {0, 75}},
-    {"right", {0, 77}}, {"pgup", {0, 73}}, {"pgdn", {0, 81}},     {"home", {0, 71}},
-    {"end", {0, 79}},   {"ins", {0, 82}},  {"del", {0, 83}},
+    {"enter", {13, 0}},
+    {"esc", {27, 0}},
+    {"backspace", {8, 0}},
+    {"tab", {9, 0}},
+    {"space", {32, 0}},
+    {"up", {0, vga::scan::kUp}},
+    {"down", {0, vga::scan::kDown}},
+    {"left", {0, vga::scan::kLeft}},
+    {"right", {0, vga::scan::kRight}},
+    {"pgup", {0, vga::scan::kPageUp}},
+    {"pgdn", {0, vga::scan::kPageDown}},
+    {"home", {0, vga::scan::kHome}},
+    {"end", {0, vga::scan::kEnd}},
+    {"ins", {0, vga::scan::kInsert}},
+    {"del", {0, vga::scan::kDelete}},
 };
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
@@ -201,8 +214,9 @@ std::optional<Key> key_named(const std::string& name) {
     return Key{static_cast<uint8_t>(name[5] - 'a' + 1), 0};
   if (name.size() >= 2 && name[0] == 'f') {
     auto n = number(name.substr(1));
-    if (n && *n >= 1 && *n <= 10 && name[1] != '0') return Key{0, static_cast<uint8_t>(58 + *n)};
-    if (n && *n == 12 && name[1] != '0') return Key{0, 134};  // F11 belongs to the window
+    // F11 belongs to the window.
+    if (n && ((*n >= 1 && *n <= 10) || *n == 12) && name[1] != '0')
+      return Key{0, vga::scan::function_key(*n)};
   }
   return std::nullopt;
 }

@@ -10,15 +10,6 @@ namespace {
 
 int cellheight(const Adapter& adapter) { return adapter.cell_height_px(); }
 
-// Whether pixel (x, y) of the picture is in its cell's foreground.
-bool lit(const Adapter& adapter, int x, int y) {
-  const int height = cellheight(adapter);
-  const int cell = (y / height) * kColumns + x / 8;
-  const uint8_t code = adapter.text[cell * 2];
-  const uint8_t row = adapter.font[0][code * kGlyphStride + y % height];
-  return (row >> (7 - x % 8)) & 1;
-}
-
 bool glyphhaspixels(const Adapter& adapter, uint8_t code) {
   for (int y = 0; y < cellheight(adapter); ++y)
     if (adapter.font[0][code * kGlyphStride + y] != 0) return true;
@@ -39,9 +30,9 @@ wchar_t quadrant(int bits) {
 Block block_at(const Adapter& adapter, int x, int y, bool blink_phase_on) {
   const int cell = (y / cellheight(adapter)) * kColumns + x / 8;
   Block block;
-  block.colours = cell_colours(adapter.text[cell * 2 + 1], adapter.blink, blink_phase_on);
-  const int bits = lit(adapter, x, y) | lit(adapter, x + 1, y) << 1 | lit(adapter, x, y + 1) << 2 |
-                   lit(adapter, x + 1, y + 1) << 3;
+  block.colours = vga::cell_colours(adapter.text[cell * 2 + 1], adapter.blink, blink_phase_on);
+  auto lit = [&](int px, int py) { return static_cast<int>(vga::pixel_lit(adapter, px, py)); };
+  const int bits = lit(x, y) | lit(x + 1, y) << 1 | lit(x, y + 1) << 2 | lit(x + 1, y + 1) << 3;
   block.character = quadrant(bits);
   return block;
 }
@@ -52,7 +43,7 @@ Area content(const Adapter& adapter) {
   for (int row = 0; row < adapter.rows(); ++row)
     for (int col = 0; col < kColumns; ++col) {
       const int offset = (row * kColumns + col) * 2;
-      const CellColours colours = cell_colours(adapter.text[offset + 1], adapter.blink, true);
+      const vga::CellColours colours = vga::cell_colours(adapter.text[offset + 1], adapter.blink, true);
       const bool glyph = colours.fg != colours.bg && glyphhaspixels(adapter, adapter.text[offset]);
       if (!glyph && colours.bg == 0) continue;
       left = std::min(left, col), right = std::max(right, col);

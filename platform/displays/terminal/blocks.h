@@ -25,7 +25,7 @@ wchar_t quadrant(int bits);
 // What one terminal cell shows: its character in its colours.
 struct Block {
   wchar_t character = L' ';
-  CellColours colours;
+  vga::CellColours colours;
 };
 // The 2 x 2 pixels of the picture from (x, y), both even, in the blink phase given.
 Block block_at(const Adapter& adapter, int x, int y, bool blink_phase_on);

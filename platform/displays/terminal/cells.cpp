@@ -9,14 +9,6 @@ wchar_t cell_character(uint8_t code) {
   return code == 0 ? L' ' : static_cast<wchar_t>(cp437_to_unicode(code));
 }
 
-CellColours cell_colours(uint8_t attribute, bool blink_setting, bool blink_phase_on) {
-  CellColours colours;
-  colours.fg = attribute & 0x0F;
-  colours.bg = blink_setting ? (attribute >> 4) & 0x07 : attribute >> 4;
-  if (cell_blinks(attribute, blink_setting) && !blink_phase_on) colours.fg = colours.bg;
-  return colours;
-}
-
 Palette choose_palette(bool has_colours, int colours, bool can_change, bool rgb, int pairs) {
   if (!has_colours || colours < 8 || pairs < 64) return Palette::mono;
   if (pairs > 256) {

@@ -1,24 +1,16 @@
-// How a text cell of the adapter looks in a terminal: its character, its two colours and
-// the terminal colours that show them, and where a terminal cell lies in the mouse's
-// 640 x 400 pixel space. Pure, so that the terminal display only has to draw.
+// How a text cell of the adapter looks in a terminal: its character, the terminal colours
+// that show its two colours (vga.h), and where a terminal cell lies in the mouse's 640 x 400
+// pixel space. Pure, so that the terminal display only has to draw.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/vga.h"
 
 namespace platform::terminal {
 
 // The wide character that shows `code`: its code page 437 character, 0 as a blank.
 wchar_t cell_character(uint8_t code);
-
-// The VGA colours (0..15) a cell is drawn in. With the blink setting on, bit 7 of the
-// attribute blinks and the background has only 8 colours; in the off half of the blink
-// period a blinking cell shows its background colour alone.
-struct CellColours {
-  int fg = 7;
-  int bg = 0;
-};
-CellColours cell_colours(uint8_t attribute, bool blink_setting, bool blink_phase_on);
-inline bool cell_blinks(uint8_t attribute, bool blink_setting) { return blink_setting && (attribute & 0x80); }
 
 // The colours a terminal has and how the 16 VGA colours are shown with them.
 enum class Palette {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vga.h"
+
 namespace platform::terminal {
 
 namespace {
@@ -9,10 +11,7 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 constexpr std::size_t kLongestSequence = 64;
 
-constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
-constexpr uint8_t kPageUp = 73, kPageDown = 81, kHome = 71, kEnd = 79, kInsert = 82, kDelete = 83;
-constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
-constexpr uint8_t kF11 = 133, kF12 = 134;
+using namespace vga::scan;
 
 TermEvent key_event(Key key) {
   TermEvent event;

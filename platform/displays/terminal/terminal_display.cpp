@@ -48,6 +48,7 @@
 #include "platform/displays/terminal/input_parser.h"
 #include "platform/displays/terminal/view.h"
 #include "platform/platform.h"
+#include "platform/vga.h"
 
 #include <curses.h>
 
@@ -97,7 +98,7 @@ bool utf8_locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 // The colour numbers of a VGA colour: direct colour takes 0xRRGGBB itself, ncurses' own
 // colours take 0..1000 for each of red, green and blue.
-int direct_colour(int vga) { return static_cast<int>(kPalette[vga] & 0xFFFFFF); }
+int direct_colour(int colour) { return static_cast<int>(vga::kPalette[colour] & 0xFFFFFF); }
 int scaled(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF) * 1000 / 255; }
 
 class TerminalDisplay : public LiveDisplay {
@@ -230,7 +231,7 @@ class TerminalDisplay : public LiveDisplay {
       palette_ = terminal::choose_palette(true, COLORS, can_change_color(), tigetflag("RGB") > 0, COLOR_PAIRS);
     if (palette_ == Palette::redefine) {
       for (int n = 0; n < 16; ++n)
-        init_extended_color(16 + n, scaled(kPalette[n], 16), scaled(kPalette[n], 8), scaled(kPalette[n], 0));
+        init_extended_color(16 + n, scaled(vga::kPalette[n], 16), scaled(vga::kPalette[n], 8), scaled(vga::kPalette[n], 0));
     }
     if (palette_ == Palette::ansi8) {
       // With only 64 pairs, pair 0 (the terminal's default colours) has to serve as white
@@ -260,7 +261,7 @@ class TerminalDisplay : public LiveDisplay {
     return combination == kWhiteOnBlack ? 0 : combination == 0 ? kWhiteOnBlack : combination;
   }
 
-  void style(terminal::CellColours colours, attr_t& attrs, int& pair) const {
+  void style(vga::CellColours colours, attr_t& attrs, int& pair) const {
     attrs = A_NORMAL;
     pair = 0;
     switch (palette_) {
@@ -328,7 +329,7 @@ class TerminalDisplay : public LiveDisplay {
     const int first = view_.top * kColumns * 2, end = (view_.top + view_.shown) * kColumns * 2;
     for (int offset = first; offset < end; offset += 2) {
       uint8_t code = a.text[offset], attribute = a.text[offset + 1];
-      bool phase_turned = terminal::cell_blinks(attribute, a.blink) && phase != drawn_phase_;
+      bool phase_turned = vga::blinks(attribute, a.blink) && phase != drawn_phase_;
       if (!full_ && !phase_turned && code == drawn_[offset] && attribute == drawn_[offset + 1]) continue;
       draw_cell(offset / 2 - view_.top * kColumns, code, attribute, a.blink, phase);
       drawn_[offset] = code;
@@ -358,7 +359,7 @@ class TerminalDisplay : public LiveDisplay {
   }
 
   void draw_cell(int cell, uint8_t code, uint8_t attribute, bool blink_setting, bool phase) {
-    terminal::CellColours colours = terminal::cell_colours(attribute, blink_setting, phase);
+    vga::CellColours colours = vga::cell_colours(attribute, blink_setting, phase);
     put(cell / kColumns, cell % kColumns, terminal::cell_character(code), colours);
   }
 
@@ -370,7 +371,7 @@ class TerminalDisplay : public LiveDisplay {
   }
 
   // One terminal cell, 0-based.
-  void put(int line, int col, wchar_t character, terminal::CellColours colours) {
+  void put(int line, int col, wchar_t character, vga::CellColours colours) {
     attr_t attrs;
     int pair;
     style(colours, attrs, pair);
@@ -392,11 +393,8 @@ class TerminalDisplay : public LiveDisplay {
     if (LINES < 2 || COLS < 1) return;
     pages_.update(a, COLS, LINES);
     const bool phase = blink_phase_on(now_ms());
-    bool blinking = false;
-    for (int offset = 1; offset < a.rows() * kColumns * 2 && !blinking; offset += 2)
-      blinking = terminal::cell_blinks(a.text[offset], a.blink);
     const BlockFrame frame{pages_.left(), pages_.top(), pages_.page(), pages_.count(), COLS, LINES,
-                           a.blink, blinking && phase};
+                           a.blink, vga::any_blinks(a) && phase};
     if (!blocks_due_ && frame == drawn_frame_ && std::memcmp(a.text, drawn_, sizeof drawn_) == 0 &&
         std::memcmp(a.font[0], drawn_font_, sizeof drawn_font_) == 0)
       return;
@@ -452,11 +450,7 @@ class TerminalDisplay : public LiveDisplay {
   // Without a terminal only a pause or an end ends a wait: it sleeps a quarter of a second at a time.
   std::optional<int> ms_to_next_change() override {
     if (!open_) return 250;
-    const Adapter& a = adapter();
-    bool blinking = false;
-    for (int offset = 1; offset < a.rows() * kColumns * 2 && !blinking; offset += 2)
-      blinking = terminal::cell_blinks(a.text[offset], a.blink);
-    std::optional<int> timeout = ms_to_phase_change(blinking, false);
+    std::optional<int> timeout = ms_to_phase_change(vga::any_blinks(adapter()), false);
     int esc = parser_.ms_to_timeout(now_ms());
     if (esc >= 0) timeout = timeout ? std::min(*timeout, esc) : esc;
     return timeout;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/displays/host_window.h"
 #include "platform/platform.h"
+#include "platform/vga.h"
 
 namespace platform::web {
 
@@ -11,53 +13,58 @@ namespace {
 
 struct NamedKey {
   std::string_view name;
-  Key key;
+  host::HostKey key;
 };
 
-// The keys a press gives by name. The keypad without NumLock names its keys as the arrows,
-// Home, End and the rest, so it needs no entries of its own.
+// The keys a press gives by name, as the window's keys. The keypad without NumLock names its
+// keys as the arrows, Home, End and the rest, so it needs no entries of its own; F11 and F12
+// stay the browser's.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", {13, 0}},   {"Backspace", {8, 0}},  {"Tab", {9, 0}},        {"Escape", {27, 0}},
-    {"ArrowUp", {0, 72}}, {"ArrowDown", {0, 80}}, {"ArrowLeft", {0, 75}}, {"ArrowRight", {0, 77}},
-    {"PageUp", {0, 73}},  {"PageDown", {0, 81}},  {"Home", {0, 71}},      {"End", {0, 79}},
-    {"Insert", {0, 82}},  {"Delete", {0, 83}},    {"F1", {0, 59}},        {"F2", {0, 60}},
-    {"F3", {0, 61}},      {"F4", {0, 62}},        {"F5", {0, 63}},        {"F6", {0, 64}},
-    {"F7", {0, 65}},      {"F8", {0, 66}},        {"F9", {0, 67}},        {"F10", {0, 68}},
+    {"Enter", host::HostKey::enter},    {"Backspace", host::HostKey::backspace},
+    {"Tab", host::HostKey::tab},        {"Escape", host::HostKey::escape},
+    {"ArrowUp", host::HostKey::up},     {"ArrowDown", host::HostKey::down},
+    {"ArrowLeft", host::HostKey::left}, {"ArrowRight", host::HostKey::right},
+    {"PageUp", host::HostKey::page_up}, {"PageDown", host::HostKey::page_down},
+    {"Home", host::HostKey::home},      {"End", host::HostKey::end},
+    {"Insert", host::HostKey::insert},  {"Delete", host::HostKey::del},
+    {"F1", host::HostKey::f1},          {"F2", host::HostKey::f2},
+    {"F3", host::HostKey::f3},          {"F4", host::HostKey::f4},
+    {"F5", host::HostKey::f5},          {"F6", host::HostKey::f6},
+    {"F7", host::HostKey::f7},          {"F8", host::HostKey::f8},
+    {"F9", host::HostKey::f9},          {"F10", host::HostKey::f10},
 };
 
 constexpr double kPixelsAStep = 100;
 constexpr double kPixelsANotch = 40;
 
+// The window's press of the key named `key`: a named key, a letter (whatever its case, which
+// Shift or Caps Lock gave), or another key; nothing for a name of another key.
+std::optional<host::HostPress> host_press(std::string_view key, host::Modifiers mods) {
+  for (const NamedKey& named : kNamedKeys)
+    if (named.name == key) return host::HostPress{named.key, 0, mods};
+  if (key.size() != 1) return std::nullopt;  // a key of another name, or a character beyond ASCII
+  const char lower = static_cast<char>(key[0] >= 'A' && key[0] <= 'Z' ? key[0] - 'A' + 'a' : key[0]);
+  if (lower >= 'a' && lower <= 'z') return host::HostPress{host::HostKey::letter, lower, mods};
+  return host::HostPress{host::HostKey::other, 0, mods};
+}
+
 }  // namespace
 
+// As the window takes a press: a key where it gives one (Ctrl+Shift+S the key of F12, as
+// there), else the text the key types.
 PagePress press_for_key(std::string_view key, bool ctrl, bool alt, bool shift) {
   PagePress press;
-  for (const NamedKey& named : kNamedKeys)
-    if (named.name == key) {
-      press.key = named.key;
-      return press;
-    }
-  if (key.size() != 1) return press;  // a key of another name, or a character beyond ASCII
-  const auto code = static_cast<unsigned char>(key[0]);
-  if (code < 32 || code > 126) return press;
-  if (ctrl && !alt) {  // Ctrl+letter is a key; with Ctrl other characters type nothing
-    const char lower = static_cast<char>(code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code);
-    // Ctrl+Shift+S is the key of F12 (the save dialog), as in the window: F12 stays the browser's.
-    if (lower == 's' && shift) {
-      press.key = Key{0, 134};
-      return press;
-    }
-    if (lower >= 'a' && lower <= 'z') press.key = Key{static_cast<uint8_t>(lower - 'a' + 1), 0};
-    return press;
-  }
-  press.text = std::string(1, static_cast<char>(code));
+  const host::Modifiers mods{.ctrl = ctrl, .alt = alt, .shift = shift};
+  const std::optional<host::HostPress> host_key = host_press(key, mods);
+  if (!host_key) return press;
+  press.key = host::key_for_press(*host_key);
+  if (!press.key && key.size() == 1) press.text = host::codes_for_text(std::string(key).c_str(), mods);
   return press;
 }
 
 int mouse_x(int screen_x, int dots) {
   dots = dots == 9 ? 9 : 8;
-  screen_x = std::clamp(screen_x, 0, kColumns * dots - 1);
-  return clip_x(screen_x / dots * 8 + screen_x % dots * 8 / dots);
+  return clip_x(vga::mouse_x(std::clamp(screen_x, 0, kColumns * dots - 1), dots));
 }
 
 int wheel_steps(double delta, int mode, double& rest) {

@@ -2,9 +2,9 @@
 // BIOS keyboard buffer holds them, and canvas pixels in the mouse's 640 x 400 space.
 //
 // A key press in a browser names its key after the layout and Shift ("a", "A", "Enter",
-// "ArrowUp"); one press gives either a key or typed text, never both, as in the SDL2 window:
-// Enter, Backspace, Tab, Esc, Ctrl+letter and the extended keys are keys, a printable ASCII
-// character is text, anything else gives nothing.
+// "ArrowUp"); one press gives either a key or typed text, never both, through the windows' own
+// mapping (host_window.h): Enter, Backspace, Tab, Esc, Ctrl+letter and the extended keys are
+// keys, a printable ASCII character is text, anything else gives nothing.
 #pragma once
 
 #include <optional>

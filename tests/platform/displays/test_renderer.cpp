@@ -13,12 +13,13 @@
 
 #include "platform/displays/renderer.h"
 #include "platform/platform.h"
+#include "platform/vga.h"
 
 namespace {
 
 using platform::Adapter;
-using platform::kPalette;
 using platform::Mode;
+using platform::vga::kPalette;
 
 constexpr uint64_t kOn = 0;           // both blink phases on
 constexpr uint64_t kOff = 600;        // frame 42: cursor on again, text blink off
@@ -70,16 +71,6 @@ std::string lines(const std::string& line, int count) {
   std::string out;
   for (int n = 0; n < count; ++n) out += line + "\n";
   return out;
-}
-
-TEST(Renderer, PaletteIsTheVgaTextPalette) {
-  EXPECT_EQ(kPalette[0], 0x000000u);
-  EXPECT_EQ(kPalette[1], 0x0000AAu);
-  EXPECT_EQ(kPalette[6], 0xAA5500u);
-  EXPECT_EQ(kPalette[7], 0xAAAAAAu);
-  EXPECT_EQ(kPalette[8], 0x555555u);
-  EXPECT_EQ(kPalette[14], 0xFFFF55u);
-  EXPECT_EQ(kPalette[15], 0xFFFFFFu);
 }
 
 TEST(Renderer, CellIn80x50ModeShowsEightLinesOfItsGlyph) {

@@ -1,5 +1,5 @@
-// How the terminal shows a text cell: one printable character for every code, the colours of
-// an attribute with and without blinking, and the terminal colours chosen for VGA colours.
+// How the terminal shows a text cell: one printable character for every code, and the terminal
+// colours chosen for VGA colours.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -31,30 +31,6 @@ TEST(TerminalCells, EveryCodeIsOnePrintableCell) {
   }
   EXPECT_EQ(shown.size(), 255u) << "two codes share a character";
   std::setlocale(LC_CTYPE, saved.c_str());
-}
-
-TEST(TerminalCells, ColoursOfAnAttribute) {
-  struct Case {
-    const char* name;
-    uint8_t attribute;
-    bool blink_setting, phase_on;
-    int fg, bg;
-  };
-  const Case cases[] = {
-      {"white on blue", 0x1F, false, true, 15, 1},
-      {"bright background", 0x9E, false, true, 14, 9},
-      {"bright background in the off phase", 0x9E, false, false, 14, 9},
-      {"blinking, on phase", 0x9E, true, true, 14, 1},
-      {"blinking, off phase: background alone", 0x9E, true, false, 1, 1},
-      {"not blinking, off phase", 0x1E, true, false, 14, 1},
-      {"pointer cell", 0xF0, false, true, 0, 15},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CellColours colours = cell_colours(c.attribute, c.blink_setting, c.phase_on);
-    EXPECT_EQ(colours.fg, c.fg);
-    EXPECT_EQ(colours.bg, c.bg);
-  }
 }
 
 TEST(TerminalCells, VgaColoursAsTheTerminalsSixteen) {
