@@ -53,6 +53,7 @@ int gridrow() { return io.yc - grid(1, 0).y1 + 1; }
 // A glyph pixel as the grid shows it: column 1..8, row 1..fontsize.
 struct GridPixel {
   int column = 0, row = 0;
+  bool operator==(const GridPixel&) const = default;
 };
 
 // The grid pixel under pointer state `s` of a trail, if it is on the grid.
@@ -63,12 +64,10 @@ std::optional<GridPixel> gridpixel(const platform::MouseState& s) {
   return GridPixel{x - g.x1 + 1, y - g.y1 + 1};
 }
 
-// What the buttons of `s` do on the grid, as its hit tests answer them: 1 sets (left alone),
-// 0 clears (right alone), -1 nothing.
-int gridpen(const platform::MouseState& s) {
-  const bool left = s.buttons & 1, right = s.buttons & 2;
-  return left == right ? -1 : left ? 1 : 0;
-}
+// What a left and a right button do on the grid: 1 sets (left alone), 0 clears (right alone),
+// -1 nothing.
+int buttonpen(bool left, bool right) { return left == right ? -1 : left ? 1 : 0; }
+int gridpen(const platform::MouseState& s) { return buttonpen(s.buttons & 1, s.buttons & 2); }
 
 // Shows the grid cell of `p` at once as the next page will draw it (the set pixel's block, the
 // grid's blank, the pointer's colours where the pointer is): the page this frame presents was
@@ -91,8 +90,6 @@ void setpixel(GridPixel p, uint8_t value) {
   showgridcell(p);
 }
 
-void setpixels(uint8_t value) { setpixel({gridcolumn(), gridrow()}, value); }
-
 // Every grid pixel on the straight line from `from` to `to`, both ends included.
 void setline(GridPixel from, GridPixel to, uint8_t value) {
   const int dx = std::abs(to.column - from.column), dy = -std::abs(to.row - from.row);
@@ -113,14 +110,22 @@ void setline(GridPixel from, GridPixel to, uint8_t value) {
   }
 }
 
-// The stroke since the last frame: every step of the pointer's trail that moved
-// it on the grid with one button held, and the read's own state, sets or clears its pixel,
-// joined by a line to the step before it when that held the same button on the grid too, so
-// that a stroke drawn faster than the frames is whole. A step off the grid or with other
-// buttons breaks the line; a change of the buttons that no read returned and no move followed
-// draws nothing, as the read would not have either. Done before the grid's hit tests, so that
-// the change shows before their pause; the hit tests then act on the read as before.
-void joinstroke() {
+// The stroke since the last frame, the one way the grid changes the font. Every step of the
+// pointer's trail that moved it on the grid with one button held, and the read's own state,
+// sets or clears its pixel, joined by a line to the step before it when that held the same
+// button on the grid too, so that a stroke drawn faster than the frames is whole. A step off
+// the grid or with other buttons breaks the line; a change of the buttons that no read
+// returned and no move followed draws nothing, as the read would not have either. Then the
+// pointer as the frame's keys left it (space and backspace press a button for the pass; a
+// button held still leaves no trail) sets or clears the pixel under it, unless the trail's
+// last step has just done that. Done before the grid's hit tests, so that the change shows
+// before their pause.
+void stroke() {
+  struct Ink {
+    GridPixel at;
+    uint8_t value;
+  };
+  std::optional<Ink> inked;  // the pixel the trail set last
   const std::span<const platform::MouseState> trail = platform::take_mouse_trail();
   for (std::size_t n = 1; n < trail.size(); ++n) {
     const bool moved = trail[n].x != trail[n - 1].x || trail[n].y != trail[n - 1].y;
@@ -133,11 +138,13 @@ void joinstroke() {
       setline(*from, *to, value);
     else
       setpixel(*to, value);
+    inked = Ink{*to, value};
   }
+  const int held = buttonpen(io.lb != 0, io.rb != 0);
+  if (held < 0 || !ongrid()) return;
+  const Ink under{{gridcolumn(), gridrow()}, static_cast<uint8_t>(held)};
+  if (!inked || inked->at != under.at || inked->value != under.value) setpixel(under.at, under.value);
 }
-
-void pixelson() { setpixels(1); }
-void pixelsoff() { setpixels(0); }
 void choosemapcharacter() { state.letter = static_cast<uint8_t>(mapcharacter()); }
 
 void togglemapcharacter() {
@@ -209,11 +216,13 @@ void invertselection() {
 // A control of the editing screen with what it does.
 struct Entry {
   Control control;
-  void (*action)();
-  int height = 0;  // the glyph height of a height radio, else 0
+  void (*action)();  // nullptr: the hit keeps only its pause
+  int height = 0;    // the glyph height of a height radio, else 0
 };
 
-void act(const Entry& e) { e.action(); }
+void act(const Entry& e) {
+  if (e.action != nullptr) e.action();
+}
 
 // The menu bar, the height radios, QUIT (which a request to close the window also hits) and
 // the selection buttons, in the order of testing.
@@ -233,12 +242,13 @@ const Entry kMenus[] = {
 };
 
 // The grid and the map, tested before the tool panel and the menus, each with both buttons:
-// the grid sets and clears pixels, the map chooses the glyph and toggles its selection.
+// the stroke has set or cleared the grid's pixels, whose hit tests only keep their pause; the
+// map chooses the glyph and toggles its selection.
 void editgrid() {
-  joinstroke();
+  stroke();
   const Entry pointing[] = {
-      {grid(1, 0), pixelson},
-      {grid(0, 1), pixelsoff},
+      {grid(1, 0), nullptr},
+      {grid(0, 1), nullptr},
       {map(1, 0), choosemapcharacter},
       {map(0, 1, 200), togglemapcharacter},
   };

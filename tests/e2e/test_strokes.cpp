@@ -126,6 +126,19 @@ TEST(Strokes, PositionsBetweenTwoFramesAreJoinedByLines) {
   }
 }
 
+// A button held still on the grid leaves no trail, and still draws under the pointer each
+// frame: into the glyph that PgDn turns to as well.
+TEST(Strokes, AButtonHeldStillDrawsIntoTheGlyphPgDnTurnsTo) {
+  auto run = e2e::run({.script = "frames 2\nmove 13 7\npress left\nframes 2\nkey pgdn\nframes 2\n"
+                                 "release left\nframes 2\n" +
+                                 kPark + "dump d.bin\n"});
+  e2e::Dump dump = run.dump("d.bin");
+  ASSERT_EQ(dump.rows(), 50) << run.err;
+  EXPECT_EQ(dump.character(13, 7), kFull);  // glyph 1, now current
+  EXPECT_EQ(gridpixels(dump), 1);
+  EXPECT_NE(dump.attribute(60, 5), kGreyOnBlue) << "glyph 0 is empty";
+}
+
 TEST(Strokes, OneUndoTakesBackTheWholeStrokeAndNoMore) {
   const std::string undo = "key ctrl-z\nframes 2\n";
   auto run = e2e::run({.script = "frames 2\n" + stroke("left", {{11, 5}, {18, 5}}) +
