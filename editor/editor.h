@@ -154,9 +154,10 @@ void newhistory();
 void changing(int source);
 // What has changed since the last step becomes one (no step when nothing has).
 void endchange();
-// End of a pass of the main loop: the step of a press ends once its buttons are up, or with
-// the pass of a key press.
-void endofpass(bool keypress);
+// End of a pass of the main loop: the step of a press ends with the pass whose first read of
+// the mouse found its buttons up (`held` false), whose stroke has drawn the whole way to the
+// release, or with the pass of a key press.
+void endofpass(bool keypress, bool held);
 // Undo and redo one step; the font shows as it now is, changed telling whether it differs
 // from what was last saved or loaded. Nothing when there is no step.
 void undo();

@@ -383,6 +383,7 @@ void showcars() {
 void frame() {
   std::memcpy(screen1, screen2, kPageBytes);
   mousestat();
+  const bool held = io.lb != 0 || io.rb != 0;  // the buttons of the read the stroke draws to
   drawlayout();
 
   pollkeys();
@@ -400,7 +401,7 @@ void frame() {
   drawpositions();
   showcars();
   menus();
-  endofpass(keypress);
+  endofpass(keypress, held);
 
   print(io.xc, 1, 1, kWhite, kBlue, 0, screen1);
   print(io.yc, 4, 1, kWhite, kBlue, 0, screen1);

@@ -7,7 +7,6 @@
 #include "editor/editor.h"
 #include "font/font.h"
 #include "font/history.h"
-#include "tui/tui.h"
 
 namespace editor {
 
@@ -35,8 +34,10 @@ void endchange() {
   history.record(font::snapshot());
 }
 
-void endofpass(bool keypress) {
-  if (keypress || (tui::io.lb == 0 && tui::io.rb == 0)) endchange();
+// A later read of the same pass may find the release while moves before it are still to be
+// drawn: the next pass's stroke draws them, and only then does the press end.
+void endofpass(bool keypress, bool held) {
+  if (keypress || !held) endchange();
 }
 
 namespace {

@@ -159,4 +159,20 @@ TEST(Strokes, OneUndoTakesBackTheWholeStrokeAndNoMore) {
   EXPECT_EQ(gridpixels(none), 0);
 }
 
+// A fast stroke released at once: moves 8 ms apart, the release right after the last one, so
+// that a later read of the same frame sees the release before the stroke has drawn the last
+// move. However fast it ends, it is one step.
+TEST(Strokes, AStrokeReleasedAtOnceIsOneStep) {
+  std::string script = "frames 2\nmove 11 5\npress left\n";
+  for (int col = 12; col <= 18; ++col) script += "wait 8\nmove " + std::to_string(col) + " 5\n";
+  script += "release left\nframes 3\n" + kPark + "dump drawn.bin\nkey ctrl-z\nframes 2\n" + kPark +
+            "dump undone.bin\n";
+  auto run = e2e::run({.script = script});
+  e2e::Dump drawn = run.dump("drawn.bin"), undone = run.dump("undone.bin");
+  ASSERT_EQ(undone.rows(), 50) << run.err;
+  EXPECT_EQ(top_of_grid(drawn).substr(0, 9), "########\n");
+  EXPECT_EQ(gridpixels(drawn), 8);
+  EXPECT_EQ(gridpixels(undone), 0);
+}
+
 }  // namespace
