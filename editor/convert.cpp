@@ -86,7 +86,7 @@ std::optional<Fault> convertfile(const std::string& in, const Output& out, const
   if (!saved.ok()) return Fault{out.name, saved.error != 0 ? saved.reason() : "not a regular file"};
   if (read.missing > 0)
     note(in, std::to_string(read.missing) + " codes without a glyph in the font, left empty");
-  if (out.format == font::Format::bdf && !source.unicode)
+  if (font::formatinfo(out.format).table.cp437 && !source.unicode)
     note(in, "no Unicode table: written as code page 437");
   return std::nullopt;
 }
@@ -114,13 +114,8 @@ std::optional<Fault> convertsafely(const std::string& in, const Output& out, con
   platform::exit_program(0);
 }
 
-// The ending a batch gives the files of a format: the first of its row's, and PSF's for
-// PSF1, which is known by its content alone.
-std::string batchending(font::Format format) {
-  const font::FormatInfo& info = font::formatinfo(format);
-  if (info.endings.empty()) return std::string(font::formatinfo(font::Format::psf2).endings.front());
-  return std::string(info.endings.front());
-}
+// The ending a batch gives the files of a format: the one its row gives them.
+std::string batchending(font::Format format) { return font::formatinfo(format).ending; }
 
 // How much of a name's end is the ending of a font format (in any case); 0 where none is.
 std::size_t fontending(const std::string& name) {

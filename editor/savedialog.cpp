@@ -49,10 +49,10 @@ void drawbox() {
   print("[ SAVE FONT ]", -40, kTopRow, kWhite, kLightBlue, 0, screen3);
   print(endof("IN " + platform::current_folder(), kInsideWidth).c_str(), kTextColumn, kFolderRow, kWhite,
         kLightBlue, 0, screen3);
-  print("FILE NAME: ITS ENDING NAMES THE FORMAT (NONE: .VGX)", kTextColumn, kFieldRow - 1, kWhite, kLightBlue,
-        0, screen3);
-  print(".psf .psfu .psf.gz .bdf .png .h .c .vgx .fnt .raw .bin", kTextColumn, kFieldRow + 2, kWhite,
-        kLightBlue, 0, screen3);
+  const std::string plain = font::formatinfo(font::kPlainFormat).ending;
+  print(("FILE NAME: ITS ENDING NAMES THE FORMAT (NONE: " + font::uppercase(plain) + ")").c_str(), kTextColumn,
+        kFieldRow - 1, kWhite, kLightBlue, 0, screen3);
+  print(font::offeredendings().c_str(), kTextColumn, kFieldRow + 2, kWhite, kLightBlue, 0, screen3);
   print("ENTER: SAVE     ESC: BACK", -40, kBottomRow - 2, kWhite, kLightBlue, 0, screen3);
 }
 
@@ -91,9 +91,9 @@ std::string readname() {
 }
 
 // The name the file is written under: as typed when its ending names a format that is
-// written, else with ".vgx" after it.
+// written, else with the plain format's ending (".vgx") after it.
 std::string filenamefor(const std::string& typed) {
-  return font::formatforname(typed) ? typed : typed + ".vgx";
+  return font::formatforname(typed) ? typed : typed + font::formatinfo(font::kPlainFormat).ending;
 }
 
 // The name as a message line holds it: its end, inside the box.

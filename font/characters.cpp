@@ -74,6 +74,17 @@ std::string unicodeword(std::string_view word, std::u32string& chars) {
   }
 }
 
+// Why the format the font saves in cannot hold a character of m: "" when it can.
+std::string beyondtable(const Mapping& m) {
+  const FormatInfo& info = formatinfo(state.opened.layout.format);
+  const char32_t highest = info.table.highest;
+  auto beyond = [highest](char32_t c) { return c > highest; };
+  bool wide = std::any_of(m.chars.begin(), m.chars.end(), beyond);
+  for (const std::u32string& s : m.sequences) wide = wide || std::any_of(s.begin(), s.end(), beyond);
+  if (!wide) return "";
+  return upper(info.name) + " HOLDS CHARACTERS UP TO " + unicodetext(std::u32string(1, highest)) + " ONLY";
+}
+
 }  // namespace
 
 const Mapping& charactersof(int code) {
@@ -131,21 +142,8 @@ TypedCharacters parsecharacters(std::string_view typed) {
 }
 
 std::string tablerefusal() {
-  switch (state.opened.layout.format) {
-    case Format::psf1:
-    case Format::psf2:
-    case Format::bdf:
-      return "";
-    case Format::freetype:
-      return "FONTS READ THROUGH FREETYPE SAVE AS .VGX, WITHOUT A TABLE";
-    case Format::raw:
-      return "A RAW .VGX FILE HOLDS NO CHARACTERS: ONLY PSF AND BDF DO";
-    case Format::png:
-      return "A PNG SHEET HOLDS NO CHARACTERS: ONLY PSF AND BDF DO";
-    case Format::c:
-      return "A C HEADER HOLDS NO CHARACTERS: ONLY PSF AND BDF DO";
-  }
-  return "";
+  const char* refusal = formatinfo(state.opened.layout.format).table.refusal;
+  return refusal ? refusal : "";
 }
 
 std::string setcharacters(int code, std::string_view typed) {
@@ -153,13 +151,7 @@ std::string setcharacters(int code, std::string_view typed) {
   if (std::string refusal = tablerefusal(); !refusal.empty()) return refusal;
   TypedCharacters parsed = parsecharacters(typed);
   if (!parsed.error.empty()) return parsed.error;
-  if (state.opened.layout.format == Format::psf1) {
-    auto beyond = [](char32_t c) { return c > 0xFFFD; };
-    const Mapping& m = parsed.mapping;
-    bool wide = std::any_of(m.chars.begin(), m.chars.end(), beyond);
-    for (const std::u32string& s : m.sequences) wide = wide || std::any_of(s.begin(), s.end(), beyond);
-    if (wide) return "PSF1 HOLDS CHARACTERS UP TO U+FFFD ONLY";
-  }
+  if (std::string beyond = beyondtable(parsed.mapping); !beyond.empty()) return beyond;
   if (charactersof(code) == parsed.mapping) return "";
   if (!state.opened.unicode) {
     // Code page 437's characters for the font's own glyphs: any past its count would make it grow.

@@ -37,10 +37,10 @@ WriteResult fontbytes(const char* name, const Font& opened) {
 
 namespace {
 
-// PSF1 and PSF2 share their endings: a font of either stays in its own.
+// Whether a name of format `named` keeps the font in the format it was opened in: the same
+// format, or one named by the same endings (PSF1 and PSF2 both by ".psf").
 bool sameformat(Format opened, Format named) {
-  const auto psf = [](Format f) { return f == Format::psf1 || f == Format::psf2; };
-  return opened == named || (psf(opened) && psf(named));
+  return formatinfo(opened).namedas == formatinfo(named).namedas;
 }
 
 }  // namespace
@@ -100,6 +100,6 @@ ReadResult readfont(const char* name, std::string* why, int height_px, int* miss
   return ReadResult::read;
 }
 
-bool savesinplace() { return state.opened.layout.format != Format::freetype; }
+bool savesinplace() { return formatinfo(state.opened.layout.format).inplace; }
 
 }  // namespace font

@@ -172,23 +172,44 @@ using Writer = WriteResult (*)(const Font& font, const WriteOptions& options);
 // read as what it is.
 enum class Recognition { magic, freetype, size };
 
-// One format: everything the program knows of it beside its reader and writer.
+// What a format's files hold beyond the glyphs: whether a Unicode table, and up to which
+// character; why the editor refuses an edit of the characters of a font saved in it otherwise.
+struct TableHolding {
+  char32_t highest;  // the highest character its table holds; 0: it holds no table
+  // Where it holds none: what the editor says to an edit of a glyph's characters, in capitals.
+  const char* refusal;
+  // A font without a table is written with code page 437's (BDF names every glyph's character).
+  bool cp437 = false;
+};
+
+// One format: everything the program knows of it, its reader and writer among it.
 struct FormatInfo {
   Format format;
   const char* name;                           // in messages: "PSF1", "FreeType"
   const char* tag;                            // the name --to takes; nullptr: never written
   std::span<const std::string_view> endings;  // its file names' endings, in lower case
-  Reader read;                                // nullptr: not read by content
-  Recognition recognition;                    // where its reader is tried
-  Writer write;                               // nullptr: no writer
-  bool gzippable;                             // may be written, and named, in a gzip stream
-  bool listed;                                // LOAD lists the files of its endings
+  const char* ending;                         // the one its files are given; nullptr: never written
+  // The format whose endings name its files: its own, but PSF2's ".psf" for PSF1. A font saved
+  // under a name of that format keeps its own format and layout (a PSF1 stays PSF1 as ".psf").
+  Format namedas;
+  const char* offered;      // its endings as the save dialog lists them; nullptr: none there
+  Reader read;              // nullptr: not read by content
+  Recognition recognition;  // where its reader is tried
+  Writer write;             // nullptr: no writer
+  bool gzippable;           // may be written, and named, in a gzip stream
+  bool listed;              // LOAD lists the files of its endings
+  bool inplace;             // SAVE writes a font opened in it back into its file
+  TableHolding table;
 };
 
 // The formats, in the order their tags are listed.
 std::span<const FormatInfo> formats();
 // The row of a format.
 const FormatInfo& formatinfo(Format format);
+// The format of a name that names none (".vgx" is added to it): raw.
+inline constexpr Format kPlainFormat = Format::raw;
+// The endings the save dialog lists, as the rows offer them, between them blanks.
+std::string offeredendings();
 // The tags of the formats that are written, in order, between them `between` and before the
 // last `last`: formattags(", ", " or ") is "psf1, psf2, bdf, png, c or raw".
 std::string formattags(std::string_view between, std::string_view last);
@@ -208,6 +229,8 @@ std::optional<NamedFormat> formatforname(std::string_view name);
 bool openablename(std::string_view name);
 // The text with its letters in lower case, as file names are compared with their endings.
 std::string lowercase(std::string_view text);
+// The text with its letters in capitals, as the editor's dialogs write.
+std::string uppercase(std::string_view text);
 // A file's name without its folder and its last extension ("fonts/my.font.h": "my.font"): the
 // C array's name and the BDF family of a font written under that name.
 std::string namestem(std::string_view path);

@@ -32,20 +32,41 @@ constexpr std::string_view kFreetypeEndings[] = {".pcf", ".pcf.gz", ".otb", ".tt
 
 using enum Recognition;
 
-// One row a format; a new format goes in here. The order is that of the tags in messages; the
-// readers are tried by their recognition, in this order within each.
-// clang-format off
+// One row a format; a new format goes in here, and says what its files hold. The order is
+// that of the tags in messages and of the endings the save dialog lists; the readers are tried
+// by their recognition, in this order within each.
 constexpr FormatInfo kFormats[] = {
-    // format          name        tag      endings           reader        tried     writer         gzip   listed
-    {Format::psf1,     "PSF1",     "psf1",  {},               readpsf1,     magic,    writepsf1with, true,  false},
-    {Format::psf2,     "PSF2",     "psf2",  kPsfEndings,      readpsf2,     magic,    writepsf2with, true,  true},
-    {Format::bdf,      "BDF",      "bdf",   kBdfEndings,      nullptr,      magic,    writebdfwith,  false, true},
-    {Format::png,      "PNG",      "png",   kPngEndings,      readpng,      magic,    writepngwith,  false, true},
-    {Format::c,        "C",        "c",     kCEndings,        nullptr,      magic,    writecwith,    false, false},
-    {Format::raw,      "raw",      "raw",   kRawEndings,      readraw,      size,     writerawwith,  true,  true},
-    {Format::freetype, "FreeType", nullptr, kFreetypeEndings, readfreetype, freetype, nullptr,       false, true},
+    {.format = Format::psf1, .name = "PSF1", .tag = "psf1", .endings = {}, .ending = ".psf",
+     .namedas = Format::psf2, .offered = nullptr, .read = readpsf1, .recognition = magic,
+     .write = writepsf1with, .gzippable = true, .listed = false, .inplace = true,
+     .table = {.highest = 0xFFFD, .refusal = nullptr}},
+    {.format = Format::psf2, .name = "PSF2", .tag = "psf2", .endings = kPsfEndings, .ending = ".psf",
+     .namedas = Format::psf2, .offered = ".psf .psfu .psf.gz", .read = readpsf2, .recognition = magic,
+     .write = writepsf2with, .gzippable = true, .listed = true, .inplace = true,
+     .table = {.highest = 0x10FFFF, .refusal = nullptr}},
+    {.format = Format::bdf, .name = "BDF", .tag = "bdf", .endings = kBdfEndings, .ending = ".bdf",
+     .namedas = Format::bdf, .offered = ".bdf", .read = nullptr, .recognition = magic,
+     .write = writebdfwith, .gzippable = false, .listed = true, .inplace = true,
+     .table = {.highest = 0x10FFFF, .refusal = nullptr, .cp437 = true}},
+    {.format = Format::png, .name = "PNG", .tag = "png", .endings = kPngEndings, .ending = ".png",
+     .namedas = Format::png, .offered = ".png", .read = readpng, .recognition = magic,
+     .write = writepngwith, .gzippable = false, .listed = true, .inplace = true,
+     .table = {.highest = 0, .refusal = "A PNG SHEET HOLDS NO CHARACTERS: ONLY PSF AND BDF DO"}},
+    {.format = Format::c, .name = "C", .tag = "c", .endings = kCEndings, .ending = ".h",
+     .namedas = Format::c, .offered = ".h .c", .read = nullptr, .recognition = magic,
+     .write = writecwith, .gzippable = false, .listed = false, .inplace = true,
+     .table = {.highest = 0, .refusal = "A C HEADER HOLDS NO CHARACTERS: ONLY PSF AND BDF DO"}},
+    {.format = Format::raw, .name = "raw", .tag = "raw", .endings = kRawEndings, .ending = ".vgx",
+     .namedas = Format::raw, .offered = ".vgx .fnt .raw .bin", .read = readraw, .recognition = size,
+     .write = writerawwith, .gzippable = true, .listed = true, .inplace = true,
+     .table = {.highest = 0, .refusal = "A RAW .VGX FILE HOLDS NO CHARACTERS: ONLY PSF AND BDF DO"}},
+    // Made at the height asked, a font of another program is saved under a new name: the file
+    // it came from is never written over.
+    {.format = Format::freetype, .name = "FreeType", .tag = nullptr, .endings = kFreetypeEndings,
+     .ending = nullptr, .namedas = Format::freetype, .offered = nullptr, .read = readfreetype,
+     .recognition = freetype, .write = nullptr, .gzippable = false, .listed = true, .inplace = false,
+     .table = {.highest = 0, .refusal = "FONTS READ THROUGH FREETYPE SAVE AS .VGX, WITHOUT A TABLE"}},
 };
-// clang-format on
 
 // The readers in the order they are tried, made once from the rows. (Not constexpr: a
 // function's address is no constant to the sanitizers' builds.)
@@ -94,9 +115,25 @@ const FormatInfo& formatinfo(Format format) {
   return kFormats[0];  // every Format has its row
 }
 
+std::string offeredendings() {
+  std::string out;
+  for (const FormatInfo& info : kFormats)
+    if (info.offered) {
+      if (!out.empty()) out += ' ';
+      out += info.offered;
+    }
+  return out;
+}
+
 std::string lowercase(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string uppercase(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
   return out;
 }
 
