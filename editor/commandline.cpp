@@ -57,19 +57,23 @@ namespace {
 }
 
 // "/t:": the font file goes into the adapter and stays there after the program has ended.
+// A file that is there but cannot be opened or read says why; any other that holds no font the
+// editor takes is "Not a font file".
 [[noreturn]] void testfont() {
-  std::string reason;
-  switch (font::setfont(font::state.filename, &reason, importheight, importcodepage)) {
-    case font::SetResult::loaded:
+  const font::OpenResult set = font::setfont(font::state.filename, importheight, importcodepage);
+  switch (set.problem) {
+    case font::Problem::none:
       platform::exit_program(0);
-    case font::SetResult::missing:
+    case font::Problem::missing:
       platform::write_stdout("File not found\n");
       platform::exit_program(1);
-    case font::SetResult::notfont:
+    case font::Problem::notfile:
+    case font::Problem::notfont:
+    case font::Problem::refused:
       refuse("Not a font file", font::state.filename);
-    case font::SetResult::unreadable:
-      refuse("Cannot open", (std::string(font::state.filename) + ": " + reason).c_str());
-    case font::SetResult::nomemory:
+    case font::Problem::unreadable:
+      refuse("Cannot open", (std::string(font::state.filename) + ": " + set.reason).c_str());
+    case font::Problem::nomemory:
       platform::write_stdout((std::string(kNoMemoryMessage) + "\n").c_str());
       platform::exit_program(1);
   }
@@ -80,27 +84,25 @@ namespace {
 // empty font under that name, unchanged, which SAVE then creates in the format the name asks
 // for.
 void openfont() {
-  std::string why;
-  int missing = 0;
-  switch (font::readfont(font::state.filename, &why, importheight, &missing, importcodepage)) {
-    case font::ReadResult::read:
-      knownfile = font::state.filename;
-      if (missing > 0) {
-        const std::string note = std::string(font::state.filename) + ": " + std::to_string(missing) +
-                                 " codes without a glyph in the font, left empty\n";
-        platform::write_stdout(note.c_str());
-      }
-      break;
-    case font::ReadResult::missing:
-      font::cleartable();
-      font::state.fontsize = 16;
-      font::state.changed = 0;
-      font::saveasnamed(font::state.filename, importcodepage);
-      break;
-    case font::ReadResult::notfont:
-      if (why == font::kNoFormat) refuse("Not a font file", font::state.filename);
-      refuse("Cannot open", (std::string(font::state.filename) + ": " + why).c_str());
+  const font::OpenResult read = font::readfont(font::state.filename, importheight, importcodepage);
+  if (read.ok()) {
+    knownfile = font::state.filename;
+    if (read.missing > 0) {
+      const std::string note = std::string(font::state.filename) + ": " + std::to_string(read.missing) +
+                               " codes without a glyph in the font, left empty\n";
+      platform::write_stdout(note.c_str());
+    }
+    return;
   }
+  if (read.problem == font::Problem::missing) {
+    font::cleartable();
+    font::state.fontsize = 16;
+    font::state.changed = 0;
+    font::saveasnamed(font::state.filename, importcodepage);
+    return;
+  }
+  if (read.reason == font::kNoFormat) refuse("Not a font file", font::state.filename);
+  refuse("Cannot open", (std::string(font::state.filename) + ": " + read.reason).c_str());
 }
 
 // "--scale N": the window opens at N times 640 x 400.

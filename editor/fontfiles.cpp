@@ -53,21 +53,21 @@ void savingerror(const char* name, const char* shown, const font::SaveResult& re
 }
 
 int load(const std::string& name) {
-  std::string why;
-  int missing = 0;
-  if (font::readfont(name.c_str(), &why, importheight, &missing, importcodepage) == font::ReadResult::read) {
+  const font::OpenResult read = font::readfont(name.c_str(), importheight, importcodepage);
+  if (read.ok()) {
     std::snprintf(font::state.filename, sizeof font::state.filename, "%s", name.c_str());
     knownfile = font::state.filename;
-    if (missing > 0) {
-      const std::string lacking = "has no glyph for " + std::to_string(missing) + " codes: left empty";
+    if (read.missing > 0) {
+      const std::string lacking = "has no glyph for " + std::to_string(read.missing) + " codes: left empty";
       msgdialog("[ FONT READ ]", font::state.filename, lacking.c_str(), tui::colour::kBlue);
     }
     return 1;
   }
-  // A file of no known format "is not a font file!"; for any other the reason says why. The
-  // font keeps its name meanwhile, so that Esc there rescues it under its own.
-  const bool known = why != font::kNoFormat && !why.empty();
-  msgdialog("[ LOADING ERROR ]", name.c_str(), known ? fitted(why).c_str() : "is not a font file!",
+  // A file that is not there or of no known format "is not a font file!"; for any other the
+  // reason says why. The font keeps its name meanwhile, so that Esc there rescues it under its
+  // own.
+  const bool known = read.problem != font::Problem::missing && read.reason != font::kNoFormat;
+  msgdialog("[ LOADING ERROR ]", name.c_str(), known ? fitted(read.reason).c_str() : "is not a font file!",
             tui::colour::kRed);
   return 0;
 }

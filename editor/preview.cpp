@@ -40,14 +40,14 @@ void seeset() {
     return;
   }
   platform::set_mode3();
-  const font::SetResult result = font::setfont(font::state.filename, nullptr, importheight, importcodepage);
-  if (result == font::SetResult::nomemory) {
+  const font::OpenResult set = font::setfont(font::state.filename, importheight, importcodepage);
+  if (set.problem == font::Problem::nomemory) {
     // The file is as it was saved; only the block to load it through could not be had.
     backtoeditor();
     msgdialog("[ SEE SET ]", nullptr, kNoMemoryMessage, tui::colour::kRed);
     return;
   }
-  if (result != font::SetResult::loaded) {
+  if (!set.ok()) {
     // The file went away or changed behind the editor's back: only memory holds the font now,
     // so it counts as changed at once (an end of the program from the message keeps it) and
     // the editor asks for it to be saved again.

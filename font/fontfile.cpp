@@ -84,20 +84,14 @@ void saveasnamed(const char* name, const std::string& codepage) {
     state.opened.unicode = *table;
 }
 
-ReadResult readfont(const char* name, std::string* why, int height_px, int* missing,
-                    const std::string& codepage) {
+OpenResult readfont(const char* name, int height_px, const std::string& codepage) {
   OpenedFont opened = openfont(name, {{height_px, nullptr, codepage}});
-  if (opened.problem == Problem::missing) return ReadResult::missing;
-  if (!opened.ok()) {
-    if (why) *why = opened.reason;
-    return ReadResult::notfont;
-  }
+  if (!opened.ok()) return opened;
   unpacktable(opened.font);
   state.changed = 0;
   opened.font.bitmaps.clear();
   state.opened = std::move(opened.font);
-  if (missing) *missing = opened.missing;
-  return ReadResult::read;
+  return opened;
 }
 
 bool savesinplace() { return formatinfo(state.opened.layout.format).inplace; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "font/formats/formats.h"
+#include "font/openfont.h"
 #include "platform/files.h"
 
 namespace font {
@@ -51,16 +52,14 @@ void saveasraw();
 // code page named (codepagetable), and none when none is.
 void saveasnamed(const char* name, const std::string& codepage = "");
 
-enum class ReadResult { read, missing, notfont };
 // Reads the font file, of any format the editor takes, by its content: the table, fontsize
-// and the format it was opened in, changed 0. The font state is not touched unless the result
-// is `read`; for `notfont`, why (when given) receives the reason. A font of another program,
-// read through FreeType, is made `height_px` rows high (8, 14 or 16); missing (when given)
-// receives how many codes it has no glyph for (0 for every other format). codepage, when not
-// empty, is the layout of a font read through FreeType and the table a font without one is
-// given (ReadOptions::codepage).
-ReadResult readfont(const char* name, std::string* why = nullptr, int height_px = 16,
-                    int* missing = nullptr, const std::string& codepage = "");
+// and the format it was opened in, changed 0. The font state is not touched unless the answer
+// is ok(); else it is openfont's problem and reason. A font of another program, read through
+// FreeType, is made `height_px` rows high (8, 14 or 16); the answer's `missing` is how many
+// codes it has no glyph for (0 for every other format). codepage, when not empty, is the
+// layout of a font read through FreeType and the table a font without one is given
+// (ReadOptions::codepage).
+OpenResult readfont(const char* name, int height_px = 16, const std::string& codepage = "");
 // True while SAVE can write the font back in the format it was opened in. A font read through
 // FreeType cannot be written in its own format: it is saved under a new name (SAVE AS), so the
 // file it came from is never written over.

@@ -17,7 +17,7 @@ std::string notfilereason() {
   return "not a regular file of at most " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB";
 }
 
-OpenedFont problem(Problem kind, std::string reason) { return {kind, std::move(reason), {}, 0}; }
+OpenedFont problem(Problem kind, std::string reason) { return {{kind, std::move(reason), 0}, {}}; }
 
 // A font without a table of its own is taken to be in the code page named, when one is.
 void givecodepage(Font& font, const std::string& codepage) {
@@ -46,7 +46,7 @@ OpenedFont openfont(const std::string& name, const OpenOptions& options) {
     if (std::optional<std::string> refusal = editorrefusal(reading.font))
       return problem(Problem::refused, std::move(*refusal));
   givecodepage(reading.font, options.read.codepage);
-  return {Problem::none, "", std::move(reading.font), reading.missing};
+  return {{Problem::none, "", reading.missing}, std::move(reading.font)};
 }
 
 std::optional<FontSummary> summarisefont(const std::string& name, const OpenOptions& options) {

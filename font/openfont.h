@@ -11,7 +11,8 @@
 
 namespace font {
 
-// Why a file gave no font.
+// Why a file gave no font, or no font in the adapter: what every caller reports, from the
+// editor's messages to the command line's.
 enum class Problem {
   none,
   missing,     // there is no file of that name
@@ -20,6 +21,7 @@ enum class Problem {
   unreadable,  // the file is there but cannot be opened or read
   notfont,     // no reader takes its bytes, or the one that knows them finds them bad
   refused,     // a font the editor cannot take (font/editorfont.h)
+  nomemory,    // loading into the adapter (setfont): the block to load it through is not had
 };
 
 struct OpenOptions {
@@ -28,13 +30,17 @@ struct OpenOptions {
   bool foreditor = true;  // refuse the fonts the editor cannot take
 };
 
-struct OpenedFont {
+// What came of opening a font file, as openfont answers and readfont and setfont pass on.
+struct OpenResult {
   Problem problem = Problem::none;
   std::string reason;  // when there is a problem: the system's words or the program's own
-  Font font;           // when there is none
   int missing = 0;     // codes without a glyph in a font read through FreeType, left empty
 
   bool ok() const { return problem == Problem::none; }
+};
+
+struct OpenedFont : OpenResult {
+  Font font;  // when there is no problem
 };
 
 // The font in the file named, or the problem and its reason.

@@ -25,27 +25,12 @@ const uint8_t kBlankRows[kBlockBytes] = {};
 
 }  // namespace
 
-SetResult setfont(const char* fname, std::string* reason, int height_px, const std::string& codepage) {
-  if (reason) reason->clear();
+OpenResult setfont(const char* fname, int height_px, const std::string& codepage) {
   OpenedFont opened = openfont(fname, {{height_px, nullptr, codepage}});
-  switch (opened.problem) {
-    case Problem::none:
-      break;
-    case Problem::missing:
-      return SetResult::missing;
-    // One that is there but cannot be opened or read says why; any other is no font file the
-    // editor takes.
-    case Problem::unreadable:
-      if (reason) *reason = opened.reason;
-      return SetResult::unreadable;
-    case Problem::notfile:
-    case Problem::notfont:
-    case Problem::refused:
-      return SetResult::notfont;
-  }
+  if (!opened.ok()) return opened;
   const std::vector<uint8_t> rows = editorrows(opened.font);  // 256 glyphs of 8, 14 or 16 rows
   auto* block = static_cast<uint8_t*>(platform::allocate(kBlockBytes));
-  if (!block) return SetResult::nomemory;
+  if (!block) return {Problem::nomemory, "", 0};
   std::memset(block, 0, kBlockBytes);
   std::memcpy(block, rows.data(), rows.size());
   const int count = static_cast<int>(rows.size());
@@ -54,7 +39,7 @@ SetResult setfont(const char* fname, std::string* reason, int height_px, const s
   // The byte count passed as BX: BH = count / 256 is the glyph height, BL = count % 256 the block.
   platform::load_user_font(block, 256, 0, count % 256, count / 256);
   platform::release(block);
-  return SetResult::loaded;
+  return opened;
 }
 
 }  // namespace font

@@ -6,23 +6,17 @@
 
 #include <string>
 
+#include "font/openfont.h"
+
 namespace font {
 
-enum class SetResult {
-  loaded,    // block 0 holds the file's glyphs, the rows below them blank
-  missing,     // there is no file of that name
-  notfont,     // not a regular file holding a font the editor takes, in any of its formats
-  unreadable,  // the file is there but cannot be opened or read (the reason says why)
-  nomemory,  // the 4096-byte block could not be allocated
-};
-
 // Loads the font file into block 0: the first 16 rows of every glyph are blanked, then the
-// font's rows are loaded, as many a glyph as its height (8, 14 or 16). The file is
-// read whole before the adapter is touched: unless the result is `loaded`, the adapter's font
-// is as it was. reason, when given, receives the system's words for an `unreadable` file. A
-// font of another program, read through FreeType, is made height_px rows high, laid out in the
-// code page named (437 when codepage is empty).
-SetResult setfont(const char* fname, std::string* reason = nullptr, int height_px = 16,
-                  const std::string& codepage = "");
+// font's rows are loaded, as many a glyph as its height (8, 14 or 16), and the answer is ok().
+// The file is read whole before the adapter is touched: unless the answer is ok(), the
+// adapter's font is as it was, and the answer is openfont's problem, or nomemory when the
+// 4096-byte block to load it through could not be allocated. A font of another program, read
+// through FreeType, is made height_px rows high, laid out in the code page named (437 when
+// codepage is empty).
+OpenResult setfont(const char* fname, int height_px = 16, const std::string& codepage = "");
 
 }  // namespace font

@@ -161,7 +161,7 @@ TEST_F(FontFile, RoundTripAtEveryHeight) {
     fillall();
     state.fontsize = height == 16 ? 8 : 16;
     state.changed = 1;
-    ASSERT_EQ(readfont(path("font.vgx").c_str()), ReadResult::read);
+    ASSERT_TRUE(readfont(path("font.vgx").c_str()).ok());
 
     for (int c = 0; c <= 255; ++c)
       for (int x = 1; x <= 8; ++x)
@@ -180,7 +180,7 @@ TEST_F(FontFile, RoundTripAtEveryHeight) {
 TEST_F(FontFile, FourteenRowFileReadAtHeightSixteenClearsRowsFifteenAndSixteen) {
   put(path("font.vgx"), Bytes(3584, 0xFF));
   fillall();
-  ASSERT_EQ(readfont(path("font.vgx").c_str()), ReadResult::read);
+  ASSERT_TRUE(readfont(path("font.vgx").c_str()).ok());
   EXPECT_EQ(state.fontsize, 14);
   for (int c = 0; c <= 255; ++c)
     for (int x = 1; x <= 8; ++x)
@@ -199,31 +199,31 @@ TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
   struct Case {
     const char* what;
     std::string name;
-    ReadResult result;
+    Problem problem;
     void (*inject)();
   };
   const Case cases[] = {
-      {"no such file", path("none.vgx"), ReadResult::missing, nullptr},
-      {"no such folder", path("none/font.vgx"), ReadResult::missing, nullptr},
-      {"0 bytes", path("empty.vgx"), ReadResult::notfont, nullptr},
-      {"4095 bytes", path("short.vgx"), ReadResult::notfont, nullptr},
-      {"4097 bytes", path("long.vgx"), ReadResult::notfont, nullptr},
-      {"8192 bytes", path("double.vgx"), ReadResult::notfont, nullptr},
-      {"a folder", path("folder.vgx"), ReadResult::notfont, nullptr},
+      {"no such file", path("none.vgx"), Problem::missing, nullptr},
+      {"no such folder", path("none/font.vgx"), Problem::missing, nullptr},
+      {"0 bytes", path("empty.vgx"), Problem::notfont, nullptr},
+      {"4095 bytes", path("short.vgx"), Problem::notfont, nullptr},
+      {"4097 bytes", path("long.vgx"), Problem::notfont, nullptr},
+      {"8192 bytes", path("double.vgx"), Problem::notfont, nullptr},
+      {"a folder", path("folder.vgx"), Problem::notfile, nullptr},
       // Neither has a size: a read to the end would never return from the first, the second
       // has no writer and would wait for one.
-      {"an endless device", "/dev/zero", ReadResult::notfont, nullptr},
-      {"a pipe", path("pipe.vgx"), ReadResult::notfont, nullptr},
-      {"no permission to read", path("font.vgx"), ReadResult::notfont,
+      {"an endless device", "/dev/zero", Problem::notfile, nullptr},
+      {"a pipe", path("pipe.vgx"), Problem::notfile, nullptr},
+      {"no permission to read", path("font.vgx"), Problem::unreadable,
        [] {
          os::calls.open = [](const char*, int, mode_t) {
            errno = EACCES;
            return -1;
          };
        }},
-      {"a file cut short while read", path("font.vgx"), ReadResult::notfont,
+      {"a file cut short while read", path("font.vgx"), Problem::notfile,
        [] { os::calls.read = [](int, void*, size_t) -> ssize_t { return 0; }; }},
-      {"a read error", path("font.vgx"), ReadResult::notfont,
+      {"a read error", path("font.vgx"), Problem::unreadable,
        [] {
          os::calls.read = [](int, void*, size_t) -> ssize_t {
            errno = EIO;
@@ -238,17 +238,16 @@ TEST_F(FontFile, FilesThatAreNoFontLeaveTheFontAsItWas) {
     Snapshot before;
     os::calls = os::real;
     if (c.inject) c.inject();
-    EXPECT_EQ(readfont(c.name.c_str()), c.result);
+    EXPECT_EQ(readfont(c.name.c_str()).problem, c.problem);
     EXPECT_TRUE(Snapshot() == before);
   }
   os::calls.open = [](const char*, int, mode_t) {
     errno = EACCES;
     return -1;
   };
-  std::string why;
-  readfont(path("font.vgx").c_str(), &why);
+  const OpenResult read = readfont(path("font.vgx").c_str());
   os::calls = os::real;
-  EXPECT_EQ(why, "Permission denied");  // the system's words, not "not a font file"
+  EXPECT_EQ(read.reason, "Permission denied");  // the system's words, not "not a font file"
 }
 
 // ---- Saves that fail ----

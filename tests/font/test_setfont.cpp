@@ -16,7 +16,7 @@
 #include "support/fake_display.h"
 
 using font::setfont;
-using font::SetResult;
+using font::Problem;
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_F(Setfont, EachFontSizeFillsItsRowsAndBlanksTheRestOfTheCell) {
     SCOPED_TRACE(height);
     std::memset(platform::adapter().font[0], kOld, sizeof platform::adapter().font[0]);
     std::string path = write("font.vgx", 256 * height);
-    ASSERT_EQ(setfont(path.c_str()), SetResult::loaded);
+    ASSERT_TRUE(setfont(path.c_str()).ok());
     for (int code : {0, 1, 65, 254, 255}) {
       for (int r = 0; r < height; ++r)
         ASSERT_EQ(row(code, r), static_cast<uint8_t>((code * height + r) * 7 + 1)) << code << " row " << r;
@@ -85,7 +85,7 @@ TEST_F(Setfont, FontsOfOtherFormatsByTheirContent) {
   const std::string path = (dir_ / "font.psf.gz").string();
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  ASSERT_EQ(setfont(path.c_str()), SetResult::loaded);
+  ASSERT_TRUE(setfont(path.c_str()).ok());
   for (int code : {0, 65, 255}) {
     for (int r = 0; r < 14; ++r) ASSERT_EQ(row(code, r), static_cast<uint8_t>((code * 14 + r) * 7 + 1));
     EXPECT_EQ(row(code, 14), 0);
@@ -94,18 +94,20 @@ TEST_F(Setfont, FontsOfOtherFormatsByTheirContent) {
   std::memset(platform::adapter().font[0], kOld, sizeof platform::adapter().font[0]);
   psf.count = 512;
   psf.bitmaps.resize(512 * 14);
+  psf.unicode->resize(512);
   const std::vector<uint8_t> big = font::writeformat(psf, font::Format::psf2, {}).bytes;
+  ASSERT_FALSE(big.empty());
   const std::string bigpath = (dir_ / "big.psf").string();
   std::ofstream(bigpath, std::ios::binary)
       .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
-  EXPECT_EQ(setfont(bigpath.c_str()), SetResult::notfont);
+  EXPECT_EQ(setfont(bigpath.c_str()).problem, Problem::refused);
   EXPECT_TRUE(untouched());
 }
 
 TEST_F(Setfont, ShowsInTextModeThreeAtOnce) {
   platform::set_mode3();
   std::string path = write("eight.vgx", 2048);
-  ASSERT_EQ(setfont(path.c_str()), SetResult::loaded);
+  ASSERT_TRUE(setfont(path.c_str()).ok());
   EXPECT_EQ(platform::adapter().mode, platform::Mode::text3);
   EXPECT_EQ(row(255, 7), static_cast<uint8_t>((255 * 8 + 7) * 7 + 1));
   EXPECT_EQ(row(255, 8), 0);  // the lower half of the 16-line cell is empty
@@ -121,17 +123,17 @@ TEST_F(Setfont, AFileThatIsNoFontNeverReachesTheAdapter) {
                  Case{"double.vgx", 8192}}) {
     SCOPED_TRACE(c.name);
     std::string path = write(c.name, c.bytes);
-    EXPECT_EQ(setfont(path.c_str()), SetResult::notfont);
+    EXPECT_EQ(setfont(path.c_str()).problem, Problem::notfont);
     EXPECT_TRUE(untouched());
   }
   fs::create_directory(dir_ / "folder.vgx");
-  EXPECT_EQ(setfont((dir_ / "folder.vgx").c_str()), SetResult::notfont);
+  EXPECT_EQ(setfont((dir_ / "folder.vgx").c_str()).problem, Problem::notfile);
   EXPECT_TRUE(untouched());
 }
 
 TEST_F(Setfont, AFileThatCannotBeOpenedLeavesTheAdapterAsItWas) {
-  EXPECT_EQ(setfont((dir_ / "nothing.vgx").c_str()), SetResult::missing);
-  EXPECT_EQ(setfont((dir_ / "no-folder" / "font.vgx").c_str()), SetResult::missing);
+  EXPECT_EQ(setfont((dir_ / "nothing.vgx").c_str()).problem, Problem::missing);
+  EXPECT_EQ(setfont((dir_ / "no-folder" / "font.vgx").c_str()).problem, Problem::missing);
   EXPECT_TRUE(untouched());
 }
 
@@ -140,7 +142,7 @@ TEST_F(Setfont, AFileThatCannotBeReadWholeLeavesTheAdapterAsItWas) {
   struct Case {
     const char* what;
     void (*inject)();
-    SetResult result;
+    Problem problem;
     const char* reason;
   };
   const Case cases[] = {
@@ -151,7 +153,7 @@ TEST_F(Setfont, AFileThatCannotBeReadWholeLeavesTheAdapterAsItWas) {
            return -1;
          };
        },
-       SetResult::unreadable, "Permission denied"},
+       Problem::unreadable, "Permission denied"},
       {"a read error",
        [] {
          os::calls.read = [](int, void*, std::size_t) -> ssize_t {
@@ -159,19 +161,19 @@ TEST_F(Setfont, AFileThatCannotBeReadWholeLeavesTheAdapterAsItWas) {
            return -1;
          };
        },
-       SetResult::unreadable, "Input/output error"},
+       Problem::unreadable, "Input/output error"},
       {"cut short while read", [] { os::calls.read = [](int, void*, std::size_t) -> ssize_t { return 0; }; },
-       SetResult::notfont, ""},
+       Problem::notfile, "not a regular file of at most 64 MiB"},
   };
   std::string path = write("font.vgx", 4096);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     os::calls = os::real;
     c.inject();
-    std::string reason;
-    EXPECT_EQ(setfont(path.c_str(), &reason), c.result);
+    const font::OpenResult set = setfont(path.c_str());
     os::calls = os::real;
-    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(set.problem, c.problem);
+    EXPECT_EQ(set.reason, c.reason);
     EXPECT_TRUE(untouched());
   }
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static uint8_t before[sizeof font::state.table];
   std::memcpy(before, font::state.table, sizeof before);
 
-  if (font::readfont("font.vgx") != font::ReadResult::read) {
+  if (!font::readfont("font.vgx").ok()) {
     require(std::memcmp(before, font::state.table, sizeof before) == 0);
     require(font::state.fontsize == 14 && font::state.changed == 1);
     return 0;

@@ -20,9 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::memset(adapter.font, 0xA5, sizeof adapter.font);
   const std::vector<uint8_t> before(&adapter.font[0][0], &adapter.font[0][0] + sizeof adapter.font);
 
-  const font::SetResult result = font::setfont("font.vgx");
-  if (result != font::SetResult::loaded) {
-    require(result == font::SetResult::notfont);
+  const font::OpenResult set = font::setfont("font.vgx");
+  if (!set.ok()) {
+    // A file the fuzzer wrote is there and readable: only its content is refused.
+    require(set.problem == font::Problem::notfont || set.problem == font::Problem::refused);
     require(std::memcmp(before.data(), adapter.font, sizeof adapter.font) == 0);
     return 0;
   }
