@@ -1,15 +1,27 @@
-// BDF 2.1, the X11 bitmap font source: one glyph for each Unicode character of the table, in
-// the ISO10646-1 encoding, every glyph the full 8 x height cell. Sequences have no place in
-// BDF and are left out; a character that two glyphs claim goes to the first of them. The
-// properties of kBdfCodesProperties name the character of each of the first 256 positions,
-// so that the font reads back in its own layout.
+// BDF 2.1, the X11 bitmap font source, read and written.
+//
+// Written: one glyph for each Unicode character of the table, in the ISO10646-1 encoding,
+// every glyph the full 8 x height cell. Sequences have no place in BDF and are left out; a
+// character that two glyphs claim goes to the first of them. The properties of
+// kBdfCodesProperties name the character of each of the first 256 positions, so that the font
+// reads back in its own layout.
+//
+// Read: through FreeType (platform/codecs/fontface.h), as the fonts of other programs are
+// (freetype.cpp), made at the height asked; where the file names its positions' characters in
+// those properties, the font is laid out by them in place of the code page.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "font/formats/formats.h"
+#include "font/formats/freetype.h"
 #include "font/formats/utf8.h"
+#include "platform/codecs/fontface.h"
 
 namespace font {
 
@@ -65,7 +77,43 @@ std::string codesproperties(const std::vector<Glyph>& glyphs) {
   return lines;
 }
 
+// Every BDF holds its first line's keyword: bytes without it are no BDF, and FreeType is not
+// asked.
+bool maybebdf(Bytes bytes) {
+  static constexpr std::string_view kStart = "STARTFONT";
+  return std::search(bytes.begin(), bytes.end(), kStart.begin(), kStart.end()) != bytes.end();
+}
+
 }  // namespace
+
+std::optional<std::vector<Mapping>> bdflayout(const platform::FontFace& face) {
+  if (face.charmap() != platform::Charmap::unicode) return std::nullopt;
+  std::vector<Mapping> table;
+  for (const char* name : kBdfCodesProperties) {
+    const std::optional<std::string> codes = face.bdf_property(name);
+    if (!codes) return std::nullopt;
+    std::istringstream words(*codes);
+    std::string word;
+    for (int n = 0; n < kBdfCodesEach; ++n) {
+      if (!(words >> word)) return std::nullopt;
+      Mapping& mapping = table.emplace_back();
+      if (word == "-") continue;
+      char* end = nullptr;
+      const unsigned long c = std::strtoul(word.c_str(), &end, 16);
+      if (*end != '\0' || c > 0x10FFFF || word.size() > 6) return std::nullopt;
+      mapping.chars.push_back(static_cast<char32_t>(c));
+    }
+    if (words >> word) return std::nullopt;
+  }
+  return table;
+}
+
+Reading readbdf(Bytes bytes, const ReadOptions& options) {
+  if (!maybebdf(bytes)) return {};
+  auto face = platform::FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!face || !face->bdf()) return {};
+  return readface(*face, options);
+}
 
 WriteResult writebdf(const Font& font, std::string_view name) {
   if (font.width_px != 8) return {{}, "the BDF writer takes only glyphs 8 pixels wide"};

@@ -124,8 +124,11 @@ Reading readpng(Bytes bytes, const ReadOptions& options = {});
 Reading readraw(Bytes bytes, const ReadOptions& options = {});
 // A gzip stream (bounded by kMaxInflatedBytes) read by readunwrapped, its layout marked gzip.
 Reading readgzip(Bytes bytes, const ReadOptions& options = {});
-// Any font FreeType opens, made into 256 glyphs of 8 x height_px (font/formats/freetype.h);
-// not mine when FreeType cannot open the bytes.
+// A BDF, read through FreeType as readfreetype reads the others, laid out by the characters
+// its kBdfCodesProperties name where it has them (bdf.cpp); not mine for any other bytes.
+Reading readbdf(Bytes bytes, const ReadOptions& options = {});
+// Any other font FreeType opens, made into 256 glyphs of 8 x height_px
+// (font/formats/freetype.h); not mine when FreeType cannot open the bytes, or they are a BDF.
 Reading readfreetype(Bytes bytes, const ReadOptions& options = {});
 
 // The answer when no reader recognises the bytes.

@@ -3,9 +3,7 @@
 #include "font/formats/freetype.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "font/formats/formats.h"
@@ -221,30 +219,6 @@ std::variant<ImportedFont, ImportError> marked(std::variant<ImportedFont, Import
   return taken;
 }
 
-// The character of each position a BDF of this program names (kBdfCodesProperties), in a
-// Unicode charmap; nullopt when the font names none, or not all 256 in the form it is written.
-std::optional<std::vector<Mapping>> ownlayout(const FontFace& face) {
-  if (face.charmap() != platform::Charmap::unicode) return std::nullopt;
-  std::vector<Mapping> table;
-  for (const char* name : kBdfCodesProperties) {
-    const std::optional<std::string> codes = face.bdf_property(name);
-    if (!codes) return std::nullopt;
-    std::istringstream words(*codes);
-    std::string word;
-    for (int n = 0; n < kBdfCodesEach; ++n) {
-      if (!(words >> word)) return std::nullopt;
-      Mapping& mapping = table.emplace_back();
-      if (word == "-") continue;
-      char* end = nullptr;
-      const unsigned long c = std::strtoul(word.c_str(), &end, 16);
-      if (*end != '\0' || c > 0x10FFFF || word.size() > 6) return std::nullopt;
-      mapping.chars.push_back(static_cast<char32_t>(c));
-    }
-    if (words >> word) return std::nullopt;
-  }
-  return table;
-}
-
 }  // namespace
 
 const char* describe(ImportError error) {
@@ -261,27 +235,30 @@ const char* describe(ImportError error) {
   return "";
 }
 
-std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height,
-                                                   const std::vector<Mapping>* codepage) {
+std::variant<ImportedFont, ImportError> importface(FontFace& face, int height, const std::vector<Mapping>* codepage) {
   if (height != 8 && height != 14 && height != 16) height = 16;
   static const std::vector<Mapping> kCp437 = cp437table();
-  auto face = FontFace::open(std::move(bytes));
-  if (!face) return ImportError::unreadable;
-  if (face->charmap() == platform::Charmap::none) return ImportError::noglyphs;
-  const std::optional<std::vector<Mapping>> own = ownlayout(*face);
+  if (face.charmap() == platform::Charmap::none) return ImportError::noglyphs;
+  const std::optional<std::vector<Mapping>> own = bdflayout(face);
   const std::vector<Mapping>& table = own ? *own : codepage ? *codepage : kCp437;
-  if (auto strike = fittingstrike(*face, height)) {
-    auto taken = takestrike(*face, *strike, height, table);
-    if (!face->scalable() || std::holds_alternative<ImportedFont>(taken))
-      return marked(std::move(taken), *face, own);
+  if (auto strike = fittingstrike(face, height)) {
+    auto taken = takestrike(face, *strike, height, table);
+    if (!face.scalable() || std::holds_alternative<ImportedFont>(taken)) return marked(std::move(taken), face, own);
   }
-  if (!face->scalable()) return ImportError::nostrike;
-  return marked(renderoutlines(*face, height, table), *face, own);
+  if (!face.scalable()) return ImportError::nostrike;
+  return marked(renderoutlines(face, height, table), face, own);
 }
 
-Reading readfreetype(Bytes bytes, const ReadOptions& options) {
+std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height,
+                                                   const std::vector<Mapping>* codepage) {
+  auto face = FontFace::open(std::move(bytes));
+  if (!face) return ImportError::unreadable;
+  return importface(*face, height, codepage);
+}
+
+Reading readface(FontFace& face, const ReadOptions& options) {
   const std::vector<Mapping>* codepage = options.codepage.empty() ? nullptr : codepagetable(options.codepage);
-  auto imported = importfont(std::vector<uint8_t>(bytes.begin(), bytes.end()), options.height_px, codepage);
+  auto imported = importface(face, options.height_px, codepage);
   if (auto* error = std::get_if<ImportError>(&imported)) {
     if (*error == ImportError::unreadable) return {};
     if (*error == ImportError::noglyphs && codepage && options.codepage != "437")
@@ -303,6 +280,13 @@ Reading readfreetype(Bytes bytes, const ReadOptions& options) {
   else if (!source.bycode)
     font.unicode = codepage ? *codepage : cp437table();
   return reading;
+}
+
+// A BDF is the BDF row's (readbdf); every other face FreeType opens is this reader's.
+Reading readfreetype(Bytes bytes, const ReadOptions& options) {
+  auto face = FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!face || face->bdf()) return {};
+  return readface(*face, options);
 }
 
 }  // namespace font

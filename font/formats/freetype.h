@@ -19,6 +19,10 @@
 
 #include "font/formats/formats.h"
 
+namespace platform {
+class FontFace;
+}
+
 namespace font {
 
 struct ImportedFont {
@@ -45,7 +49,20 @@ const char* describe(ImportError error);
 
 // The VGA font of `height` rows (8, 14 or 16) in a font file's bytes, or why there is none.
 // Positions are found through the code page's table (codepagetable); nullptr: code page 437.
+// A face that names the character of each position (bdflayout) is laid out by it instead.
 std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height,
                                                    const std::vector<Mapping>* codepage = nullptr);
+// importfont of a face FreeType has opened.
+std::variant<ImportedFont, ImportError> importface(platform::FontFace& face, int height,
+                                                   const std::vector<Mapping>* codepage = nullptr);
+// The face as a reader answers (readfreetype, readbdf): its font (Format::freetype) at
+// options' height and code page, bad with the reason, or not mine when it cannot be read.
+Reading readface(platform::FontFace& face, const ReadOptions& options);
+
+// The character of each of the first 256 positions that a BDF of this program names in its
+// properties (kBdfCodesProperties), as a table, read from a face of a Unicode charmap that
+// keeps them (the BDF, or a PCF made of it); nullopt when it names none, or not all 256 in
+// the form the BDF writer gives them (bdf.cpp).
+std::optional<std::vector<Mapping>> bdflayout(const platform::FontFace& face);
 
 }  // namespace font

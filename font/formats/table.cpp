@@ -27,7 +27,7 @@ constexpr std::string_view kBdfEndings[] = {".bdf"};
 constexpr std::string_view kPngEndings[] = {".png"};
 constexpr std::string_view kCEndings[] = {".h", ".c"};
 constexpr std::string_view kRawEndings[] = {".vgx", ".fnt", ".f08", ".f14", ".f16", ".raw", ".bin"};
-// The fonts of other programs that FreeType reads (BDF is among the written formats).
+// The fonts of other programs that FreeType reads (BDF has a row of its own).
 constexpr std::string_view kFreetypeEndings[] = {".pcf", ".pcf.gz", ".otb", ".ttf", ".otf"};
 
 using enum Recognition;
@@ -44,8 +44,10 @@ constexpr FormatInfo kFormats[] = {
      .namedas = Format::psf2, .offered = ".psf .psfu .psf.gz", .read = readpsf2, .recognition = magic,
      .write = writepsf2with, .gzippable = true, .listed = true, .inplace = true,
      .table = {.highest = 0x10FFFF, .refusal = nullptr}},
+    // Read through FreeType, a BDF comes in as the fonts of other programs do: made at the
+    // height asked, a font of Format::freetype.
     {.format = Format::bdf, .name = "BDF", .tag = "bdf", .endings = kBdfEndings, .ending = ".bdf",
-     .namedas = Format::bdf, .offered = ".bdf", .read = nullptr, .recognition = magic,
+     .namedas = Format::bdf, .offered = ".bdf", .read = readbdf, .recognition = freetype,
      .write = writebdfwith, .gzippable = false, .listed = true, .inplace = true,
      .table = {.highest = 0x10FFFF, .refusal = nullptr, .cp437 = true}},
     {.format = Format::png, .name = "PNG", .tag = "png", .endings = kPngEndings, .ending = ".png",

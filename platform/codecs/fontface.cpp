@@ -9,8 +9,10 @@
 #include FT_ADVANCES_H
 #include FT_BITMAP_H
 #include FT_BDF_H
+#include FT_FONT_FORMATS_H
 
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 namespace platform {
@@ -106,6 +108,11 @@ std::unique_ptr<FontFace> FontFace::open(std::vector<uint8_t> bytes) {
 }
 
 bool FontFace::scalable() const { return FT_IS_SCALABLE(state_->face); }
+
+bool FontFace::bdf() const {
+  const char* format = FT_Get_Font_Format(state_->face);
+  return format && std::strcmp(format, "BDF") == 0;
+}
 
 std::vector<Strike> FontFace::strikes() const {
   std::vector<Strike> list;

@@ -52,6 +52,7 @@ class FontFace {
   FontFace& operator=(const FontFace&) = delete;
 
   bool scalable() const;  // has outlines that render at any pixel size
+  bool bdf() const;       // opened from a BDF (FreeType's BDF driver), not a PCF nor an sfnt
   std::vector<Strike> strikes() const;
   Charmap charmap() const;
   int units_per_em() const;                // 0 for a face without outlines

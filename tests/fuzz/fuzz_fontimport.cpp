@@ -1,6 +1,6 @@
 // Fonts of other programs through FreeType: any bytes, at any of the three heights, either
 // become 256 glyphs of 8 x height that keep the rows past the height empty, or are refused
-// with a reason; the reader in the list of formats agrees with the import.
+// with a reason; the readers in the list of formats (BDF's and FreeType's) agree with the import.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> bytes(data + 1, data + size);
 
   auto imported = font::importfont(bytes, height);
-  font::Reading reading = font::readfreetype(bytes, {height});
+  // A BDF is read by the BDF reader, any other face by FreeType's: one of them has the bytes.
+  font::Reading reading = font::readbdf(bytes, {height});
+  if (reading.verdict == font::Verdict::notmine) reading = font::readfreetype(bytes, {height});
   if (auto* error = std::get_if<font::ImportError>(&imported)) {
     require(std::string(font::describe(*error)).size() > 0);
     require(reading.verdict ==

@@ -198,6 +198,28 @@ TEST_F(Converted, BdfNamingItsPositionsIsLaidOutByThem) {
   }
 }
 
+// A BDF is read by its own row's reader and every other face FreeType opens by FreeType's, so
+// that each file is read once; the same glyphs come to the same font either way.
+TEST_F(Converted, BdfIsReadByItsOwnReaderAndNoOther) {
+  const std::string text = bdf(11, 3, "ISO10646", "1", kPlaced);
+  const Reading frombdf = readbdf(bytesoftext(text), {14});
+  ASSERT_EQ(frombdf.verdict, Verdict::read) << frombdf.reason;
+  EXPECT_EQ(frombdf.font.layout.format, Format::freetype);
+  EXPECT_EQ(frombdf.missing, 252);
+  EXPECT_EQ(readfreetype(bytesoftext(text), {14}).verdict, Verdict::notmine);
+  EXPECT_EQ(readbdf(bytesoftext("STARTFONT nonsense")).verdict, Verdict::notmine);
+  for (const std::string container : {"pcf", "pcf.gz", "otb"}) {
+    SCOPED_TRACE(container);
+    const ByteVector bytes = as(container, text);
+    EXPECT_EQ(readbdf(bytes, {14}).verdict, Verdict::notmine);
+    const Reading other = readfreetype(bytes, {14});
+    ASSERT_EQ(other.verdict, Verdict::read) << other.reason;
+    if (container != "otb") {  // OTB maps code 0 to .notdef
+      EXPECT_EQ(other.font, frombdf.font);
+    }
+  }
+}
+
 TEST_F(Converted, ErrorsAndNothingImported) {
   const ByteVector terminus = systemfont("/usr/share/fonts/opentype/terminus/terminus-normal.otb");
   struct Case {
