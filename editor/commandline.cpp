@@ -3,9 +3,9 @@
 // option "--..." the program does not know, with the usage, and for a batch conversion without
 // "--to"); "--convert" then converts a font file, or a batch of them, and ends the program
 // (convert.cpp); otherwise the height of fonts read
-// through FreeType is set before any font is read, "--dots" and "--aspect" choose how the
-// display shows the cells (over MIRTAVON_DOTS and MIRTAVON_ASPECT), and the editor's steps
-// are done in order:
+// through FreeType is set before any font is read, MIRTAVON_SCALE the window's scale,
+// "--dots" and "--aspect" (else MIRTAVON_DOTS and MIRTAVON_ASPECT) how the display shows the
+// cells, and the editor's steps are done in order:
 // help, version, reset ("/r", text mode 3) and "/t:" (load a font file into the adapter) end
 // the program; "/l:" and a font file named by its path (open it in the editor), "--scale N" and "--fit" (the window's
 // size) do their work and the next step follows. Nothing here opens the display, so the paths
@@ -133,6 +133,7 @@ void getargs(int argc, char** argv) {
   if (!options.unknown.empty()) unknownoption(options.unknown);
   if (!options.error.empty()) refuse("mirtavon", options.error.c_str(), options.usagefault ? 2 : 1);
   if (options.convert) convert(options);
+  if (!options.windowscale.empty()) platform::set_window_scale(options.windowscale.c_str());
   importheight = options.height;
   if (options.dots) platform::set_cell_dots(*options.dots);
   if (options.aspect) platform::set_true_aspect(true);

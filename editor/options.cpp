@@ -1,49 +1,81 @@
-// The command line read into Options (options.h): first whether it is a conversion, then either
-// the conversion's arguments in order, or the heights and the editor's steps.
+// The command line and the environment read into Options (options.h) from one table of the
+// options: each row its spellings, what it is to the editor and to a conversion, how its value
+// is taken, and its environment variable. First the variables read before the arguments, then
+// whether it is a conversion, then either the conversion's arguments in order, or the editor's
+// settings and steps; last the variables that stand where their option is not given.
 #include "editor/options.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "font/font.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "tui/tui.h"
 
 namespace editor {
 
 namespace {
 
-bool hasargument(int argc, const char* const* argv, const char* wanted) {
-  for (int n = 1; n < argc; ++n)
-    if (std::strcmp(argv[n], wanted) == 0) return true;
-  return false;
-}
+// ---- How values are taken ----
+// Each takes the value of an option (`from` its spelling) or of its environment variable
+// (`from` the variable's name) into options; false, with the error set, for a value the option
+// does not take.
+using Take = bool (*)(const std::string& value, const std::string& from, Options& options);
 
-// "--height VALUE": the height, or the error when VALUE is no height. False on the error.
-bool takeheight(const std::string& value, Options& options) {
+// "--height VALUE": the height of fonts read through FreeType.
+bool takeheight(const std::string& value, const std::string& from, Options& options) {
   if (value != "8" && value != "14" && value != "16") {
-    options.error = "--height " + value + ": not a height (8, 14 or 16)";
+    options.error = from + " " + value + ": not a height (8, 14 or 16)";
     return false;
   }
   options.height = std::stoi(value);
   return true;
 }
 
-// "--dots VALUE": the width of the cells shown, or the error when VALUE is neither 8 nor 9.
-bool takedots(const std::string& value, Options& options) {
+// "--dots VALUE": the width of the cells shown, 8 or 9.
+bool takedots(const std::string& value, const std::string& from, Options& options) {
   if (value != "8" && value != "9") {
-    options.error = "--dots " + value + ": not a width of cells (8 or 9)";
+    options.error = from + " " + value + ": not a width of cells (8 or 9)";
     return false;
   }
   options.dots = std::stoi(value);
   return true;
 }
 
-// "--codepage NAME" (or MIRTAVON_CODEPAGE, `from`): a code page this system has, kept in lower
-// case; an unknown name is the error, with the names there are.
-bool takecodepage(const std::string& name, Options& options, const std::string& from = "--codepage") {
+// MIRTAVON_DOTS: as "--dots", in the variable's own words.
+bool takedotsvariable(const std::string& value, const std::string& from, Options& options) {
+  if (value != "8" && value != "9") {
+    options.error = from + "=\"" + value + "\" is not a width of cells (8 or 9)";
+    return false;
+  }
+  options.dots = std::stoi(value);
+  return true;
+}
+
+// "--aspect", which takes no value.
+bool takeaspect(const std::string&, const std::string&, Options& options) {
+  options.aspect = true;
+  return true;
+}
+
+// MIRTAVON_ASPECT: 1 for the screen at 4:3, 0 for not.
+bool takeaspectvariable(const std::string& value, const std::string& from, Options& options) {
+  if (value != "0" && value != "1") {
+    options.error = from + "=\"" + value + "\" is not 0 or 1";
+    return false;
+  }
+  options.aspect = value == "1";
+  return true;
+}
+
+// "--codepage NAME" or MIRTAVON_CODEPAGE: a code page this system has, kept in lower case; an
+// unknown name is the error, with the names there are.
+bool takecodepage(const std::string& name, const std::string& from, Options& options) {
   if (!font::codepagetable(name)) {
     options.error = from + " " + name + ": not a code page (" + font::codepagenames() + ")";
     return false;
@@ -52,23 +84,159 @@ bool takecodepage(const std::string& name, Options& options, const std::string& 
   return true;
 }
 
+// MIRTAVON_SCALE: the window's scale, a whole number from 1 to platform::kMaxWindowScale in
+// digits alone, as platform::set_window_scale takes it.
+bool takewindowscale(const std::string& value, const std::string& from, Options& options) {
+  int scale = 0;
+  for (char c : value) {
+    scale = c >= '0' && c <= '9' ? scale * 10 + (c - '0') : platform::kMaxWindowScale + 1;
+    if (scale > platform::kMaxWindowScale) break;
+  }
+  if (scale < 1 || scale > platform::kMaxWindowScale) {
+    options.error = from + "=\"" + value + "\" is not a whole number from 1 to " +
+                    std::to_string(platform::kMaxWindowScale);
+    return false;
+  }
+  options.windowscale = value;
+  return true;
+}
+
 // "--scale VALUE" of a conversion: a whole number from 1 to 16, as strtol reads it.
-bool takepngscale(const std::string& value, Options& options) {
+bool takepngscale(const std::string& value, const std::string& from, Options& options) {
   char* end = nullptr;
   errno = 0;
   const long scale = std::strtol(value.c_str(), &end, 10);
   if (value.empty() || *end != '\0' || errno != 0 || scale < 1 || scale > 16) {
-    options.error = "--scale " + value + ": not a scale from 1 to 16";
+    options.error = from + " " + value + ": not a scale from 1 to 16";
     return false;
   }
   options.request.scale = static_cast<int>(scale);
   return true;
 }
 
-bool taketo(const std::string& value, Options& options) {
+// "--to FORMAT": a format's tag.
+bool taketo(const std::string& value, const std::string& from, Options& options) {
   options.request.to = font::formatfortag(value);
-  if (!options.request.to) options.error = "--to " + value + ": not a format (" + toformats() + ")";
+  if (!options.request.to) options.error = from + " " + value + ": not a format (" + toformats() + ")";
   return options.request.to.has_value();
+}
+
+// ---- The table of options ----
+
+// What an option is on the editor's command line.
+enum class Role {
+  none,     // not the editor's: a conversion's alone
+  setting,  // taken wherever it stands, every one of it, before any step
+  step,     // one of the editor's steps, in order
+};
+
+// When an option's environment variable is read.
+enum class When {
+  first,     // before the command line, a fault there before any of the arguments'
+  fallback,  // after the command line, and only where the option is not given
+};
+
+struct Variable {
+  const char* name;  // nullptr: the option has none
+  Take take;
+  When when;
+};
+
+struct OptionRow {
+  std::array<const char*, 3> spellings;  // matched exactly; nullptr past the last
+  bool within;                           // matched anywhere in an argument, the name after it
+  bool value;                            // takes the argument after it
+  Role editor;                           // what it is on the editor's command line
+  ArgStep::Action action;                // a step's
+  bool conversion;                       // taken among the arguments of "--convert"
+  Take take;                             // how its value is taken, for a setting or a conversion
+  Variable variable;
+};
+
+constexpr const char* kConvert = "--convert";
+
+using enum Role;
+using enum When;
+using Action = ArgStep::Action;
+
+// One row an option, a spelling that means one thing to the editor and another to a
+// conversion one row each. The rows' variables are read in this order.
+// clang-format off
+constexpr OptionRow kOptions[] = {
+    // spellings                       within value  editor   action            conversion take
+    {{"/?", "-h", "--help"},           false, false, step,    Action::help,    false, nullptr,      {}},
+    {{"--version"},                    false, false, step,    Action::version, false, nullptr,      {}},
+    {{"/r"},                           false, false, step,    Action::reset,   false, nullptr,      {}},
+    {{"/t:"},                          true,  false, step,    Action::test,    false, nullptr,      {}},
+    {{"/l:"},                          true,  false, step,    Action::open,    false, nullptr,      {}},
+    {{"--scale"},                      false, true,  step,    Action::scale,   false, nullptr,
+     {"MIRTAVON_SCALE", takewindowscale, first}},
+    {{"--fit"},                        false, false, step,    Action::fit,     false, nullptr,      {}},
+    {{"--height"},                     false, true,  setting, Action::help,    true,  takeheight,   {}},
+    {{"--dots"},                       false, true,  setting, Action::help,    false, takedots,
+     {"MIRTAVON_DOTS", takedotsvariable, first}},
+    {{"--aspect"},                     false, false, setting, Action::help,    false, takeaspect,
+     {"MIRTAVON_ASPECT", takeaspectvariable, first}},
+    {{"--codepage"},                   false, true,  setting, Action::help,    true,  takecodepage,
+     {"MIRTAVON_CODEPAGE", takecodepage, fallback}},
+    {{kConvert},                       false, false, none,    Action::help,    true,  nullptr,      {}},
+    {{"--to"},                         false, true,  none,    Action::help,    true,  taketo,       {}},
+    {{"--scale"},                      false, true,  none,    Action::help,    true,  takepngscale, {}},
+};
+// clang-format on
+
+constexpr std::size_t kRows = std::size(kOptions);
+
+bool spelled(const OptionRow& row, const char* argument) {
+  for (const char* spelling : row.spellings)
+    if (spelling && (row.within ? tui::strin(argument, spelling) : std::strcmp(argument, spelling) == 0))
+      return true;
+  return false;
+}
+
+// The editor's option an argument is spelled exactly as; nullptr for none.
+const OptionRow* editoroption(const char* argument) {
+  for (const OptionRow& row : kOptions)
+    if (row.editor != none && !row.within && spelled(row, argument)) return &row;
+  return nullptr;
+}
+
+// The editor's option of an argument, those matched within it after the exact ones.
+const OptionRow* editorargument(const char* argument) {
+  if (const OptionRow* row = editoroption(argument)) return row;
+  for (const OptionRow& row : kOptions)
+    if (row.editor != none && row.within && spelled(row, argument)) return &row;
+  return nullptr;
+}
+
+// A conversion's option an argument is spelled as; nullptr for none.
+const OptionRow* conversionoption(const char* argument) {
+  for (const OptionRow& row : kOptions)
+    if (row.conversion && spelled(row, argument)) return &row;
+  return nullptr;
+}
+
+// The rows given on the command line, by their place in the table.
+using Given = std::array<bool, kRows>;
+
+std::size_t indexof(const OptionRow* row) { return static_cast<std::size_t>(row - kOptions); }
+
+// The variables read at `when`, in the rows' order; for a fallback, of the rows not given.
+// False on the first fault, which is the error.
+bool readvariables(When when, const Given& given, Options& options) {
+  for (std::size_t n = 0; n < kRows; ++n) {
+    const Variable& variable = kOptions[n].variable;
+    if (!variable.name || variable.when != when || given[n]) continue;
+    const char* value = std::getenv(variable.name);
+    if (value && *value && !variable.take(value, variable.name, options)) return false;
+  }
+  return true;
+}
+
+bool hasargument(int argc, const char* const* argv, const char* wanted) {
+  for (int n = 1; n < argc; ++n)
+    if (std::strcmp(argv[n], wanted) == 0) return true;
+  return false;
 }
 
 // Whether the files of a conversion are a batch: more than IN and OUT, or a last one that is a
@@ -79,24 +247,21 @@ bool isbatch(const std::vector<std::string>& files) {
 }
 
 // The arguments of a conversion: options anywhere, the other arguments the files, two or more.
-void readrequest(int argc, const char* const* argv, Options& options) {
+void readrequest(int argc, const char* const* argv, Options& options, Given& given) {
   for (int n = 1; n < argc; ++n) {
-    const std::string argument = argv[n];
-    if (argument == "--convert") continue;
-    if (argument != "--height" && argument != "--to" && argument != "--scale" && argument != "--codepage") {
-      options.request.files.push_back(argument);
+    const OptionRow* row = conversionoption(argv[n]);
+    if (!row) {
+      options.request.files.push_back(argv[n]);
       continue;
     }
+    if (!row->value) continue;  // "--convert" itself
     if (n + 1 >= argc) {
-      options.error = argument + ": needs a value";
+      options.error = std::string(argv[n]) + ": needs a value";
       return;
     }
-    const std::string value = argv[++n];
-    const bool taken = argument == "--height"     ? takeheight(value, options)
-                       : argument == "--to"       ? taketo(value, options)
-                       : argument == "--codepage" ? takecodepage(value, options)
-                                                  : takepngscale(value, options);
-    if (!taken) return;
+    given[indexof(row)] = true;
+    if (!row->take(argv[n + 1], argv[n], options)) return;
+    ++n;
   }
   Request& request = options.request;
   if (request.files.size() < 2) {
@@ -110,82 +275,55 @@ void readrequest(int argc, const char* const* argv, Options& options) {
   }
 }
 
-// Every "--height", "--dots" and "--codepage" of the editor's command line with the argument
-// after it, and every "--aspect", even where that argument is the value of another option or
-// follows a step that ends the program.
-void readsettings(int argc, const char* const* argv, Options& options) {
+// Every setting of the editor's command line, with the argument after it where it takes one,
+// even where that argument is the value of another option or follows a step that ends the
+// program.
+void readsettings(int argc, const char* const* argv, Options& options, Given& given) {
   for (int n = 1; n < argc; ++n) {
-    const bool height = std::strcmp(argv[n], "--height") == 0;
-    const bool dots = std::strcmp(argv[n], "--dots") == 0;
-    const bool codepage = std::strcmp(argv[n], "--codepage") == 0;
-    if (std::strcmp(argv[n], "--aspect") == 0) options.aspect = true;
-    if (!height && !dots && !codepage) continue;
-    if (n + 1 >= argc) {
+    const OptionRow* row = editoroption(argv[n]);
+    if (!row || row->editor != setting) continue;
+    if (row->value && n + 1 >= argc) {
       options.error = std::string(argv[n]) + ": needs a value";
       return;
     }
-    const std::string value = argv[n + 1];
-    const bool taken = height ? takeheight(value, options)
-                       : dots ? takedots(value, options)
-                              : takecodepage(value, options);
-    if (!taken) return;
+    given[indexof(row)] = true;
+    if (!row->take(row->value ? argv[n + 1] : "", argv[n], options)) return;
   }
 }
 
-// MIRTAVON_CODEPAGE, where no "--codepage" names one.
-void readcodepagevariable(Options& options) {
-  const char* name = std::getenv("MIRTAVON_CODEPAGE");
-  if (options.codepage.empty() && name && *name) takecodepage(name, options, "MIRTAVON_CODEPAGE");
+bool ends(Action action) {
+  return action != Action::open && action != Action::path && action != Action::scale && action != Action::fit;
 }
 
-bool ends(ArgStep::Action action) {
-  return action != ArgStep::Action::open && action != ArgStep::Action::path && action != ArgStep::Action::scale &&
-         action != ArgStep::Action::fit;
-}
-
-// Whether argument n is the value readsettings takes after a "--height", "--dots" or
-// "--codepage", even where that option is itself the value of another.
+// Whether argument n is the value readsettings takes after a setting, even where that
+// setting is itself the value of another option.
 bool settingvalue(const char* const* argv, int n) {
   if (n < 2) return false;
-  for (const char* option : {"--height", "--dots", "--codepage"})
-    if (std::strcmp(argv[n - 1], option) == 0) return true;
-  return false;
+  const OptionRow* row = editoroption(argv[n - 1]);
+  return row && row->editor == setting && row->value;
 }
 
 // The step of a "/t:" or "/l:" argument: its name is everything from the argument's fourth
 // character on, with ".vgx" appended when it holds no ".". The option alone ends the program;
 // a name that filename cannot hold whole is refused, never cut short.
-ArgStep namestep(ArgStep::Action action, const char* argument) {
-  if (std::strlen(argument) == 3) return {ArgStep::Action::bare, argument};
+ArgStep namestep(Action action, const char* argument) {
+  if (std::strlen(argument) == 3) return {Action::bare, argument};
   std::string name = argument + 3;
   if (name.find('.') == std::string::npos) name += ".vgx";
-  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {ArgStep::Action::toolong, name};
+  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {Action::toolong, name};
   return {action, name};
-}
-
-// Whether an argument "--..." is an option of the editor's ("--convert" has been dealt with).
-bool ouroption(const char* argument) {
-  for (const char* option : {"--help", "--version", "--scale", "--fit", "--height", "--dots", "--codepage",
-                             "--aspect"})
-    if (std::strcmp(argument, option) == 0) return true;
-  return false;
-}
-
-// The options whose value is the argument after them.
-bool takesvalue(const char* argument) {
-  return std::strcmp(argument, "--height") == 0 || std::strcmp(argument, "--dots") == 0 ||
-         std::strcmp(argument, "--codepage") == 0 || std::strcmp(argument, "--scale") == 0;
 }
 
 // The first argument "--..." of the editor's command line that is no option of its own; the
 // values of the options that take one are not looked at.
 void readunknown(int argc, const char* const* argv, Options& options) {
   for (int n = 1; n < argc; ++n) {
-    if (takesvalue(argv[n])) {
+    const OptionRow* row = editoroption(argv[n]);
+    if (row && row->value) {
       ++n;
     } else if (settingvalue(argv, n)) {
       continue;
-    } else if (std::strncmp(argv[n], "--", 2) == 0 && !ouroption(argv[n])) {
+    } else if (std::strncmp(argv[n], "--", 2) == 0 && !row) {
       options.unknown = argv[n];
       return;
     }
@@ -206,8 +344,16 @@ bool namesfile(const char* argument) {
 // rule of "/l:" guess wrong). A path longer than filename holds is refused, never cut short.
 ArgStep pathstep(const char* argument) {
   const std::string name = argument;
-  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {ArgStep::Action::toolong, name};
-  return {ArgStep::Action::path, name};
+  if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {Action::toolong, name};
+  return {Action::path, name};
+}
+
+// The step of an argument that is a step's option: a value after it where it takes one (none
+// when it is the last argument), a name within it for "/t:" and "/l:".
+ArgStep optionstep(const OptionRow& row, int argc, const char* const* argv, int& n) {
+  if (row.within) return namestep(row.action, argv[n]);
+  if (row.value) return {row.action, n + 1 < argc ? argv[++n] : ""};
+  return {row.action, ""};
 }
 
 // The editor's steps in order, up to the first that ends the program.
@@ -215,27 +361,11 @@ void readsteps(int argc, const char* const* argv, Options& options) {
   std::vector<ArgStep>& steps = options.steps;
   for (int n = 1; n < argc && (steps.empty() || !ends(steps.back().action)); ++n) {
     const char* argument = argv[n];
-    if (std::strcmp(argument, "--height") == 0 || std::strcmp(argument, "--dots") == 0 ||
-        std::strcmp(argument, "--codepage") == 0) {
-      ++n;  // its value was taken by readsettings
-      continue;
-    }
-    if (std::strcmp(argument, "--aspect") == 0) continue;  // taken by readsettings
-    if (std::strcmp(argument, "/?") == 0 || std::strcmp(argument, "-h") == 0 ||
-        std::strcmp(argument, "--help") == 0) {
-      steps.push_back({ArgStep::Action::help, ""});
-    } else if (std::strcmp(argument, "--version") == 0) {
-      steps.push_back({ArgStep::Action::version, ""});
-    } else if (std::strcmp(argument, "--scale") == 0) {
-      steps.push_back({ArgStep::Action::scale, n + 1 < argc ? argv[++n] : ""});
-    } else if (std::strcmp(argument, "--fit") == 0) {
-      steps.push_back({ArgStep::Action::fit, ""});
-    } else if (std::strcmp(argument, "/r") == 0) {
-      steps.push_back({ArgStep::Action::reset, ""});
-    } else if (tui::strin(argument, "/t:")) {
-      steps.push_back(namestep(ArgStep::Action::test, argument));
-    } else if (tui::strin(argument, "/l:")) {
-      steps.push_back(namestep(ArgStep::Action::open, argument));
+    if (const OptionRow* row = editorargument(argument)) {
+      if (row->editor == step)
+        steps.push_back(optionstep(*row, argc, argv, n));
+      else if (row->value)
+        ++n;  // the setting and its value were taken by readsettings
     } else if (namesfile(argument) && !settingvalue(argv, n)) {
       steps.push_back(pathstep(argument));
     }
@@ -246,16 +376,18 @@ void readsteps(int argc, const char* const* argv, Options& options) {
 
 Options readoptions(int argc, const char* const* argv) {
   Options options;
-  options.convert = hasargument(argc, argv, "--convert");
+  Given given{};
+  if (!readvariables(first, given, options)) return options;
+  options.convert = hasargument(argc, argv, kConvert);
   if (options.convert) {
-    readrequest(argc, argv, options);
-    if (options.error.empty()) readcodepagevariable(options);
+    readrequest(argc, argv, options, given);
+    if (options.error.empty()) readvariables(fallback, given, options);
     return options;
   }
   readunknown(argc, argv, options);
   if (!options.unknown.empty()) return options;
-  readsettings(argc, argv, options);
-  if (options.error.empty()) readcodepagevariable(options);
+  readsettings(argc, argv, options, given);
+  if (options.error.empty()) readvariables(fallback, given, options);
   if (options.error.empty()) readsteps(argc, argv, options);
   return options;
 }

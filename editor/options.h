@@ -1,7 +1,8 @@
-// The command line, read once into Options: the editor's steps, the height of fonts read
-// through FreeType, a conversion's request and what is wrong with the arguments. Reading does
-// nothing else; getargs (commandline.cpp) and convert (convert.cpp) act on what it gives. The
-// texts that name the options (the help and the formats "--to" takes) are here as well.
+// The command line and the environment variables of its options, read once into Options: the
+// editor's steps, the height of fonts read through FreeType, how the cells are shown, a
+// conversion's request and what is wrong with the arguments. Reading does nothing else;
+// getargs (commandline.cpp) and convert (convert.cpp) act on what it gives. The texts that
+// name the options (the help and the formats "--to" takes) are here as well.
 #pragma once
 
 #include <optional>
@@ -88,10 +89,14 @@ struct Options {
   Request request;
   // "--height 8|14|16": the glyph height of fonts read through FreeType; the last one counts.
   int height = 16;
-  // "--dots 8|9": the width of the cells shown; the last one counts. Nothing when not given.
+  // "--dots 8|9": the width of the cells shown; the last one counts, else MIRTAVON_DOTS.
+  // Nothing when neither gives one.
   std::optional<int> dots;
-  // "--aspect": the screen shown at 4:3.
+  // "--aspect", else MIRTAVON_ASPECT=1: the screen shown at 4:3.
   bool aspect = false;
+  // MIRTAVON_SCALE: the window's scale (1 to platform::kMaxWindowScale) where no "--scale"
+  // step chooses one; empty when not set.
+  std::string windowscale;
   // "--codepage NAME" (the last one), else MIRTAVON_CODEPAGE: a name font::codepagetable takes,
   // in lower case; empty when neither names one.
   std::string codepage;
@@ -109,7 +114,13 @@ struct Options {
   std::string unknown;
 };
 
-// Reads the command line. Nothing is done here: no file is opened, nothing is printed.
+// Reads the command line and the options' environment variables. Nothing is done here: no
+// file is opened, nothing is printed.
+//
+// MIRTAVON_SCALE, MIRTAVON_DOTS and MIRTAVON_ASPECT are checked first, in that order, each
+// where it is set and not empty: a value that means nothing is the error before any argument
+// is looked at, and the command line's options stand over them. MIRTAVON_CODEPAGE is read last,
+// where no "--codepage" names a code page and there is no other error.
 //
 // With "--convert" the arguments are taken in order, each option with its value ("--height",
 // "--to", "--scale", "--codepage"), the rest as files, which must be two or more; the first

@@ -50,8 +50,8 @@ void drawbox() {
   print(endof("IN " + platform::current_folder(), kInsideWidth).c_str(), kTextColumn, kFolderRow, kWhite,
         kLightBlue, 0, screen3);
   const std::string plain = font::formatinfo(font::kPlainFormat).ending;
-  print(("FILE NAME: ITS ENDING NAMES THE FORMAT (NONE: " + font::uppercase(plain) + ")").c_str(), kTextColumn,
-        kFieldRow - 1, kWhite, kLightBlue, 0, screen3);
+  print(("FILE NAME: ITS ENDING NAMES THE FORMAT (NONE: " + font::uppercase(plain) + ")").c_str(),
+        kTextColumn, kFieldRow - 1, kWhite, kLightBlue, 0, screen3);
   print(font::offeredendings().c_str(), kTextColumn, kFieldRow + 2, kWhite, kLightBlue, 0, screen3);
   print("ENTER: SAVE     ESC: BACK", -40, kBottomRow - 2, kWhite, kLightBlue, 0, screen3);
 }

@@ -438,29 +438,6 @@ void* allocate(std::size_t bytes) {
 
 void release(void* block) { std::free(block); }
 
-namespace {
-
-// MIRTAVON_DOTS and MIRTAVON_ASPECT, where set and not empty; a value that means nothing ends
-// the program, as a bad MIRTAVON_SCALE does.
-void read_shown_cells() {
-  if (const char* dots = std::getenv("MIRTAVON_DOTS"); dots && *dots) {
-    if (std::strcmp(dots, "8") != 0 && std::strcmp(dots, "9") != 0) {
-      std::fprintf(stderr, "mirtavon: MIRTAVON_DOTS=\"%s\" is not a width of cells (8 or 9)\n", dots);
-      std::exit(1);
-    }
-    set_cell_dots(dots[0] - '0');
-  }
-  if (const char* aspect = std::getenv("MIRTAVON_ASPECT"); aspect && *aspect) {
-    if (std::strcmp(aspect, "0") != 0 && std::strcmp(aspect, "1") != 0) {
-      std::fprintf(stderr, "mirtavon: MIRTAVON_ASPECT=\"%s\" is not 0 or 1\n", aspect);
-      std::exit(1);
-    }
-    set_true_aspect(aspect[0] == '1');
-  }
-}
-
-}  // namespace
-
 // ---- Process ----
 void start() {
   // Without a window system to ask, the terminal is the first row to try (where both ends are
@@ -473,12 +450,6 @@ void start() {
   }
   asked = rows_asked(display_rows(), env, why_none_asked);
   if (const char* fail = std::getenv("MIRTAVON_FAIL_ALLOC")) fail_allocation = std::atol(fail);
-  if (const char* scale = std::getenv("MIRTAVON_SCALE"); scale && *scale && !set_window_scale(scale)) {
-    std::fprintf(stderr, "mirtavon: MIRTAVON_SCALE=\"%s\" is not a whole number from 1 to %d\n", scale,
-                 kMaxWindowScale);
-    std::exit(1);
-  }
-  read_shown_cells();
   install_signal_handlers();
   // A headless script is read now, so that a bad line stops the program before anything runs;
   // an end asked for from outside while it was read is carried out here.

@@ -132,8 +132,9 @@ void set_window_fit();
 // ---- How cells are shown ----
 // Cells 8 or 9 pixels wide. In 9-dot cells (720 x 400 for 80 columns) the ninth column repeats
 // the eighth for codes C0h..DFh and is background for every other code, as a VGA does. 8 unless
-// chosen (--dots, else MIRTAVON_DOTS, read at start). Either may change while the program runs;
-// the display follows at its next present. The terminal shows no pixels and ignores both.
+// chosen (--dots, else MIRTAVON_DOTS, read with the options). Either may change while the
+// program runs; the display follows at its next present. The terminal shows no pixels and
+// ignores both.
 void set_cell_dots(int dots);  // 8 or 9; any other value is ignored
 int cell_dots();
 // The window's picture stretched to 4:3, as a VGA monitor showed its 400 lines (--aspect,

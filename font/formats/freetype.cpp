@@ -235,7 +235,8 @@ const char* describe(ImportError error) {
   return "";
 }
 
-std::variant<ImportedFont, ImportError> importface(FontFace& face, int height, const std::vector<Mapping>* codepage) {
+std::variant<ImportedFont, ImportError> importface(FontFace& face, int height,
+                                                   const std::vector<Mapping>* codepage) {
   if (height != 8 && height != 14 && height != 16) height = 16;
   static const std::vector<Mapping> kCp437 = cp437table();
   if (face.charmap() == platform::Charmap::none) return ImportError::noglyphs;
@@ -243,7 +244,8 @@ std::variant<ImportedFont, ImportError> importface(FontFace& face, int height, c
   const std::vector<Mapping>& table = own ? *own : codepage ? *codepage : kCp437;
   if (auto strike = fittingstrike(face, height)) {
     auto taken = takestrike(face, *strike, height, table);
-    if (!face.scalable() || std::holds_alternative<ImportedFont>(taken)) return marked(std::move(taken), face, own);
+    if (!face.scalable() || std::holds_alternative<ImportedFont>(taken))
+      return marked(std::move(taken), face, own);
   }
   if (!face.scalable()) return ImportError::nostrike;
   return marked(renderoutlines(face, height, table), face, own);

@@ -35,6 +35,7 @@ using enum Recognition;
 // One row a format; a new format goes in here, and says what its files hold. The order is
 // that of the tags in messages and of the endings the save dialog lists; the readers are tried
 // by their recognition, in this order within each.
+// clang-format off
 constexpr FormatInfo kFormats[] = {
     {.format = Format::psf1, .name = "PSF1", .tag = "psf1", .endings = {}, .ending = ".psf",
      .namedas = Format::psf2, .offered = nullptr, .read = readpsf1, .recognition = magic,
@@ -69,6 +70,7 @@ constexpr FormatInfo kFormats[] = {
      .recognition = freetype, .write = nullptr, .gzippable = false, .listed = true, .inplace = false,
      .table = {.highest = 0, .refusal = "FONTS READ THROUGH FREETYPE SAVE AS .VGX, WITHOUT A TABLE"}},
 };
+// clang-format on
 
 // The readers in the order they are tried, made once from the rows. (Not constexpr: a
 // function's address is no constant to the sanitizers' builds.)

@@ -174,7 +174,7 @@ TEST(CommandLine, EndingOptionsNeedNoDisplay) {
   EXPECT_NE(editor.err.find("cannot open the display"), std::string::npos) << editor.err;
 }
 
-// MIRTAVON_SCALE is checked at start, before the command line, like MIRTAVON_DISPLAY.
+// MIRTAVON_SCALE is checked before the command line's arguments, a fault of its own.
 TEST(CommandLine, ScaleFromTheEnvironment) {
   for (const char* bad : {"0", "17", "two"}) {
     SCOPED_TRACE(bad);
@@ -189,7 +189,7 @@ TEST(CommandLine, ScaleFromTheEnvironment) {
   EXPECT_EQ(good.out, kHelp);
 }
 
-// MIRTAVON_DOTS and MIRTAVON_ASPECT are checked at start as MIRTAVON_SCALE is; empty is unset.
+// MIRTAVON_DOTS and MIRTAVON_ASPECT are checked as MIRTAVON_SCALE is; empty is unset.
 TEST(CommandLine, CellsFromTheEnvironment) {
   struct Case {
     const char* name;

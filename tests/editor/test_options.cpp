@@ -3,6 +3,7 @@
 // are there.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ std::string describe(const editor::Options& options) {
   if (options.dots) text += " dots " + std::to_string(*options.dots);
   if (options.aspect) text += " aspect";
   if (!options.codepage.empty()) text += " codepage " + options.codepage;
+  if (!options.windowscale.empty()) text += " window " + options.windowscale;
   if (options.convert) {
     text += options.request.batch ? " convert batch" : " convert";
     for (const std::string& file : options.request.files) text += " " + file;
@@ -275,4 +277,49 @@ TEST(Options, TheCodePageWhereverItStands) {
       {{"--convert", "a", "b", "--codepage", "cp125"},
        "convert error: --codepage cp125: not a code page (" + font::codepagenames() + ")"},
   });
+}
+
+// The options' environment variables: MIRTAVON_SCALE, MIRTAVON_DOTS and MIRTAVON_ASPECT are
+// checked before any argument, a fault of theirs first, and the command line stands over them;
+// MIRTAVON_CODEPAGE counts only where no "--codepage" is given, its fault after the arguments'.
+TEST(Options, TheVariablesOfTheOptions) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    std::vector<std::string> args;
+    std::string options;
+  };
+  const std::string notcodepage =
+      "MIRTAVON_CODEPAGE nonsense: not a code page (" + font::codepagenames() + ")";
+  const std::vector<Case> cases = {
+      {"MIRTAVON_DOTS", "9", {"/l:a"}, "height 16 dots 9 open(a.vgx)"},
+      {"MIRTAVON_DOTS", "9", {"--dots", "8"}, "height 16 dots 8"},
+      {"MIRTAVON_DOTS", "", {}, "height 16"},
+      {"MIRTAVON_DOTS", "7", {"--frob"}, "error: MIRTAVON_DOTS=\"7\" is not a width of cells (8 or 9)"},
+      {"MIRTAVON_DOTS",
+       "7",
+       {"--convert", "a", "b"},
+       "error: MIRTAVON_DOTS=\"7\" is not a width of cells (8 or 9)"},
+      {"MIRTAVON_ASPECT", "1", {}, "height 16 aspect"},
+      {"MIRTAVON_ASPECT", "0", {"--aspect"}, "height 16 aspect"},
+      {"MIRTAVON_ASPECT", "yes", {"--dots", "7"}, "error: MIRTAVON_ASPECT=\"yes\" is not 0 or 1"},
+      {"MIRTAVON_SCALE", "016", {"--scale", "2"}, "height 16 window 016 scale(2)"},
+      {"MIRTAVON_SCALE",
+       "17",
+       {"--height", "12"},
+       "error: MIRTAVON_SCALE=\"17\" is not a whole number from 1 to 16"},
+      {"MIRTAVON_SCALE", "+2", {}, "error: MIRTAVON_SCALE=\"+2\" is not a whole number from 1 to 16"},
+      {"MIRTAVON_CODEPAGE", "KOI8-R", {"/l:a"}, "height 16 codepage koi8-r open(a.vgx)"},
+      {"MIRTAVON_CODEPAGE", "nonsense", {"--codepage", "850"}, "height 16 codepage 850"},
+      {"MIRTAVON_CODEPAGE", "nonsense", {"--height", "12"}, "error: --height 12: not a height (8, 14 or 16)"},
+      {"MIRTAVON_CODEPAGE", "nonsense", {"/?"}, "error: " + notcodepage},
+      {"MIRTAVON_CODEPAGE", "nonsense", {"--convert", "a", "b"}, "convert error: " + notcodepage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    ASSERT_EQ(setenv(c.variable, c.value, 1), 0);
+    const std::string options = read(c.args);
+    unsetenv(c.variable);
+    EXPECT_EQ(options, c.options);
+  }
 }

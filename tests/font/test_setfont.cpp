@@ -15,8 +15,8 @@
 #include "platform/platform.h"
 #include "support/fake_display.h"
 
-using font::setfont;
 using font::Problem;
+using font::setfont;
 
 namespace {
 
