@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "font/font.h"
 #include "platform/files.h"
@@ -126,7 +127,7 @@ bool taketo(const std::string& value, const std::string& from, Options& options)
 // What an option is on the editor's command line.
 enum class Role {
   none,     // not the editor's: a conversion's alone
-  setting,  // taken wherever it stands, every one of it, before any step
+  setting,  // taken wherever it stands, every time it stands there, before any step
   step,     // one of the editor's steps, in order
 };
 
@@ -147,7 +148,7 @@ struct OptionRow {
   bool within;                           // matched anywhere in an argument, the name after it
   bool value;                            // takes the argument after it
   Role editor;                           // what it is on the editor's command line
-  ArgStep::Action action;                // a step's
+  ArgStep::Action action;                // a step's (help, unread, for the others)
   bool conversion;                       // taken among the arguments of "--convert"
   Take take;                             // how its value is taken, for a setting or a conversion
   Variable variable;
@@ -163,7 +164,7 @@ using Action = ArgStep::Action;
 // conversion one row each. The rows' variables are read in this order.
 // clang-format off
 constexpr OptionRow kOptions[] = {
-    // spellings                       within value  editor   action            conversion take
+    // spellings                       within value  editor   action           conversion take     variable
     {{"/?", "-h", "--help"},           false, false, step,    Action::help,    false, nullptr,      {}},
     {{"--version"},                    false, false, step,    Action::version, false, nullptr,      {}},
     {{"/r"},                           false, false, step,    Action::reset,   false, nullptr,      {}},
@@ -275,28 +276,12 @@ void readrequest(int argc, const char* const* argv, Options& options, Given& giv
   }
 }
 
-// Every setting of the editor's command line, with the argument after it where it takes one,
-// even where that argument is the value of another option or follows a step that ends the
-// program.
-void readsettings(int argc, const char* const* argv, Options& options, Given& given) {
-  for (int n = 1; n < argc; ++n) {
-    const OptionRow* row = editoroption(argv[n]);
-    if (!row || row->editor != setting) continue;
-    if (row->value && n + 1 >= argc) {
-      options.error = std::string(argv[n]) + ": needs a value";
-      return;
-    }
-    given[indexof(row)] = true;
-    if (!row->take(row->value ? argv[n + 1] : "", argv[n], options)) return;
-  }
-}
-
 bool ends(Action action) {
   return action != Action::open && action != Action::path && action != Action::scale && action != Action::fit;
 }
 
-// Whether argument n is the value readsettings takes after a setting, even where that
-// setting is itself the value of another option.
+// Whether argument n is the value a setting takes, even where that setting is itself the value
+// of another option.
 bool settingvalue(const char* const* argv, int n) {
   if (n < 2) return false;
   const OptionRow* row = editoroption(argv[n - 1]);
@@ -312,22 +297,6 @@ ArgStep namestep(Action action, const char* argument) {
   if (name.find('.') == std::string::npos) name += ".vgx";
   if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {Action::toolong, name};
   return {action, name};
-}
-
-// The first argument "--..." of the editor's command line that is no option of its own; the
-// values of the options that take one are not looked at.
-void readunknown(int argc, const char* const* argv, Options& options) {
-  for (int n = 1; n < argc; ++n) {
-    const OptionRow* row = editoroption(argv[n]);
-    if (row && row->value) {
-      ++n;
-    } else if (settingvalue(argv, n)) {
-      continue;
-    } else if (std::strncmp(argv[n], "--", 2) == 0 && !row) {
-      options.unknown = argv[n];
-      return;
-    }
-  }
 }
 
 // Whether an argument that none of the options claims names a font file: any argument but an
@@ -348,27 +317,76 @@ ArgStep pathstep(const char* argument) {
   return {Action::path, name};
 }
 
-// The step of an argument that is a step's option: a value after it where it takes one (none
-// when it is the last argument), a name within it for "/t:" and "/l:".
-ArgStep optionstep(const OptionRow& row, int argc, const char* const* argv, int& n) {
-  if (row.within) return namestep(row.action, argv[n]);
-  if (row.value) return {row.action, n + 1 < argc ? argv[++n] : ""};
-  return {row.action, ""};
+// The editor's command line in one pass. Each argument is looked at in three ways, each with
+// its own rule for the values of options:
+//   unknown:  the first "--..." that is no option of the editor's; the argument after an
+//             option that takes a value is not looked at;
+//   settings: every setting with the argument after it, wherever it stands, even where it is
+//             the value of another option or follows a step that ends the program, up to the
+//             first fault;
+//   steps:    the editor's steps in order, up to the first that ends the program; the argument
+//             a setting or a step takes as its value is no step.
+struct EditorPass {
+  int argc;
+  const char* const* argv;
+  Options& options;
+  Given& given;
+  bool unseen = false;   // the argument is a value the look for unknown options passes over
+  bool taken = false;    // the argument is a value a setting or a step has taken
+  bool settled = false;  // a setting's fault is the error: no later setting is taken
+};
+
+void lookforunknown(EditorPass& pass, int n, const OptionRow* row) {
+  if (std::exchange(pass.unseen, false)) return;
+  if (row && row->value) {
+    pass.unseen = true;
+  } else if (!row && !settingvalue(pass.argv, n) && std::strncmp(pass.argv[n], "--", 2) == 0 &&
+             pass.options.unknown.empty()) {
+    pass.options.unknown = pass.argv[n];
+  }
 }
 
-// The editor's steps in order, up to the first that ends the program.
-void readsteps(int argc, const char* const* argv, Options& options) {
-  std::vector<ArgStep>& steps = options.steps;
-  for (int n = 1; n < argc && (steps.empty() || !ends(steps.back().action)); ++n) {
-    const char* argument = argv[n];
-    if (const OptionRow* row = editorargument(argument)) {
-      if (row->editor == step)
-        steps.push_back(optionstep(*row, argc, argv, n));
-      else if (row->value)
-        ++n;  // the setting and its value were taken by readsettings
-    } else if (namesfile(argument) && !settingvalue(argv, n)) {
-      steps.push_back(pathstep(argument));
-    }
+void takesetting(EditorPass& pass, int n, const OptionRow* row) {
+  if (pass.settled || !row || row->editor != setting) return;
+  if (row->value && n + 1 >= pass.argc) {
+    pass.options.error = std::string(pass.argv[n]) + ": needs a value";
+    pass.settled = true;
+    return;
+  }
+  pass.given[indexof(row)] = true;
+  if (!row->take(row->value ? pass.argv[n + 1] : "", pass.argv[n], pass.options)) pass.settled = true;
+}
+
+// The step of an argument that is a step's option: the argument after it where it takes a
+// value (none when it is the last), the name within it for "/t:" and "/l:".
+ArgStep optionstep(EditorPass& pass, int n, const OptionRow& row) {
+  if (row.within) return namestep(row.action, pass.argv[n]);
+  if (!row.value || n + 1 >= pass.argc) return {row.action, ""};
+  pass.taken = true;
+  return {row.action, pass.argv[n + 1]};
+}
+
+void takestep(EditorPass& pass, int n) {
+  std::vector<ArgStep>& steps = pass.options.steps;
+  if (std::exchange(pass.taken, false) || (!steps.empty() && ends(steps.back().action))) return;
+  const char* argument = pass.argv[n];
+  if (const OptionRow* row = editorargument(argument)) {
+    if (row->editor == step)
+      steps.push_back(optionstep(pass, n, *row));
+    else
+      pass.taken = row->value;  // the setting and its value are takesetting's
+  } else if (namesfile(argument) && !settingvalue(pass.argv, n)) {
+    steps.push_back(pathstep(argument));
+  }
+}
+
+void readeditor(int argc, const char* const* argv, Options& options, Given& given) {
+  EditorPass pass{argc, argv, options, given};
+  for (int n = 1; n < argc; ++n) {
+    const OptionRow* row = editoroption(argv[n]);
+    lookforunknown(pass, n, row);
+    takesetting(pass, n, row);
+    takestep(pass, n);
   }
 }
 
@@ -384,11 +402,11 @@ Options readoptions(int argc, const char* const* argv) {
     if (options.error.empty()) readvariables(fallback, given, options);
     return options;
   }
-  readunknown(argc, argv, options);
-  if (!options.unknown.empty()) return options;
-  readsettings(argc, argv, options, given);
-  if (options.error.empty()) readvariables(fallback, given, options);
-  if (options.error.empty()) readsteps(argc, argv, options);
+  readeditor(argc, argv, options, given);
+  // An unknown option is the answer whatever else is wrong; a fault leaves no steps.
+  if (!options.unknown.empty()) options.error.clear();
+  if (options.unknown.empty() && options.error.empty()) readvariables(fallback, given, options);
+  if (!options.unknown.empty() || !options.error.empty()) options.steps.clear();
   return options;
 }
 
