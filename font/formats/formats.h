@@ -4,9 +4,11 @@
 // and fuzzed alone. The editor's font state and the files on disk are the callers' business.
 //
 // Every format is one row of `formats()` (table.cpp): its name, its tag, the endings of its
-// file names, its reader and writer, whether it may be gzipped and whether LOAD lists it. The
-// name lookups, the reading order and the lists of tags in messages all come from the rows, so
-// a new format is one new file (its reader and writer, declared here) and one row.
+// file names, its reader and writer, whether it may be gzipped and whether LOAD lists it, and
+// what its files hold and how the editor saves it (its Unicode table, its ending, whether SAVE
+// writes it in place). The name lookups, the reading order, the lists of tags and endings in
+// messages and dialogs, and the editor's questions about a format all come from the rows, so a
+// new format is one new file (its reader and writer, declared here) and one row.
 //
 // Reading tries a gzip stream first, then the readers of the rows in their order. Each looks at
 // the bytes and answers "not mine", a font, or "mine but bad" with the reason; the first font

@@ -749,6 +749,30 @@ TEST(Formats, FormatForName) {
   }
 }
 
+// What each row says of its files holds together: the ending its files are given and every
+// ending the save dialog offers name the format its files are named as (a batch's output is
+// read back by its name), and a format whose files hold no table says why an edit of the
+// characters is refused.
+TEST(Formats, EachRowsEndingsNameItsFormat) {
+  for (const FormatInfo& info : formats()) {
+    SCOPED_TRACE(info.name);
+    EXPECT_EQ(info.ending != nullptr, info.write != nullptr);
+    EXPECT_EQ(info.table.highest == 0, info.table.refusal != nullptr);
+    std::vector<std::string> named;
+    if (info.ending) named.emplace_back(std::string("font") + info.ending);
+    if (info.offered) {
+      std::istringstream words(info.offered);
+      for (std::string word; words >> word;) named.push_back("font" + word);
+    }
+    for (const std::string& name : named) {
+      const std::optional<NamedFormat> format = formatforname(name);
+      ASSERT_TRUE(format) << name;
+      EXPECT_EQ(format->format, info.namedas) << name;
+      EXPECT_EQ(formatinfo(format->format).namedas, info.namedas) << name;
+    }
+  }
+}
+
 TEST(Formats, NamesLoadLists) {
   for (const char* name : {"a.vgx", "A.VGX", "a.psf", "a.psfu", "a.psf.gz", "a.psfu.gz", "my font.png",
                            "a.f14", "a.fnt", "a.raw", "a.bin", "a.vgx.gz", "a.bdf", "ter-u16n.pcf.gz",
