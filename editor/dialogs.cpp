@@ -116,7 +116,7 @@ int saveasprompt() {
 
   char newname[40];
   input(33, 25, kWhite, kGreen, 8, newname, 0);
-  if (newname[0] == 0) return 0;
+  if (newname[0] == 0 || refusednofile(newname, newname)) return 0;
   std::snprintf(font::state.filename, sizeof font::state.filename, "%s.vgx", newname);
   font::saveasraw();  // a ".vgx" name is a raw font file, whatever the font was opened from
   return 1;

@@ -75,13 +75,15 @@ int hurtfont();     // change the glyph height? 1 PROCEED, 0 ABORT
 int replacefile();  // write over the file already there? 1 PROCEED, 0 ABORT
 // One-button message; line1 may be nullptr. Esc ends the program.
 void msgdialog(const char* title, const char* line1, const char* line2, int background);
-// Reads a name of at most 8 characters; a non-empty one becomes filename with ".vgx". 1 if so.
+// Reads a name of at most 8 characters; a non-empty one becomes filename with ".vgx". 1 if so;
+// a name that ends in "/" is refused.
 int saveasprompt();
 // F12 (savedialog.cpp): a name of any length typed relative to the current folder, the font
 // written under it in the format its ending names (".vgx" added to a name of no such ending)
 // with its layout and table kept as SAVE keeps them; a file already there is replaced only
-// after a PROCEED, a format that cannot hold the font is refused with the reason. Once it is
-// saved, the font has that name and format. Esc goes back with nothing changed.
+// after a PROCEED, a format that cannot hold the font is refused with the reason, a name that
+// ends in "/" as naming no file. Once it is saved, the font has that name and format. Esc goes
+// back with nothing changed.
 void savedialog();
 
 // ---- Font files ----
@@ -100,6 +102,9 @@ void save();
 // The saving error of a save under name that failed, name shown as `shown`: the format's
 // reason, "is an invalid filename!" for a name that cannot be made, or the system's words.
 void savingerror(const char* name, const char* shown, const font::SaveResult& result);
+// Refuses a typed name that ends in "/" (a folder, no file in it) with a saving error that shows
+// it as `shown`, before any ending is added to it; true when it did, and nothing is written.
+bool refusednofile(const std::string& typed, const std::string& shown);
 // Reads the font file `name` into the table (LOAD, the open dialog): 1 when read, filename then
 // `name`; 0 when it is no font file, after the loading error was shown, with the font and its
 // filename as they were (a rescue from that message is named after the font). A font read

@@ -52,6 +52,12 @@ void savingerror(const char* name, const char* shown, const font::SaveResult& re
   msgdialog("[ SAVING ERROR ]", shown, savingproblem(name, result).c_str(), tui::colour::kRed);
 }
 
+bool refusednofile(const std::string& typed, const std::string& shown) {
+  if (typed.empty() || typed.back() != '/') return false;
+  msgdialog("[ SAVING ERROR ]", shown.c_str(), "the name ends in / and names no file", tui::colour::kRed);
+  return true;
+}
+
 int load(const std::string& name) {
   const font::OpenResult read = font::readfont(name.c_str(), importheight, importcodepage);
   if (read.ok()) {

@@ -289,11 +289,12 @@ bool settingvalue(const char* const* argv, int n) {
 }
 
 // The step of a "/t:" or "/l:" argument: its name is everything from the argument's fourth
-// character on, with ".vgx" appended when it holds no ".". The option alone ends the program;
-// a name that filename cannot hold whole is refused, never cut short.
+// character on, with ".vgx" appended when it holds no ".". The option alone, or with a name that
+// ends in "/" (a folder, no file in it), ends the program; a name that filename cannot hold
+// whole is refused, never cut short.
 ArgStep namestep(Action action, const char* argument) {
-  if (std::strlen(argument) == 3) return {Action::bare, argument};
   std::string name = argument + 3;
+  if (name.empty() || name.back() == '/') return {Action::bare, action == Action::test ? "/t:" : "/l:"};
   if (name.find('.') == std::string::npos) name += ".vgx";
   if (name.size() > static_cast<std::size_t>(font::kFilenameChars)) return {Action::toolong, name};
   return {action, name};

@@ -135,7 +135,7 @@ void savedialog() {
   drawbox();
   showpage(screen3);
   const std::string typed = readname();
-  if (!typed.empty()) saveunder(filenamefor(typed));
+  if (!typed.empty() && !refusednofile(typed, shownline(typed))) saveunder(filenamefor(typed));
 }
 
 }  // namespace editor

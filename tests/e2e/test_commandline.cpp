@@ -94,6 +94,11 @@ TEST(CommandLine, OptionsThatEndTheProgram) {
       {{"/r"}, 0, "", ""},
       {{"/t:"}, 1, "", "/t: needs a file name\n"},
       {{"/l:"}, 1, "", "/l: needs a file name\n"},
+      // A name that ends in "/" names no file in its folder: no ".vgx" is made of it.
+      {{"/l:sub/"}, 1, "", "/l: needs a file name\n"},
+      {{"/l:/"}, 1, "", "/l: needs a file name\n"},
+      {{"/t:sub.d/"}, 1, "", "/t: needs a file name\n"},
+      {{"x/l:sub/"}, 1, "", "/l: needs a file name\n"},  // the name is "l:sub/"
       {{"/t:font"}, 0, "", ""},
       {{"/t:font.vgx"}, 0, "", ""},
       {{"/t:nothing"}, 1, "File not found\n", ""},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -238,6 +239,43 @@ TEST(SaveDialog, TheFieldTakesPrintableKeysAndBackspace) {
                                  "key left\nkey f1\nkey end\ntype .psf\nkey enter\nframes 2\n"});
   ASSERT_EQ(run.status, 3) << run.err;
   EXPECT_EQ(filesin(run), std::vector<std::string>{"ab.psf"});
+}
+
+// A name that ends in "/" names a folder and no file in it: both the dialog and SAVE AS refuse
+// it with the name and the reason, write nothing (no hidden ".vgx" in the folder) and leave the
+// font as it was. Run as nobody, so that "/" could not reach the root folder even if it were
+// taken.
+TEST(SaveDialog, ANameWithNoFileIsRefused) {
+  struct Case {
+    const char* what;
+    std::string opens;  // the keys that open the field and type the name
+    std::string name;   // the name shown in the refusal
+  };
+  const std::string saveas = "click 30 46\nframes 1\ntype sub/\n";
+  const Case cases[] = {
+      {"the dialog, a folder", typed("sub/", ""), "sub/"},
+      {"the dialog, the root folder", typed("/", ""), "/"},
+      {"SAVE AS, a folder", saveas, "sub/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run =
+        e2e::run({.script = "frames 1\nclick 12 5\n" + c.opens + "key enter\nframes 2\ndump error.bin\n" +
+                            "click 39 27\nframes 2\ndump after.bin\n",
+                  .files = {{"sub/.keep", ""}},
+                  .unprivileged = true});
+    ASSERT_EQ(run.status, 3) << run.err;
+    e2e::Dump error = run.dump("error.bin");
+    EXPECT_EQ(centred(error, "[ SAVING ERROR ]", 22), "[ SAVING ERROR ]");
+    EXPECT_EQ(centred(error, c.name, 24), c.name);
+    const std::string reason = "the name ends in / and names no file";
+    EXPECT_EQ(centred(error, reason, 25), reason);
+    EXPECT_EQ(filesin(run), (std::vector<std::string>{"after.bin", "error.bin", "sub"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(run.dir() / "sub"),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_NE(statusline(run.dump("after.bin")).find("CURRENT FONT: [untitled]"), std::string::npos);
+  }
 }
 
 // A name longer than the field, in a subfolder of the current folder: the field shows its end
