@@ -465,16 +465,18 @@ std::string rescuename(const char* name) {
 
 namespace {
 
-// Writes the rescue file as stem-rescue.vgx, or stem-rescue-N.vgx when that exists.
-bool writerescue(const std::string& first) {
+// Writes the rescue file as stem-rescue.vgx, or stem-rescue-N.vgx when something stands under
+// that name (a file, or a link even when it leads nowhere: it is never followed); with the
+// permission bits mode, less the umask.
+bool writerescue(const std::string& first, unsigned mode = 0666) {
   std::string stem = first.substr(0, first.size() - 4);
   std::string name = first;
   for (int n = 2; n <= 100; ++n) {
-    if (font::writenewfont(name.c_str())) {
+    if (font::writenewfont(name.c_str(), mode)) {
       platform::write_stderr(("Unsaved changes written to " + name + "\n").c_str());
       return true;
     }
-    if (!platform::file_exists(name)) return false;  // it cannot be written for another reason
+    if (!platform::name_taken(name)) return false;  // it cannot be written for another reason
     name = stem + "-" + std::to_string(n) + ".vgx";
   }
   return false;
@@ -509,13 +511,16 @@ bool rescue() {
   if (state.changed != 1) return true;
   // Beside the font's file; when that folder cannot take it (the name may be the one that just
   // failed to save), in the current folder; as a last resort in the user's state folder, then
-  // in the temporary folder.
+  // in the temporary folder, which others may read: there the file is the user's alone, as
+  // the state folder is.
+  constexpr unsigned kUserAlone = 0600;
   std::string beside = rescuename(state.filename);
   if (writerescue(beside)) return true;
   std::string here = beside.substr(beside.find_last_of('/') + 1);
   if (here != beside && writerescue(here)) return true;
-  if (std::string folder = statefolder(); !folder.empty() && writerescue(folder + "/" + here)) return true;
-  if (writerescue(tempfolder() + "/" + here)) return true;
+  if (std::string folder = statefolder(); !folder.empty() && writerescue(folder + "/" + here, kUserAlone))
+    return true;
+  if (writerescue(tempfolder() + "/" + here, kUserAlone)) return true;
   platform::write_stderr(("Unsaved changes could not be written to " + beside + "\n").c_str());
   return false;
 }

@@ -68,8 +68,8 @@ SaveResult writefont(const char* name) {
   return result;
 }
 
-bool writenewfont(const char* name) {
-  return platform::write_new_file(name, writeraw(packtable()).bytes).ok();
+bool writenewfont(const char* name, unsigned mode) {
+  return platform::write_new_file(name, writeraw(packtable()).bytes, mode).ok();
 }
 
 void saveasraw() { state.opened = Font{}; }

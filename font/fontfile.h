@@ -41,9 +41,9 @@ WriteResult fontbytes(const char* name, const Font& opened);
 // otherwise it has that format's plain layout with the font's own table. Nothing for a name of
 // no format that is written.
 std::optional<Font> layoutforname(const char* name);
-// Writes the font as a raw font file to a new file; false, writing nothing, when name already
-// exists.
-bool writenewfont(const char* name);
+// Writes the font as a raw font file to a new file with the permission bits mode (less the
+// umask); false, writing nothing, when anything stands under name (a link is never followed).
+bool writenewfont(const char* name, unsigned mode = 0666);
 // From now on the font is saved as a raw font file (a new name ending in ".vgx").
 void saveasraw();
 // A font file that does not exist yet is saved in the format its name's ending names, as

@@ -468,8 +468,8 @@ FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>
   return status;
 }
 
-FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-  int fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& bytes, unsigned mode) {
+  int fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return failed(FileStep::open);
   FileStatus status = finish(fd, bytes);
   if (!status.ok()) (void)calls.unlink(name.c_str());  // O_EXCL made it ours: a partial file helps nobody
@@ -487,6 +487,11 @@ FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes
 bool file_exists(const std::string& name) {
   struct stat info;
   return calls.stat(name.c_str(), &info) == 0;
+}
+
+bool name_taken(const std::string& name) {
+  struct stat info;
+  return calls.lstat(name.c_str(), &info) == 0;
 }
 
 FileStatus find_folder(const std::string& name) {

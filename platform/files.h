@@ -66,13 +66,16 @@ FileBytes read_file_start(const std::string& name, std::size_t most);
 // The temporary file is locked (flock) while the save lives; a save removes the temporary
 // files that saves of the same name left when they were killed: those whose lock it can take.
 FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>& bytes);
-// Writes bytes to a new file, flushed to disk; fails, writing nothing, when name exists. A
-// partly written file is removed.
-FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& bytes);
+// Writes bytes to a new file with the permission bits mode (less the umask), flushed to disk;
+// fails at FileStep::open with EEXIST, writing nothing, when anything stands under name, a
+// link never followed. A partly written file is removed.
+FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& bytes, unsigned mode = 0666);
 // Writes bytes to name, created or emptied first.
 FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes);
 // Whether something (a link followed to its end) exists under name.
 bool file_exists(const std::string& name);
+// Whether anything stands under name itself, a link not followed (one that leads nowhere too).
+bool name_taken(const std::string& name);
 // Whether name is a folder (a link followed to its end): ok, or FileStep::find with the
 // system's reason, ENOTDIR where something other than a folder has that name.
 FileStatus find_folder(const std::string& name);

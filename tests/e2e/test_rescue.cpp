@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,13 +37,16 @@ TEST(Rescue, AnExistingRescueFileIsNeverOverwritten) {
 
 // Where neither the font's folder nor the current folder can take the rescue file, the user's
 // state folder does (the folders missing on its way made for the user alone), else the
-// temporary folder; the message says where it went.
+// temporary folder; the message says where it went, and there the file is the user's alone
+// (0600). Whatever another user planted under its name, a file or a link that leads nowhere,
+// is stepped over, never followed.
 TEST(Rescue, WhereNoFolderAtHandCanTakeItTheStateFolderOrTheTemporaryFolderDoes) {
   struct Case {
     const char* what;
     std::map<std::string, std::string> env;
     std::string written;            // in the run directory
     std::vector<std::string> made;  // folders the program made there
+    std::map<std::string, std::string> planted{};  // files and links there before
   };
   const std::vector<std::string> homestate = {"home/.local", "home/.local/state",
                                               "home/.local/state/mirtavon"};
@@ -63,23 +67,54 @@ TEST(Rescue, WhereNoFolderAtHandCanTakeItTheStateFolderOrTheTemporaryFolderDoes)
        {{"XDG_STATE_HOME", "{run}/locked/state"}, {"TMPDIR", "{run}/tmp"}},
        "tmp/font-rescue.vgx",
        {}},
+      {"a file planted in TMPDIR",
+       {{"XDG_STATE_HOME", "{run}/locked/state"}, {"TMPDIR", "{run}/tmp"}},
+       "tmp/font-rescue-2.vgx",
+       {},
+       {{"tmp/font-rescue.vgx", "planted"}}},
+      {"a link planted in TMPDIR that leads nowhere",
+       {{"XDG_STATE_HOME", "{run}/locked/state"}, {"TMPDIR", "{run}/tmp"}},
+       "tmp/font-rescue-2.vgx",
+       {},
+       {{"tmp/font-rescue.vgx", "{link}../home/stolen.vgx"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto run = e2e::run(
-        {.script = kFailedSaveThenEsc,
-         .files =
-             {{"cwd/keep", ""}, {"state/keep", ""}, {"home/keep", ""}, {"tmp/keep", ""}, {"locked/keep", ""}},
-         .env = c.env,
-         .folder = "cwd",
-         .modes = {{"cwd", 0555}, {"state", 0777}, {"home", 0777}, {"tmp", 0777}, {"locked", 0555}},
-         .unprivileged = true});
+    std::map<std::string, std::string> files = {
+        {"cwd/keep", ""}, {"state/keep", ""}, {"home/keep", ""}, {"tmp/keep", ""}, {"locked/keep", ""}};
+    std::map<std::string, std::string> links;
+    for (const auto& [name, planted] : c.planted) {
+      if (planted.starts_with("{link}")) {
+        links[name] = planted.substr(6);
+      } else {
+        files[name] = planted;
+      }
+    }
+    auto run =
+        e2e::run({.script = kFailedSaveThenEsc,
+                  .files = files,
+                  .env = c.env,
+                  .folder = "cwd",
+                  .links = links,
+                  .modes = {{"cwd", 0555}, {"state", 0777}, {"home", 0777}, {"tmp", 0777}, {"locked", 0555}},
+                  .unprivileged = true});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "Unsaved changes written to " + (run.dir() / c.written).string() + "\n");
     const std::string rescued = run.file(c.written);
     ASSERT_EQ(rescued.size(), 4096u);
     EXPECT_EQ(static_cast<uint8_t>(rescued[0]), 0x80);
     EXPECT_FALSE(run.has("cwd/font-rescue.vgx"));
+    struct stat written {};
+    ASSERT_EQ(stat((run.dir() / c.written).c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0600u);
+    for (const auto& [name, planted] : c.planted) {
+      if (planted.starts_with("{link}")) {
+        EXPECT_TRUE(std::filesystem::is_symlink(run.dir() / name)) << name;
+        EXPECT_FALSE(run.has("home/stolen.vgx"));  // the link was not followed
+      } else {
+        EXPECT_EQ(run.file(name), planted) << name;
+      }
+    }
     for (const std::string& folder : c.made) {
       struct stat info {};
       ASSERT_EQ(stat((run.dir() / folder).c_str(), &info), 0) << folder;
