@@ -66,31 +66,69 @@ bool mayfollow(const std::string& path, const struct stat& link) {
   return !shared || link.st_uid == folder.st_uid;
 }
 
+// Puts the parts of path between its '/'s on top of `rest`, its first part on top; a path that
+// ends in '/' has an empty last part, so that the look-up of what it names keeps the '/'.
+void pushparts(const std::string& path, std::vector<std::string>& rest) {
+  std::vector<std::string> parts;
+  for (size_t at = 0; at < path.size();) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > at) parts.push_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  if (!path.empty() && path.back() == '/' && path != "/") parts.emplace_back();
+  rest.insert(rest.end(), parts.rbegin(), parts.rend());
+}
+
 // Follows symbolic links from name to the file they end at, which may not exist yet, into
-// target. Fails at FileStep::find with the system's reason (ELOOP for a chain too long), or
-// at FileStep::link for a link that may not be followed.
+// target: the name is walked a part at a time, as the system walks it, so that every link on
+// the way, a folder's as well as the file's, is checked (mayfollow) before it is followed and
+// replaced by what it names. Fails at FileStep::find with the system's reason (ELOOP for more
+// links than the system follows), or at FileStep::link for a link that may not be followed.
+// A folder on the way that cannot be looked up is left to the look-up of the last part, which
+// then fails with the system's reason.
 FileStatus resolve(const std::string& name, Target& target) {
-  target.path = name;
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    if (calls.lstat(target.path.c_str(), &target.info) != 0) {
+  std::string walked = !name.empty() && name[0] == '/' ? "/" : "";  // no link in it, ends in '/'
+  std::vector<std::string> rest;
+  pushparts(name, rest);
+  int links = 0;
+  while (!rest.empty()) {
+    const std::string path = walked + rest.back();
+    rest.pop_back();
+    struct stat info;
+    if (calls.lstat(path.c_str(), &info) != 0) {
+      if (!rest.empty()) {
+        walked = path + "/";
+        continue;
+      }
       if (errno != ENOENT) return failed(FileStep::find);
+      target.path = path;
       return {};
     }
-    if (!S_ISLNK(target.info.st_mode)) {
+    if (!S_ISLNK(info.st_mode)) {
+      if (!rest.empty()) {
+        walked = path + "/";
+        continue;
+      }
+      target.path = path;
+      target.info = info;
       target.exists = true;
       return {};
     }
-    if (!mayfollow(target.path, target.info)) return failed(FileStep::link, EACCES);
+    if (!mayfollow(path, info)) return failed(FileStep::link, EACCES);
+    if (++links > kMaxLinks) return failed(FileStep::find, ELOOP);
     char link[PATH_MAX];
-    ssize_t n = calls.readlink(target.path.c_str(), link, sizeof link);
+    ssize_t n = calls.readlink(path.c_str(), link, sizeof link);
     if (n <= 0 || n == static_cast<ssize_t>(sizeof link)) {
       if (n >= 0) errno = ENAMETOOLONG;
       return failed(FileStep::find);
     }
-    std::string next(link, static_cast<size_t>(n));
-    target.path = next[0] == '/' ? next : folderof(target.path) + next;
+    const std::string next(link, static_cast<size_t>(n));
+    if (next[0] == '/') walked.assign(1, '/');
+    pushparts(next, rest);
   }
-  return failed(FileStep::find, ELOOP);
+  target.path = walked;  // a name of folders alone ("", "/", a link to "/"): no file part
+  return {};
 }
 
 // ".BASE.", the start of every temporary file's name of a save of base.

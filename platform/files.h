@@ -61,7 +61,8 @@ FileBytes read_file_start(const std::string& name, std::size_t most);
 // In a folder that is sticky and writable by all (a shared temporary folder), a link is
 // followed only when it belongs to the user or to the folder's owner, as the kernel itself
 // does for opens: another user's link there fails at FileStep::link with EACCES, and nothing
-// is written.
+// is written. That holds for every link on the name's way, one that stands for a folder
+// ("/tmp/x/link/font.psf") as well as the file's own.
 //
 // The temporary file is locked (flock) while the save lives; a save removes the temporary
 // files that saves of the same name left when they were killed: those whose lock it can take.

@@ -417,6 +417,52 @@ TEST_F(Files, InASharedFolderASaveFollowsOnlyTheUsersOrTheFolderOwnersLink) {
   }
 }
 
+// The same rule for a link that stands for a folder on the name's way: another user's link
+// to a folder in a shared folder is not followed, whether the name holds it or a link leads
+// through it.
+TEST_F(Files, InASharedFolderASaveGoesThroughOnlyTheUsersOrTheFolderOwnersLinkToAFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user can be made only by root";
+  const uid_t me = geteuid(), other = 65534;
+  struct Case {
+    const char* what;
+    unsigned folder_mode;
+    uid_t folder_owner, link_owner;
+    const char* name;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link to a folder in a shared folder", 01777, me, other, "shared/home/profile", false},
+      {"the user's own link", 01777, other, me, "shared/home/profile", true},
+      {"the folder owner's link", 01777, other, other, "shared/home/profile", true},
+      {"a folder not sticky", 0777, me, other, "shared/home/profile", true},
+      {"a link of the user's to a folder through it", 01777, me, other, "mine/profile", false},
+      {"a link of the user's to a file through it", 01777, me, other, "chain.vgx", false},
+      {"through it and back up", 01777, me, other, "shared/home/../home/profile", false},
+  };
+  const std::string profile = (dir_ / "home" / "profile").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    fs::create_directory("home");
+    put(profile, "mine");
+    fs::create_directory("shared");
+    ASSERT_EQ(chmod("shared", c.folder_mode), 0);
+    ASSERT_EQ(chown("shared", c.folder_owner, static_cast<gid_t>(-1)), 0);
+    fs::create_directory_symlink(dir_ / "home", "shared/home");
+    ASSERT_EQ(lchown("shared/home", c.link_owner, static_cast<gid_t>(-1)), 0);
+    fs::create_directory_symlink("shared/home", "mine");
+    fs::create_symlink("shared/home/profile", "chain.vgx");
+    FileStatus status = platform::write_file_safely(c.name, {'n', 'e', 'w'});
+    EXPECT_EQ(status.ok(), c.followed) << status.reason();
+    EXPECT_EQ(textof(profile), c.followed ? "new" : "mine");
+    EXPECT_EQ(std::distance(fs::directory_iterator("home"), fs::directory_iterator()), 1);
+    if (!c.followed) {
+      EXPECT_EQ(status.failed, FileStep::link);
+      EXPECT_EQ(status.error, EACCES);
+    }
+  }
+}
+
 // ---- what the save says of a name ----
 
 // A name is invalid only where it cannot be looked up: a file or folder that goes while the
