@@ -38,7 +38,7 @@ const char* shownname(const char* name) {
 }
 
 std::string titletext() {
-  std::string text = shownname(state.filename);
+  std::string text = platform::without_controls(shownname(state.filename));
   if (state.changed) text += " *";
   char code[8];
   std::snprintf(code, sizeof code, "%02Xh", state.letter);

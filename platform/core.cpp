@@ -524,6 +524,21 @@ void set_title(const char* title) {
   if (chosen && opened) chosen->on_title(shown_title);
 }
 
+std::string without_controls(std::string_view text) {
+  std::string kept;
+  for (std::size_t n = 0; n < text.size(); ++n) {
+    const auto c = static_cast<unsigned char>(text[n]);
+    if (c < 32 || c == 127) continue;
+    // C2h is only ever the first byte of a character, so with 80h..9Fh after it it is C1.
+    if (c == 0xC2 && n + 1 < text.size() && (static_cast<unsigned char>(text[n + 1]) & 0xE0) == 0x80) {
+      ++n;
+      continue;
+    }
+    kept += text[n];
+  }
+  return kept;
+}
+
 bool take_quit_request() {
   if (!the_input.quit_requested) return false;
   the_input.quit_requested = false;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -148,6 +149,10 @@ bool true_aspect();
 // Setting the text it already has does nothing. Until it is first set, the window is titled
 // "MIRTAVON" and the terminal's title is left as it was.
 void set_title(const char* title);
+// The text without the control characters a terminal acts on, which in a title could end its
+// sequence early and start another (a clipboard write, say): C0 (00h..1Fh), DEL and C1
+// (U+0080..U+009F, in UTF-8 the byte C2h and one of 80h..9Fh). Every other byte stays.
+std::string without_controls(std::string_view text);
 
 // ---- Process ----
 // Chooses the display from MIRTAVON_DISPLAY and reads a headless script; call first of all.

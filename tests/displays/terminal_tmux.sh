@@ -325,4 +325,15 @@ wait_for "CURRENT FONT: f.vgx"
 click 70 46  # QUIT: nothing changed
 check_restored 0
 
+# ---- the title of a font whose name holds C1 controls ----
+# U+009D (OSC) and U+009C (ST) in the name would end the title's sequence and start another on
+# a terminal that honours C1 (tmux takes no title that holds them): the title goes without them.
+mkdir -p "$work/c1"
+head -c 4096 /dev/zero >"$work/c1/a"$'\xc2\x9d'"b"$'\xc2\x9c'".vgx"
+start c1 80 50 "/l:a"$'\xc2\x9d'"b"$'\xc2\x9c'".vgx"
+wait_for "CURRENT FONT: a"
+wait_for_title "ab.vgx — 00h U+0000"
+click 70 46  # QUIT: nothing changed
+check_restored 0
+
 echo "PASS"

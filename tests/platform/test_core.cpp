@@ -378,4 +378,40 @@ TEST(EndFromOutside, EverySignalThatWouldEndTheProcessRunsTheHandlerFirst) {
   }
 }
 
+// ---- the title ----
+
+// A title reaches a terminal inside its own escape sequence: every control a terminal acts on
+// goes, C0, DEL and C1 (U+0080..U+009F: C2h and a byte 80h..9Fh in UTF-8), and every other
+// character stays, those whose UTF-8 holds such bytes after their first included.
+TEST(Title, WithoutControlsDropsC0DelAndC1AndKeepsEveryOtherCharacter) {
+  struct Case {
+    const char* what;
+    std::string text, kept;
+  };
+  const Case cases[] = {
+      {"C0: a sequence of its own",
+       "a\x1b]52;c;aGk=\x07"
+       "b",
+       "a]52;c;aGk=b"},
+      {"DEL",
+       "a\x7f"
+       "b",
+       "ab"},
+      {"C1: OSC, ST, NEL, the first and the last",
+       "a\xc2\x9d"
+       "52;c;aGk=\xc2\x9c"
+       "b\xc2\x85\xc2\x80\xc2\x9f"
+       "c",
+       "a52;c;aGk=bc"},
+      {"bytes 80h..9Fh inside other characters", "\xe2\x80\x94 \xc5\x9b \xc3\x80 \xf0\x9f\x98\x80",
+       "\xe2\x80\x94 \xc5\x9b \xc3\x80 \xf0\x9f\x98\x80"},
+      {"U+00A0 and C2h at the end",
+       "a\xc2\xa0"
+       "b\xc2",
+       "a\xc2\xa0"
+       "b\xc2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::without_controls(c.text), c.kept) << c.what;
+}
+
 }  // namespace

@@ -186,10 +186,8 @@ class TerminalDisplay : public LiveDisplay {
     if (!open_ || console_font_.console()) return;
     if (!titled_) write_all(kTitleSave);
     titled_ = true;
-    std::string sequence = "\033]2;";
-    for (char c : title)
-      if (static_cast<unsigned char>(c) >= 32 && c != 127) sequence += c;  // no control ends it early
-    sequence += "\007";
+    const std::string sequence =
+        "\033]2;" + platform::without_controls(title) + "\007";  // no control ends it early
     write_all(sequence.c_str());
   }
 
