@@ -117,26 +117,9 @@ std::optional<Fault> convertsafely(const std::string& in, const Output& out, con
 // The ending a batch gives the files of a format: the one its row gives them.
 std::string batchending(font::Format format) { return font::formatinfo(format).ending; }
 
-// How much of a name's end is the ending of a font format (in any case); 0 where none is.
-std::size_t fontending(const std::string& name) {
-  const std::string low = font::lowercase(name);
-  for (const font::FormatInfo& info : font::formats())
-    for (std::string_view ending : info.endings)
-      if (low.size() > ending.size() && low.ends_with(ending)) return ending.size();
-  return 0;
-}
-
 // IN's name without its folder and its font endings: a format's ending, and a ".gz" after it
 // ("fonts/lat1-16.psf.gz": "lat1-16"); a name without one is kept whole.
-std::string batchstem(const std::string& in) {
-  std::string base = in.substr(in.rfind('/') + 1);
-  std::string bare = base;
-  if (font::lowercase(bare).ends_with(".gz")) bare.resize(bare.size() - 3);
-  const std::size_t ending = fontending(bare);
-  if (ending == 0) return base;
-  bare.resize(bare.size() - ending);
-  return bare;
-}
+std::string batchstem(const std::string& in) { return font::fontstem(in.substr(in.rfind('/') + 1)); }
 
 // The file of DIR that IN is written as.
 std::string batchname(const std::string& folder, const std::string& in, font::Format format) {

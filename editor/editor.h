@@ -44,14 +44,17 @@ void frame();
 // quit for the paths that end without a question (Esc in a message or the picker): a font
 // with unsaved changes is first written to its rescue file; status 1 when that fails.
 [[noreturn]] void escquit();
-// Writes a font with unsaved changes beside its file as NAME-rescue.vgx (never over a file;
-// where that folder cannot take it, in the current folder, then in $XDG_STATE_HOME/mirtavon
-// or ~/.local/state/mirtavon, then in $TMPDIR or /tmp) and says where on standard error.
-// Nothing when there are no unsaved changes. False when the changes could not be written.
-// Every end of the program but quit() calls it first.
+// Writes a font with unsaved changes to its rescue file, whole, in the format it was opened in
+// (font::rescuefont), beside its file as NAME-rescue and that format's ending (never over a
+// file; where that folder cannot take it, in the current folder, then in
+// $XDG_STATE_HOME/mirtavon or ~/.local/state/mirtavon, then in $TMPDIR or /tmp) and says where
+// on standard error. Nothing when there are no unsaved changes. False when the changes could
+// not be written. Every end of the program but quit() calls it first.
 bool rescue();
-// The rescue file's name for a font file name ("untitled-rescue.vgx" for an untitled font).
-std::string rescuename(const char* name);
+// The rescue file's name for a font file name, without its ending: the name without its font
+// endings and "-rescue" ("fonts/a.psf.gz": "fonts/a-rescue"; "untitled-rescue" for an
+// untitled font).
+std::string rescuestem(const char* name);
 
 // Draws the character map, then the tool panel, and runs a clicked tool.
 void showcars();

@@ -72,6 +72,17 @@ bool writenewfont(const char* name, unsigned mode) {
   return platform::write_new_file(name, writeraw(packtable()).bytes, mode).ok();
 }
 
+RescueFont rescuefont() {
+  const FormatInfo& info = formatinfo(state.opened.layout.format);
+  if (info.write) {
+    Font plain = state.opened;
+    plain.layout.gzip = false;
+    WriteResult written = fontbytes(state.filename, plain);
+    if (written.ok()) return {std::move(written.bytes), info.ending};
+  }
+  return {writeraw(packtable()).bytes, formatinfo(kPlainFormat).ending};
+}
+
 void saveasraw() { state.opened = Font{}; }
 
 void saveasnamed(const char* name, const std::string& codepage) {

@@ -41,6 +41,15 @@ WriteResult fontbytes(const char* name, const Font& opened);
 // otherwise it has that format's plain layout with the font's own table. Nothing for a name of
 // no format that is written.
 std::optional<Font> layoutforname(const char* name);
+// The font as its rescue file holds it: the bytes SAVE writes in the format it was opened in
+// (its table, flags, header, trailer and scale; a font of a gzip stream as the plain font
+// inside), and the ending of that format's files. A font that format writes no file of (one
+// read through FreeType, or one its writer refuses) is a raw font file, ".vgx".
+struct RescueFont {
+  std::vector<uint8_t> bytes;
+  std::string ending;
+};
+RescueFont rescuefont();
 // Writes the font as a raw font file to a new file with the permission bits mode (less the
 // umask); false, writing nothing, when anything stands under name (a link is never followed).
 bool writenewfont(const char* name, unsigned mode = 0666);

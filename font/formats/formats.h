@@ -239,6 +239,10 @@ std::string uppercase(std::string_view text);
 // A file's name without its folder and its last extension ("fonts/my.font.h": "my.font"): the
 // C array's name and the BDF family of a font written under that name.
 std::string namestem(std::string_view path);
+// A file's name without its font endings, its folder kept: a format's ending, and a ".gz"
+// after it, in any case ("fonts/lat1-16.psf.gz": "fonts/lat1-16"); a name without one is kept
+// whole.
+std::string fontstem(std::string_view path);
 // A format by its tag: psf1 psf2 bdf png c raw.
 std::optional<Format> formatfortag(std::string_view tag);
 

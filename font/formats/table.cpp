@@ -209,6 +209,29 @@ std::string namestem(std::string_view path) {
   return std::string(base);
 }
 
+namespace {
+
+// How much of a name's end is the ending of a font format (in any case); 0 where none is.
+std::size_t fontending(std::string_view name) {
+  const std::string low = lowercase(name);
+  for (const FormatInfo& info : kFormats)
+    for (std::string_view ending : info.endings)
+      if (low.size() > ending.size() && low.ends_with(ending)) return ending.size();
+  return 0;
+}
+
+}  // namespace
+
+std::string fontstem(std::string_view path) {
+  const std::size_t folder = path.rfind('/') + 1;  // npos + 1: no folder
+  std::string_view bare = path;
+  if (lowercase(bare).ends_with(".gz")) bare.remove_suffix(3);
+  const std::size_t ending = fontending(bare.substr(folder));
+  if (ending == 0) return std::string(path);
+  bare.remove_suffix(ending);
+  return std::string(bare);
+}
+
 std::optional<Format> formatfortag(std::string_view tag) {
   for (const FormatInfo& info : kFormats)
     if (info.tag && tag == info.tag) return info.format;

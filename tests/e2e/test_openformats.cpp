@@ -1,7 +1,7 @@
 // Fonts of other formats in the editor: "/l:" and LOAD know them by their content, LOAD lists
 // every file the editor can open, a font that does not fit is refused with the reason, and
 // SAVE writes a font back in the format it was opened in, byte for byte when nothing changed.
-// SAVE AS and the rescue file stay raw ".vgx".
+// SAVE AS stays raw ".vgx"; the rescue file keeps the format the font was opened in.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -217,17 +217,17 @@ TEST(OpenFormats, LoadListsEveryOpenableFile) {
   EXPECT_EQ(opened.character(11, 5), 219);
 }
 
-// The rescue file of a font opened from a PSF is a raw .vgx beside it; the PSF is untouched.
-TEST(OpenFormats, RescueFileStaysRaw) {
+// The rescue file of a font opened from a PSF is a PSF beside it; the PSF is untouched.
+TEST(OpenFormats, RescueFileStaysPsf) {
   auto run =
       e2e::run({.args = {"/l:font.psf"},
                 .script = "frames 1\nclick 12 5\nframes 1\n" + kLoad + "click 31 27\nkey esc\nframes 2\n",
                 .files = {{"font.psf", psf1font()}}});
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::string rescued = run.file("font.psf-rescue.vgx");
-  ASSERT_EQ(rescued.size(), 4096u) << run.err;
-  EXPECT_EQ(static_cast<uint8_t>(rescued[0]), 0xC0);
-  EXPECT_EQ(static_cast<uint8_t>(rescued[16]), 0x81);  // glyph 1 as the PSF had it
+  const std::string rescued = run.file("font-rescue.psf");
+  ASSERT_EQ(rescued.size(), psf1font().size()) << run.err;
+  EXPECT_EQ(static_cast<uint8_t>(rescued[4]), 0xC0);
+  EXPECT_EQ(static_cast<uint8_t>(rescued[4 + 16]), 0x81);  // glyph 1 as the PSF had it
   EXPECT_TRUE(run.file("font.psf") == psf1font());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "platform/codecs/compress.h"
 
 namespace {
 
@@ -147,9 +148,97 @@ TEST(Rescue, EscOnTheLoadingErrorKeepsTheFontUnderItsOwnName) {
          .files = {{"fonts/font.psf", psf}, {"other.psf", c.other}}});
     EXPECT_EQ(run.status, 0) << c.what;
     EXPECT_NE(run.dump("error.bin").text(1, 80, 22).find("[ LOADING ERROR ]"), std::string::npos) << c.what;
-    EXPECT_EQ(run.err, "Unsaved changes written to fonts/font.psf-rescue.vgx\n") << c.what;
-    EXPECT_TRUE(run.file("fonts/font.psf-rescue.vgx") == "\x80" + std::string(4095, '\0')) << c.what;
-    EXPECT_FALSE(run.has("other.psf-rescue.vgx")) << c.what;
+    EXPECT_EQ(run.err, "Unsaved changes written to fonts/font-rescue.psf\n") << c.what;
+    EXPECT_TRUE(run.file("fonts/font-rescue.psf") == psf.substr(0, 4) + "\x80" + std::string(4095, '\0'))
+        << c.what;
+    EXPECT_FALSE(run.has("other-rescue.psf")) << c.what;
+  }
+}
+
+std::string u16(unsigned v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string u32(unsigned v) { return u16(v & 0xFFFF) + u16(v >> 16); }
+
+// A PSF1 of 16 rows with glyph n's first row n and a table: glyph 5 'A', no other glyph anything.
+std::string psf1withtable() {
+  std::string bytes("\x36\x04\x02\x10", 4);
+  for (int n = 0; n < 256; ++n) bytes += static_cast<char>(n) + std::string(15, '\0');
+  for (int n = 0; n < 256; ++n) bytes += (n == 5 ? u16('A') : "") + u16(0xFFFF);
+  return bytes;
+}
+
+// A PSF2 of 100 glyphs of 16 rows with flags, a longer header, a table (glyph 5 'A') and bytes
+// after it: everything a save keeps beyond the glyphs.
+std::string psf2laidout() {
+  std::string bytes = std::string("\x72\xB5\x4A\x86", 4) + u32(0) + u32(36) + u32(1) + u32(100) + u32(16) +
+                      u32(16) + u32(8) + "XTRA";
+  for (int n = 0; n < 100; ++n) bytes += static_cast<char>(n) + std::string(15, '\0');
+  for (int n = 0; n < 100; ++n) bytes += n == 5 ? "A\xFF" : "\xFF";
+  return bytes + "trailer";
+}
+
+std::string gzipped(const std::string& bytes) {
+  auto packed = platform::gzip(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return {packed.begin(), packed.end()};
+}
+
+// The characters of glyph 5 (cell (8, 3) of the font view) typed with F4.
+const std::string kTypeCharacters =
+    "key f2\nframes 2\npixel 60 40\nkey f4\nframes 2\ntype U+0430\nframes 1\nkey enter\nframes 2\n"
+    "key f2\nframes 2\n";
+const std::string kDrawPixel = "click 11 5\nframes 2\n";  // pixel (1, 1) of glyph 0
+// LOAD, on with the unsaved changes, OPEN other.psf (no font), Esc on the loading error.
+const std::string kEscOnLoadingError =
+    "click 46 46\nframes 1\nclick 31 27\nframes 2\nclick 50 25\nframes 2\nkey esc\nframes 3\n";
+
+// The rescue file holds the whole font as SAVE writes it in the format it was opened in: its
+// table and the edit of it, its flags, header, trailer and scale; a gzipped font is rescued as
+// the plain font inside. It is named after the font without its endings, with that format's;
+// a font of another program, which has no writer of its own, is rescued raw.
+TEST(Rescue, KeepsTheWholeFontInItsOwnFormat) {
+  struct Case {
+    const char* what;
+    std::string name;  // in fonts/
+    std::string font;
+    std::string edit;
+    std::string rescued;  // in fonts/
+  };
+  const std::string ttf = e2e::installedfile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  const Case cases[] = {
+      {"PSF1 with a table", "font.psf", psf1withtable(), kTypeCharacters, "font-rescue.psf"},
+      {"gzipped PSF2 laid out", "font.psf.gz", gzipped(psf2laidout()), kTypeCharacters, "font-rescue.psf"},
+      {"raw of another ending", "font.f16", std::string(4096, '\0'), kDrawPixel, "font-rescue.vgx"},
+      {"PNG sheet", "sheet.png", "", kDrawPixel, "sheet-rescue.png"},
+      {"TrueType", "mono.ttf", ttf, kDrawPixel, "mono-rescue.vgx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string font = c.font;
+    if (c.name == "sheet.png") {  // a sheet of scale 2 as the program writes it
+      auto made = e2e::run({.args = {"--convert", "in.vgx", "s.png", "--scale", "2"},
+                            .files = {{"in.vgx", std::string(4096, '\x18')}}});
+      font = made.file("s.png");
+      ASSERT_FALSE(font.empty()) << made.err;
+    }
+    const e2e::Setup setup{.args = {"/l:fonts/" + c.name},
+                           .script = "frames 1\n" + c.edit + kEscOnLoadingError,
+                           .files = {{"fonts/" + c.name, font}, {"other.psf", "no font"}}};
+    auto run = e2e::run(setup);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Unsaved changes written to fonts/" + c.rescued + "\n");
+    const std::string rescued = run.file("fonts/" + c.rescued);
+    EXPECT_TRUE(run.file("fonts/" + c.name) == font);
+    if (c.name == "mono.ttf") {
+      ASSERT_EQ(rescued.size(), 4096u);
+      EXPECT_EQ(static_cast<uint8_t>(rescued[0]) & 0x80, 0x80);
+      continue;
+    }
+    // SAVE after the same edit writes the bytes the rescue file must hold.
+    e2e::Setup saving = setup;
+    saving.script = "frames 1\n" + c.edit + "click 18 46\nframes 3\n";
+    auto saved = e2e::run(saving);
+    const std::string expected = e2e::gunzipped(saved.file("fonts/" + c.name));
+    ASSERT_NE(expected, e2e::gunzipped(font)) << "the edit changed nothing";
+    EXPECT_TRUE(rescued == expected) << rescued.size() << " bytes, " << expected.size() << " saved";
   }
 }
 

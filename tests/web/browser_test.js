@@ -247,14 +247,14 @@ const storedFiles = (page) => page.evaluate(() => window.mirtavon.fs.readdir('/f
 async function hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page, browser) {
   await clickCell(page, 12, 5);
   await hide(page, browser);
-  const rescue = 'fixture.psf.gz-rescue.vgx';
-  assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue]);
+  const rescue = 'fixture-rescue.psf';
+  assert.deepEqual((await storedFiles(page)).sort(), [rescue, 'fixture.psf.gz']);
   await clickCell(page, 13, 5);
   await hide(page, browser);
-  assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue], 'one rescue, replaced');
+  assert.deepEqual((await storedFiles(page)).sort(), [rescue, 'fixture.psf.gz'], 'one rescue, replaced');
   const kept = await page.evaluate((name) => Array.from(window.mirtavon.fs.readFile(`/fonts/${name}`)), rescue);
-  assert.equal(kept.length, 4096);
-  assert.equal(kept[0], 0xe0, 'the rescue holds the unsaved pixels of the second time');
+  assert.equal(kept.length, 32 + 4096, 'the plain PSF2 inside the gzip stream');
+  assert.equal(kept[32], 0xe0, 'the rescue holds the unsaved pixels of the second time');
 
   let asked = '';
   page.once('dialog', (dialog) => {
@@ -265,7 +265,7 @@ async function hiddenPageKeepsOneRescueAndAsksBeforeLeaving(page, browser) {
   assert.equal(asked, 'beforeunload', 'the page asked before it went with unsaved changes');
   await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
   await settled(page);
-  assert.deepEqual((await storedFiles(page)).sort(), ['fixture.psf.gz', rescue], 'the rescue stayed');
+  assert.deepEqual((await storedFiles(page)).sort(), [rescue, 'fixture.psf.gz'], 'the rescue stayed');
 }
 
 async function quitEndsAndOffersToStartAgain(page) {
