@@ -51,6 +51,11 @@ void frame();
 // on standard error. Nothing when there are no unsaved changes. False when the changes could
 // not be written. Every end of the program but quit() calls it first.
 bool rescue();
+// Brings the rescue file a crash writes (platform::keep_for_crash) up to date with the font:
+// made anew, at the end of a frame, only when the font differs from what it was made of.
+void keeprescue();
+// A crash writes no rescue file until keeprescue makes one again.
+void forgetrescue();
 // The rescue file's name for a font file name, without its ending: the name without its font
 // endings and "-rescue" ("fonts/a.psf.gz": "fonts/a-rescue"; "untitled-rescue" for an
 // untitled font).

@@ -407,6 +407,7 @@ void frame() {
   print(io.yc, 4, 1, kWhite, kBlue, 0, screen1);
   echopointer(screen1);
   showtitle();
+  keeprescue();
   showpage(screen1);
 }
 
@@ -446,6 +447,7 @@ void run(int argc, char** argv) {
 
 void quit() {
   platform::before_exit(nullptr);  // the user chose to end: nothing is kept
+  forgetrescue();
   leave(0);
 }
 

@@ -1,6 +1,8 @@
 // The rescue file: a font with unsaved changes written to a new file when the program ends
 // without the user's choice, in the format the font was opened in.
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "editor/editor.h"
@@ -21,37 +23,19 @@ std::string rescuestem(const char* name) {
 
 namespace {
 
-// Writes the rescue file as stem + ending, or stem-N + ending when something stands under that
-// name (a file, or a link even when it leads nowhere: it is never followed); with the
-// permission bits mode, less the umask.
-bool writerescue(const std::string& stem, const font::RescueFont& rescued, unsigned mode = 0666) {
-  std::string name = stem + rescued.ending;
-  for (int n = 2; n <= 100; ++n) {
-    if (platform::write_new_file(name, rescued.bytes, mode).ok()) {
-      platform::write_stderr(("Unsaved changes written to " + name + "\n").c_str());
-      return true;
-    }
-    if (!platform::name_taken(name)) return false;  // it cannot be written for another reason
-    name = stem + "-" + std::to_string(n) + rescued.ending;
-  }
-  return false;
-}
+constexpr const char* kWritten = "Unsaved changes written to ";
+constexpr const char* kUnwritten = "Unsaved changes could not be written to ";
 
 // The user's own folder for rescue files: $XDG_STATE_HOME/mirtavon, else
-// ~/.local/state/mirtavon, the folders that are missing made for the user alone; "" when
-// there is none.
+// ~/.local/state/mirtavon (made, where missing, only when the file goes there); "" when there
+// is none.
 std::string statefolder() {
-  std::string folder;
   const char* state = std::getenv("XDG_STATE_HOME");
   const char* home = std::getenv("HOME");
-  if (state != nullptr && state[0] == '/') {  // a relative one is no folder to rely on
-    folder = std::string(state) + "/mirtavon";
-  } else if (home != nullptr && home[0] == '/') {
-    folder = std::string(home) + "/.local/state/mirtavon";
-  } else {
-    return "";
-  }
-  return platform::make_private_folders(folder) ? folder : "";
+  // A relative one is no folder to rely on.
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/mirtavon";
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/mirtavon";
+  return "";
 }
 
 // The system's temporary folder: $TMPDIR, else /tmp.
@@ -60,26 +44,76 @@ std::string tempfolder() {
   return temp != nullptr && temp[0] != 0 ? temp : "/tmp";
 }
 
+// The rescue file of the font and where it goes: beside the font's file; when that folder
+// cannot take it (the name may be the one that just failed to save), in the current folder;
+// as a last resort in the user's state folder, then in the temporary folder, which others may
+// read: there the file is the user's alone, as the state folder is.
+platform::KeptFile rescuefile() {
+  font::RescueFont rescued = font::rescuefont();
+  platform::KeptFile kept{std::move(rescued.bytes), std::move(rescued.ending), {}};
+  const std::string beside = rescuestem(state.filename);
+  const std::string here = beside.substr(beside.find_last_of('/') + 1);
+  kept.places.push_back({beside});
+  if (here != beside) kept.places.push_back({here});
+  constexpr unsigned kUserAlone = 0600;
+  if (const std::string folder = statefolder(); !folder.empty())
+    kept.places.push_back({folder + "/" + here, true, kUserAlone});
+  kept.places.push_back({tempfolder() + "/" + here, false, kUserAlone});
+  return kept;
+}
+
+// What the rescue file a crash writes was made from.
+struct Basis {
+  uint8_t table[sizeof state.table];
+  int16_t fontsize;
+  int16_t changed;
+  char filename[sizeof state.filename];
+  font::Font opened;
+};
+Basis made{};
+bool kept = false;  // made is of the font at some frame
+
+bool madeofnow() {
+  return kept && std::memcmp(made.table, state.table, sizeof made.table) == 0 &&
+         made.fontsize == state.fontsize && made.changed == state.changed &&
+         std::strcmp(made.filename, state.filename) == 0 && made.opened == state.opened;
+}
+
 }  // namespace
 
+void keeprescue() {
+  if (madeofnow()) return;
+  std::memcpy(made.table, state.table, sizeof made.table);
+  made.fontsize = state.fontsize;
+  made.changed = state.changed;
+  std::memcpy(made.filename, state.filename, sizeof made.filename);
+  made.opened = state.opened;
+  kept = true;
+  if (state.changed != 1) {
+    platform::keep_for_crash({});
+    return;
+  }
+  platform::KeptFile file = rescuefile();
+  std::string unwritten = kUnwritten + file.places.front().stem + file.ending;
+  platform::keep_for_crash(std::move(file), kWritten, std::move(unwritten));
+}
+
+void forgetrescue() {
+  platform::keep_for_crash({});
+  kept = false;
+}
+
 bool rescue() {
+  forgetrescue();  // what a crash would write is now written, or cannot be
   if (state.changed != 1) return true;
-  const font::RescueFont rescued = font::rescuefont();
-  // Beside the font's file; when that folder cannot take it (the name may be the one that just
-  // failed to save), in the current folder; as a last resort in the user's state folder, then
-  // in the temporary folder, which others may read: there the file is the user's alone, as
-  // the state folder is.
-  constexpr unsigned kUserAlone = 0600;
-  std::string beside = rescuestem(state.filename);
-  if (writerescue(beside, rescued)) return true;
-  std::string here = beside.substr(beside.find_last_of('/') + 1);
-  if (here != beside && writerescue(here, rescued)) return true;
-  if (std::string folder = statefolder();
-      !folder.empty() && writerescue(folder + "/" + here, rescued, kUserAlone))
+  const platform::KeptFile rescued = rescuefile();
+  char name[platform::kPathMax + 8];
+  if (platform::write_kept_file(rescued, name, sizeof name)) {
+    platform::write_stderr((kWritten + std::string(name) + "\n").c_str());
     return true;
-  if (writerescue(tempfolder() + "/" + here, rescued, kUserAlone)) return true;
-  platform::write_stderr(
-      ("Unsaved changes could not be written to " + beside + rescued.ending + "\n").c_str());
+  }
+  const std::string& first = rescued.places.front().stem;
+  platform::write_stderr((kUnwritten + first + rescued.ending + "\n").c_str());
   return false;
 }
 

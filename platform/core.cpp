@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,9 +77,35 @@ void note_signal(int signo) {
   errno = saved;
 }
 
+// What a crash writes: two of them, so that the one being replaced is never the one in use.
+struct CrashFile {
+  KeptFile kept;
+  std::string written, unwritten;
+};
+CrashFile crash_files[2];
+std::atomic<int> crash_file{-1};  // the one in use; -1: none
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Writes text and a line's end to standard error as they are, from a signal handler.
+void tell(const char* text, std::size_t size) {
+  (void)!write(STDERR_FILENO, text, size);
+  (void)!write(STDERR_FILENO, "\n", 1);
+}
+
 void crash(int signo) {
-  // Best effort: give the terminal or window back, then die of the same signal.
+  // Best effort: the kept file first, while nothing else has been touched, then the terminal
+  // or window given back (so that the note is seen), then death by the same signal.
+  static char name[kPathMax + 8];
+  const int kept = crash_file.exchange(-1);  // once, whatever crashes next
+  const bool written = kept >= 0 && write_kept_file(crash_files[kept].kept, name, sizeof name);
   if (chosen && opened) chosen->close();
+  if (written) {
+    const std::string& note = crash_files[kept].written;
+    (void)!write(STDERR_FILENO, note.data(), note.size());
+    tell(name, std::strlen(name));
+  } else if (kept >= 0) {
+    tell(crash_files[kept].unwritten.data(), crash_files[kept].unwritten.size());
+  }
   signal(signo, SIG_DFL);
   raise(signo);
 }
@@ -90,8 +117,9 @@ void crash(int signo) {
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,
                                   SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
-// The crash handler runs on a stack of its own, so that it can give the terminal back even
-// when the program's stack has overflowed. A web page has no stack for signals.
+// The crash handler runs on a stack of its own, so that it can write the kept file and give the
+// terminal back even when the program's stack has overflowed. A web page has no stack for
+// signals.
 void use_crash_stack() {
 #ifndef __EMSCRIPTEN__
   alignas(16) static char crash_stack[64 * 1024];
@@ -546,6 +574,16 @@ bool take_quit_request() {
 }
 
 void before_exit(bool (*handler)()) { exit_handler = handler; }
+
+void keep_for_crash(KeptFile kept, std::string written, std::string unwritten) {
+  if (kept.bytes.empty()) {
+    crash_file = -1;
+    return;
+  }
+  const int next = crash_file == 0 ? 1 : 0;
+  crash_files[next] = {std::move(kept), std::move(written), std::move(unwritten)};
+  crash_file = next;
+}
 
 bool keep_unsaved() { return exit_handler == nullptr || exit_handler(); }
 

@@ -246,11 +246,11 @@ bool keepattributes(int fd, const struct stat& old) {
   return calls.fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// Writes all of bytes; a short write that cannot go on fails with ENOSPC.
-FileStatus writeall(int fd, const std::vector<uint8_t>& bytes) {
+// Writes all of the `size` bytes at `data`; a short write that cannot go on fails with ENOSPC.
+FileStatus writeall(int fd, const uint8_t* data, std::size_t size) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = calls.write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failed(FileStep::write);
     if (n == 0) return failed(FileStep::write, ENOSPC);
@@ -259,9 +259,13 @@ FileStatus writeall(int fd, const std::vector<uint8_t>& bytes) {
   return {};
 }
 
-// Writes all of bytes, flushes them to disk and closes fd, which is closed in every case.
-FileStatus finish(int fd, const std::vector<uint8_t>& bytes) {
-  FileStatus status = writeall(fd, bytes);
+FileStatus writeall(int fd, const std::vector<uint8_t>& bytes) {
+  return writeall(fd, bytes.data(), bytes.size());
+}
+
+// Writes all of the bytes, flushes them to disk and closes fd, which is closed in every case.
+FileStatus finish(int fd, const uint8_t* data, std::size_t size) {
+  FileStatus status = writeall(fd, data, size);
   if (status.ok() && calls.fsync(fd) != 0) status = failed(FileStep::sync);
   if (calls.close(fd) != 0 && status.ok()) status = failed(FileStep::close);
   return status;
@@ -507,11 +511,64 @@ FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>
 }
 
 FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& bytes, unsigned mode) {
-  int fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+  return write_new_file(name.c_str(), bytes.data(), bytes.size(), mode);
+}
+
+FileStatus write_new_file(const char* name, const uint8_t* data, std::size_t size, unsigned mode) {
+  int fd = calls.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return failed(FileStep::open);
-  FileStatus status = finish(fd, bytes);
-  if (!status.ok()) (void)calls.unlink(name.c_str());  // O_EXCL made it ours: a partial file helps nobody
+  FileStatus status = finish(fd, data, size);
+  if (!status.ok()) (void)calls.unlink(name);  // O_EXCL made it ours: a partial file helps nobody
   return status;
+}
+
+namespace {
+
+// Puts stem, "-N" when n > 1 (n below 100), and ending into name; false when they do not fit.
+bool keptname(char* name, std::size_t size, const KeptFile::Place& place, int n, const std::string& ending) {
+  const std::size_t stem = place.stem.size(), number = n > 1 ? (n > 9 ? 3 : 2) : 0;
+  if (stem + number + ending.size() >= size) return false;
+  std::memcpy(name, place.stem.data(), stem);
+  if (number > 0) {
+    name[stem] = '-';
+    if (n > 9) name[stem + 1] = static_cast<char>('0' + n / 10);
+    name[stem + number - 1] = static_cast<char>('0' + n % 10);
+  }
+  std::memcpy(name + stem + number, ending.data(), ending.size());
+  name[stem + number + ending.size()] = 0;
+  return true;
+}
+
+// Makes the folders missing on the way to the file `path`, for the user alone, as
+// make_private_folders does, in place of allocating: each '/' is a moment the end of the name.
+bool makefoldersto(char* path) {
+  char* last = std::strrchr(path, '/');
+  if (last == nullptr || last == path) return true;
+  for (char* p = path + 1; p <= last; ++p) {
+    if (*p != '/') continue;
+    *p = 0;
+    const bool made = calls.mkdir(path, 0700) == 0 || errno == EEXIST;
+    *p = '/';
+    if (!made) return false;
+  }
+  *last = 0;
+  struct stat info;
+  const bool folder = calls.stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+  *last = '/';
+  return folder;
+}
+
+}  // namespace
+
+bool write_kept_file(const KeptFile& kept, char* name, std::size_t size) {
+  for (const KeptFile::Place& place : kept.places)
+    for (int n = 1; n < 100 && keptname(name, size, place, n, kept.ending); ++n) {
+      if (n == 1 && place.private_folders && !makefoldersto(name)) break;
+      const FileStatus status = write_new_file(name, kept.bytes.data(), kept.bytes.size(), place.mode);
+      if (status.ok()) return true;
+      if (status.failed != FileStep::open || status.error != EEXIST) break;  // not for a taken name
+    }
+  return false;
 }
 
 FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) {

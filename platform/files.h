@@ -71,6 +71,30 @@ FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>
 // fails at FileStep::open with EEXIST, writing nothing, when anything stands under name, a
 // link never followed. A partly written file is removed.
 FileStatus write_new_file(const std::string& name, const std::vector<uint8_t>& bytes, unsigned mode = 0666);
+// The same for `size` bytes at `data`, with nothing but calls that are safe in a signal
+// handler (open, write, fsync, close, unlink).
+FileStatus write_new_file(const char* name, const uint8_t* data, std::size_t size, unsigned mode = 0666);
+
+// A file kept ready for an end where nothing may be allocated (a crash's signal handler): its
+// bytes, the ending of its name, and the places it may go, tried in turn.
+struct KeptFile {
+  struct Place {
+    std::string stem;              // the name without its ending, its folder included
+    bool private_folders = false;  // the folders missing on its way are made first, mode 0700
+    unsigned mode = 0666;          // the file's permission bits, less the umask
+  };
+  std::vector<uint8_t> bytes;
+  std::string ending;
+  std::vector<Place> places;
+};
+// Writes the kept file as a new file, never over one: at the first place that takes it, under
+// the first free name of stem + ending, stem + "-2" + ending ... stem + "-99" + ending, a name
+// under which anything stands (a file, a link even when it leads nowhere: it is never
+// followed) stepped over; a place that refuses it for any other reason is passed over. The
+// name it went to is left in `name` (of `size` bytes); false when no place took it. Safe in a
+// signal handler: it allocates nothing and calls open, write, fsync, close, unlink, mkdir and
+// stat alone.
+bool write_kept_file(const KeptFile& kept, char* name, std::size_t size);
 // Writes bytes to name, created or emptied first.
 FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes);
 // Whether something (a link followed to its end) exists under name.

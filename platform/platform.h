@@ -171,5 +171,11 @@ bool take_quit_request();
 // When it returns false (they could not be kept), an end with status 0 ends with 1 instead.
 // nullptr takes it away.
 void before_exit(bool (*handler)());
+// The file a crash (SIGSEGV, a stack overflow among them, SIGBUS, SIGFPE, SIGILL, SIGABRT)
+// writes before the terminal or window is given back and the program dies of its signal
+// (write_kept_file), and what standard error is told then: `written` and the name it went to,
+// or `unwritten`, each with a line's end. A file without bytes is none. Safe at any moment: a
+// crash while it is replaced writes the one kept before.
+void keep_for_crash(KeptFile kept, std::string written = "", std::string unwritten = "");
 
 }  // namespace platform

@@ -68,6 +68,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
                               char** argv, char** envp, bool as_nobody, std::size_t memory_limit) {
   rlimit cpu{60, 70};
   setrlimit(RLIMIT_CPU, &cpu);
+  rlimit core{0, 0};  // a program that dies of a fault leaves no core anywhere
+  setrlimit(RLIMIT_CORE, &core);
   rlimit memory{memory_limit, memory_limit};
   if (memory_limit > 0 && setrlimit(RLIMIT_AS, &memory) != 0) _exit(124);
   int in = open(input.c_str(), O_RDONLY);
@@ -89,6 +91,7 @@ Run::Run(fs::path root) : root_(std::move(root)) {}
 Run::Run(Run&& other) noexcept
     : pid(other.pid),
       status(other.status),
+      signal(other.signal),
       out(std::move(other.out)),
       err(std::move(other.err)),
       root_(std::move(other.root_)) {
@@ -138,7 +141,9 @@ Run run(const Setup& setup) {
   write_file(root / "script", setup.script);
   for (const auto& [name, contents] : setup.files) write_file(root / "run" / name, contents);
   for (const auto& [name, target] : setup.links) fs::create_symlink(target, root / "run" / name);
-  for (const auto& name : setup.fifos)
+  std::vector<std::string> fifos = setup.fifos;
+  if (setup.signal > 0) fifos.push_back(setup.signal_after);
+  for (const auto& name : fifos)
     if (mkfifo((root / "run" / name).c_str(), 0644) != 0) throw std::runtime_error("cannot make a FIFO");
 
   fs::create_directory(root / "home");
@@ -171,6 +176,11 @@ Run run(const Setup& setup) {
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot fork");
   if (child == 0) start_child(root, setup.folder, input, argv.data(), envp.data(), as_nobody, setup.memory_limit);
+  // Read without waiting: the program's dump into it ends once the program closes it.
+  int ready = setup.signal > 0
+                  ? open((root / "run" / setup.signal_after).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                  : -1;
+  std::size_t dumped = 0;
   int wstatus = 0;
   const long limit_us = setup.kill_after_us > 0 ? setup.kill_after_us : 60'000'000L;
   auto start = std::chrono::steady_clock::now();
@@ -178,6 +188,16 @@ Run run(const Setup& setup) {
     pid_t ended = waitpid(child, &wstatus, WNOHANG);
     if (ended == child) break;
     if (ended < 0 && errno != EINTR) throw std::runtime_error("lost the program");
+    if (ready >= 0) {
+      char bytes[4096];
+      const ssize_t got = read(ready, bytes, sizeof bytes);
+      if (got > 0) dumped += static_cast<std::size_t>(got);
+      if (got == 0 && dumped > 0) {  // the whole dump is in
+        kill(child, setup.signal);
+        close(ready);
+        ready = -1;
+      }
+    }
     auto waited =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     if (waited.count() >= limit_us) {
@@ -188,8 +208,10 @@ Run run(const Setup& setup) {
     }
     usleep(static_cast<useconds_t>(std::min<long>(200, limit_us - waited.count())));
   }
+  if (ready >= 0) close(ready);
   result.pid = child;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   result.out = testing_support::textof(root / "stdout");
   result.err = testing_support::textof(root / "stderr");
   return result;

@@ -40,6 +40,11 @@ struct Setup {
   bool script_on_stdin = false;                // MIRTAVON_SCRIPT=- with the script as standard input
   long kill_after_us = 0;                      // > 0: SIGKILL the program this long after it started
   std::size_t memory_limit = 0;                // > 0: the program's address space, in bytes (RLIMIT_AS)
+  // > 0: sent to the program once it has written a dump into the FIFO `signal_after` (made
+  // there too): a script's `dump NAME` into it, then one into a FIFO of `fifos` no one reads,
+  // which holds the program where it is.
+  int signal = 0;
+  std::string signal_after{};
 };
 
 // A screen as the script's `dump` wrote it: rows x 160 bytes, read through the shared Cells.
@@ -68,6 +73,7 @@ class Run {
 
   int pid = 0;      // the program's process id
   int status = -1;  // the exit status, or 128 + the signal that ended the program
+  int signal = 0;   // the signal that ended the program; 0 when it exited
   std::string out;  // standard output
   std::string err;  // standard error
 

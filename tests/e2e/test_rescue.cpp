@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -239,6 +241,33 @@ TEST(Rescue, KeepsTheWholeFontInItsOwnFormat) {
     const std::string expected = e2e::gunzipped(saved.file("fonts/" + c.name));
     ASSERT_NE(expected, e2e::gunzipped(font)) << "the edit changed nothing";
     EXPECT_TRUE(rescued == expected) << rescued.size() << " bytes, " << expected.size() << " saved";
+  }
+}
+
+// A crash (a fault of the program's own, or an abort) keeps the font as an end asked for from
+// outside does, in the same rescue file, whole; then the program dies of its signal as it would
+// have.
+TEST(Rescue, ACrashKeepsTheWholeFontAndDiesOfItsSignal) {
+  const e2e::Setup saving{.args = {"/l:fonts/font.psf"},
+                          .script = "frames 1\n" + kTypeCharacters + "click 18 46\nframes 3\n",
+                          .files = {{"fonts/font.psf", psf1withtable()}}};
+  const std::string expected = e2e::run(saving).file("fonts/font.psf");
+  ASSERT_NE(expected, psf1withtable());
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    e2e::Setup setup = saving;
+    // The script's last dump goes into a FIFO no one reads: the program waits there, the font's
+    // edit a few frames behind it, until the signal comes.
+    setup.script = "frames 1\n" + kTypeCharacters + "frames 2\ndump ready\ndump hold\n";
+    setup.fifos = {"hold"};
+    setup.signal = signal;
+    setup.signal_after = "ready";
+    auto run = e2e::run(setup);
+    EXPECT_EQ(run.signal, signal);
+    EXPECT_NE(run.err.find("Unsaved changes written to fonts/font-rescue.psf\n"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(run.file("fonts/font-rescue.psf") == expected);
+    EXPECT_TRUE(run.file("fonts/font.psf") == psf1withtable());
   }
 }
 
