@@ -68,10 +68,6 @@ SaveResult writefont(const char* name) {
   return result;
 }
 
-bool writenewfont(const char* name, unsigned mode) {
-  return platform::write_new_file(name, writeraw(packtable()).bytes, mode).ok();
-}
-
 RescueFont rescuefont() {
   const FormatInfo& info = formatinfo(state.opened.layout.format);
   if (info.write) {

@@ -50,9 +50,6 @@ struct RescueFont {
   std::string ending;
 };
 RescueFont rescuefont();
-// Writes the font as a raw font file to a new file with the permission bits mode (less the
-// umask); false, writing nothing, when anything stands under name (a link is never followed).
-bool writenewfont(const char* name, unsigned mode = 0666);
 // From now on the font is saved as a raw font file (a new name ending in ".vgx").
 void saveasraw();
 // A font file that does not exist yet is saved in the format its name's ending names, as

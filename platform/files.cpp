@@ -584,11 +584,6 @@ bool file_exists(const std::string& name) {
   return calls.stat(name.c_str(), &info) == 0;
 }
 
-bool name_taken(const std::string& name) {
-  struct stat info;
-  return calls.lstat(name.c_str(), &info) == 0;
-}
-
 FileStatus find_folder(const std::string& name) {
   struct stat info;
   if (calls.stat(name.c_str(), &info) != 0) return {FileStep::find, errno};

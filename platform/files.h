@@ -99,8 +99,6 @@ bool write_kept_file(const KeptFile& kept, char* name, std::size_t size);
 FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes);
 // Whether something (a link followed to its end) exists under name.
 bool file_exists(const std::string& name);
-// Whether anything stands under name itself, a link not followed (one that leads nowhere too).
-bool name_taken(const std::string& name);
 // Whether name is a folder (a link followed to its end): ok, or FileStep::find with the
 // system's reason, ENOTDIR where something other than a folder has that name.
 FileStatus find_folder(const std::string& name);

@@ -471,25 +471,4 @@ TEST_F(FontFile, ANameKeepsTheLayoutOfItsOwnFormatAndTheTableAlways) {
   for (const char* name : {"a.txt", "a.png.gz", "a.pcf", "a"}) EXPECT_FALSE(layoutforname(name)) << name;
 }
 
-// ---- A file written only where none is ----
-
-TEST_F(FontFile, NewFontFileNeverReplacesOne) {
-  drawpattern(8);
-  ASSERT_TRUE(writenewfont(path("new.vgx").c_str()));
-  EXPECT_EQ(bytesof(path("new.vgx")), packtable().bitmaps);
-
-  put(path("old.vgx"), Bytes(4096, 9));
-  fs::create_symlink("elsewhere.vgx", path("link.vgx"));
-  EXPECT_FALSE(writenewfont(path("old.vgx").c_str()));
-  EXPECT_FALSE(writenewfont(path("link.vgx").c_str()));
-  EXPECT_EQ(bytesof(path("old.vgx")), Bytes(4096, 9));
-
-  // A write that fails takes the half-written file away again.
-  write_budget = 1000;
-  os::calls.write = writeuntilfull;
-  EXPECT_FALSE(writenewfont(path("partial.vgx").c_str()));
-  os::calls = os::real;
-  EXPECT_EQ(entries(dir), (std::vector<std::string>{"link.vgx", "new.vgx", "old.vgx"}));
-}
-
 }  // namespace

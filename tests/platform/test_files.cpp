@@ -151,6 +151,21 @@ TEST_F(Files, ANewFileIsNeverWrittenOverAnOldOne) {
   EXPECT_EQ(textof("old.vgx"), "old");
   EXPECT_TRUE(platform::write_new_file("new.vgx", {'n', 'e', 'w'}).ok());
   EXPECT_EQ(textof("new.vgx"), "new");
+
+  // A link is never followed, not even one that leads nowhere.
+  fs::create_symlink("elsewhere.vgx", "link.vgx");
+  EXPECT_EQ(platform::write_new_file("link.vgx", {'n', 'e', 'w'}).error, EEXIST);
+  EXPECT_FALSE(fs::exists("elsewhere.vgx"));
+
+  // A write that fails takes the half-written file away again.
+  os::calls.write = [](int, const void*, std::size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  FileStatus full = platform::write_new_file("partial.vgx", std::vector<uint8_t>(4096, 1));
+  os::calls = os::real;
+  EXPECT_EQ(full.failed, FileStep::write);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"link.vgx", "new.vgx", "old.vgx"}));
 }
 
 TEST_F(Files, TheListHoldsTheRegularFontFilesSortedAndFailsWhereItCannotBeWritten) {
