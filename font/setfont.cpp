@@ -23,6 +23,16 @@ constexpr int kBlockBytes = 4096;  // the largest font file: 256 glyphs of 16 ro
 // the block can take the file first and the adapter changes only once the file has been read.
 const uint8_t kBlankRows[kBlockBytes] = {};
 
+// The characters each of the first 256 glyphs stands for: the font's own table, else the one
+// of the code page it was opened in, else code page 437's.
+std::vector<platform::GlyphChar> glyphchars(const Font& font) {
+  std::vector<platform::GlyphChar> chars;
+  const std::vector<Mapping> table = tableof(font);
+  for (std::size_t code = 0; code < table.size() && code < 256; ++code)
+    for (char32_t c : table[code].chars) chars.push_back({static_cast<uint8_t>(code), c});
+  return chars;
+}
+
 }  // namespace
 
 OpenResult setfont(const char* fname, int height_px, const std::string& codepage) {
@@ -37,7 +47,7 @@ OpenResult setfont(const char* fname, int height_px, const std::string& codepage
 
   platform::load_user_font(kBlankRows, 256, 0, 0, 16);
   // The byte count passed as BX: BH = count / 256 is the glyph height, BL = count % 256 the block.
-  platform::load_user_font(block, 256, 0, count % 256, count / 256);
+  platform::load_user_font(block, 256, 0, count % 256, count / 256, glyphchars(opened.font));
   platform::release(block);
   return opened;
 }

@@ -304,13 +304,25 @@ const uint8_t* font_address(int bh) {
   }
 }
 
+namespace {
+std::vector<GlyphChar> user_chars;  // what the font in block 0 stands for; empty: code page 437
+}  // namespace
+
 void load_user_font(const uint8_t* rows, int count, int first, int block, int height) {
+  load_user_font(rows, count, first, block, height, {});
+}
+
+void load_user_font(const uint8_t* rows, int count, int first, int block, int height,
+                    std::span<const GlyphChar> chars) {
   if (block < 0 || block >= kFontBlocks) return;
   if (!fill_rows(the_adapter.font[block], rows, count, first, height)) return;
   if (block != 0) return;
   the_adapter.font_height = std::min(height, kGlyphStride);
+  user_chars.assign(chars.begin(), chars.end());
   display_object().on_user_font();
 }
+
+std::span<const GlyphChar> user_font_chars() { return user_chars; }
 
 // ---- Mouse ----
 namespace {

@@ -60,6 +60,18 @@ const uint8_t* font_address(int bh);                 // AX=1130h: BH 6 8x16, 2 8
 // AX=1100h: `count` glyphs of `height` bytes from `rows`, from code `first`, into font block `block`.
 // Rows beyond `height` keep what they held.
 void load_user_font(const uint8_t* rows, int count, int first, int block, int height);
+// A character that a glyph of block 0 stands for: its code and the Unicode character.
+struct GlyphChar {
+  uint8_t code;
+  char32_t unicode;
+};
+// load_user_font with the characters the glyphs stand for, for a host that finds a glyph by its
+// character: a Linux console given the font while no display is open ("/t:") takes them as its
+// map, so that text in the font's own layout shows. Any other load stands for code page 437.
+void load_user_font(const uint8_t* rows, int count, int first, int block, int height,
+                    std::span<const GlyphChar> chars);
+// The characters given with the font last loaded into block 0; empty for code page 437.
+std::span<const GlyphChar> user_font_chars();
 
 // The ROM fonts built into the adapter: 256 glyphs of `height` (16, 14 or 8) bytes, bit 7 leftmost.
 const uint8_t* rom_font(int height);

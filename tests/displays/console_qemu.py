@@ -179,6 +179,15 @@ class Console:
         self.g.sh("rm -f /tmp/font.psf; setfont -C /dev/tty1 %s /tmp/font.psf" % ("-O" if with_map else "-o"))
         return base64.b64decode(self.g.sh("base64 /tmp/font.psf"))
 
+    def unimap(self):
+        """The console's map from Unicode to font positions, as pairs (position, character)."""
+        self.g.sh("rm -f /tmp/map.uni; setfont -C /dev/tty1 -ou /tmp/map.uni")
+        pairs = set()
+        for line in self.g.sh("cat /tmp/map.uni").splitlines():
+            words = line.split()
+            pairs.update((int(words[0], 16), int(word[2:], 16)) for word in words[1:] if word.startswith("U+"))
+        return pairs
+
     def font(self):
         return psf_glyphs(self.font_file(with_map=False))
 
@@ -308,6 +317,14 @@ def framebuffer_console(c):
     status, err = c.ended()
     expect(status == 0, "/t: ended with %d: %s" % (status, err))
     c.expect_font(16, "the font of /t:")
+    # A font with a table of its own brings its own map: KOI8's а at C1h.
+    if g.sh("[ -f CyrKoi-Terminus16.psf.gz ] && echo yes || echo no") == "yes":
+        c.start("/t:CyrKoi-Terminus16.psf.gz")
+        status, err = c.ended()
+        expect(status == 0, "/t: of the KOI8 font ended with %d: %s" % (status, err))
+        koi8 = c.unimap()
+        expect((0xC1, 0x0430) in koi8 and (0xC1, 0x2534) not in koi8,
+               "/t: of the KOI8 font left the map %s" % sorted(koi8)[:40])
     user_font(c)
     c.start("/r")
     status, err = c.ended()

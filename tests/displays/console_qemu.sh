@@ -71,6 +71,8 @@ done
 data=$(realpath "$here/../../data")
 cp "$data/rom8x16.bin" "$root/work/test.f16"
 cp "$data/rom8x16.bin" "$data/rom8x8.bin" "$root/work/"
+# A font in another layout with its own table, for "/t:".
+cp /usr/share/consolefonts/CyrKoi-Terminus16.psf.gz "$root/work/" 2>/dev/null
 
 cat >"$root/init" <<'EOF'
 #!/bin/busybox sh

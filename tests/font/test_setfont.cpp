@@ -179,3 +179,34 @@ TEST_F(Setfont, AFileThatCannotBeReadWholeLeavesTheAdapterAsItWas) {
 }
 
 }  // namespace
+
+// The characters the glyphs stand for go with the font: the file's own table (a KOI8-R PSF,
+// under any code page named), else the code page named, else code page 437.
+TEST_F(Setfont, TheFontsCharactersGoWithIt) {
+  font::Font psf;
+  psf.bitmaps.assign(256 * 16, 0x18);
+  psf.unicode = *font::codepagetable("koi8-r");
+  const std::vector<uint8_t> file = font::writeformat(psf, font::Format::psf2, {}).bytes;
+  const std::string psfpath = (dir_ / "koi8.psf").string();
+  std::ofstream(psfpath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  const std::string rawpath = write("plain.vgx", 4096);
+  struct Case {
+    std::string path, codepage;
+    char32_t at_c1;  // the character of code C1h
+  } cases[] = {
+      {psfpath, "", 0x0430},        // а, the file's own
+      {psfpath, "cp1251", 0x0430},  // still the file's own
+      {rawpath, "koi8-r", 0x0430},  // the code page's
+      {rawpath, "cp1251", 0x0411},  // Б
+      {rawpath, "", 0x2534},        // ┴, code page 437's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.codepage);
+    ASSERT_TRUE(setfont(c.path.c_str(), 16, c.codepage).ok());
+    std::vector<char32_t> at_c1;
+    for (const platform::GlyphChar& g : platform::user_font_chars())
+      if (g.code == 0xC1) at_c1.push_back(g.unicode);
+    EXPECT_EQ(at_c1, std::vector<char32_t>{c.at_c1});
+  }
+}

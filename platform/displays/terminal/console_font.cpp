@@ -85,6 +85,13 @@ std::vector<unipair> cp437_unimap() {
   return pairs;
 }
 
+std::vector<unipair> unimap_of(std::span<const GlyphChar> chars) {
+  std::vector<unipair> pairs;
+  for (const GlyphChar& c : chars)
+    if (c.unicode <= 0xFFFF) pairs.push_back(unipair{static_cast<unsigned short>(c.unicode), c.code});
+  return pairs;
+}
+
 bool covers_display(const std::vector<unipair>& pairs) {
   for (const unipair& wanted : cp437_unimap())
     if (std::none_of(pairs.begin(), pairs.end(),
@@ -181,7 +188,7 @@ void ConsoleFont::put_running_font() {
   put_default_font();
 }
 
-bool ConsoleFont::load(const Adapter& adapter, int height) {
+bool ConsoleFont::load(const Adapter& adapter, int height, std::span<const GlyphChar> chars) {
   if (!console()) return false;
   console_font_op op{};
   op.op = KD_FONT_OP_SET;
@@ -192,7 +199,7 @@ bool ConsoleFont::load(const Adapter& adapter, int height) {
   op.data = const_cast<unsigned char*>(adapter.font[0]);
   if (!kernel_->font_op(op)) return false;
   loaded_ = true;
-  kernel_->set_unimap(cp437_unimap());
+  kernel_->set_unimap(open_ || chars.empty() ? cp437_unimap() : unimap_of(chars));
   return true;
 }
 

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/platform.h"
@@ -44,6 +45,9 @@ class ConsoleKernel {
 
 // The map of a font in code page 437 order: each code's Unicode character to its own position.
 std::vector<unipair> cp437_unimap();
+// The map of the characters a font's glyphs stand for; those beyond the console's 16 bits are
+// left out.
+std::vector<unipair> unimap_of(std::span<const GlyphChar> chars);
 
 // Whether a console map gives a glyph to every character the terminal display sends: those of
 // the codes 1 to 255 in code page 437 (code 0 is sent as a space).
@@ -75,8 +79,10 @@ class ConsoleFont {
 
   // Loads font block 0 into the console: 256 glyphs 8 wide and `height` rows high, 32 bytes
   // a glyph as the adapter keeps them. Nothing when the terminal is no console. True when the
-  // console took the font and shows it.
-  bool load(const Adapter& adapter, int height);
+  // console took the font and shows it. Its map is code page 437's while the display is open,
+  // which sends the cells as those characters; without the display ("/t:") it is `chars`,
+  // the characters the font's glyphs stand for, where there are any.
+  bool load(const Adapter& adapter, int height, std::span<const GlyphChar> chars = {});
   // The adapter's mode was set. While open: the running font back after a font of the
   // program's own. Otherwise the console's default font back, in text mode 3 or when a font
   // had been loaded.

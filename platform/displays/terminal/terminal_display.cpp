@@ -192,7 +192,7 @@ class TerminalDisplay : public LiveDisplay {
   }
 
   void on_user_font() override {
-    blocks_ = !console_font_.load(adapter(), adapter().font_height);
+    blocks_ = !console_font_.load(adapter(), adapter().font_height, user_font_chars());
     if (blocks_) pages_.start();
     blocks_due_ = true;
     full_ = true;

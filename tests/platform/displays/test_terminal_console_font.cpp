@@ -299,6 +299,27 @@ TEST(ConsoleFont, AFontThatCannotBeReadStaysAsItIs) {
   EXPECT_TRUE(console.ops.empty());
 }
 
+// "/t:" (no display open) gives the console the font's own characters; while the display is
+// open, which sends the cells as code page 437's characters, a load keeps code page 437's map.
+TEST(ConsoleFont, AFontLoadedWithoutTheDisplayBringsItsOwnMap) {
+  const platform::GlyphChar koi8[] = {{0xC1, 0x0430}, {0xE1, 0x0410}, {0x41, u'A'}, {0x42, 0x1F600}};
+  Console console = user_console(true);
+  auto adapter = adapter_with_font();
+  {
+    ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
+    ASSERT_TRUE(font.load(*adapter, 16, koi8));
+    const std::vector<unipair> expected = {{0x0430, 0xC1}, {0x0410, 0xE1}, {u'A', 0x41}};
+    EXPECT_TRUE(same_map(console.map, expected)) << "the character past 16 bits is left out";
+  }
+  {
+    ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
+    font.open(60);
+    ASSERT_TRUE(font.load(*adapter, 16, koi8));
+    EXPECT_TRUE(same_map(console.map, platform::terminal::cp437_unimap()));
+    font.close();
+  }
+}
+
 TEST(ConsoleFont, ResetGivesTheDefaultOrSaysItCannot) {
   Console console = user_console(false);
   ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
