@@ -259,6 +259,8 @@ def framebuffer_console(c):
     g = c.g
     g.sh("insmod /lib/modules/psmouse.ko; (gpm -D -m /dev/input/mice -t exps2 >/tmp/gpm.log 2>&1 &)")
     g.wait_file("/dev/gpmctl")
+    # The kernel's own map for its default font, before anything changed it.
+    kernels_map = c.unimap()
     users = user_font(c)
     expect(c.size() == "48 128", "the console with its 8x16 font is %s" % c.size())
 
@@ -330,6 +332,9 @@ def framebuffer_console(c):
     status, err = c.ended()
     expect(status == 0, "/r ended with %d: %s" % (status, err))
     expect(c.font_file() != users, "/r left the user's font in force")
+    given = c.unimap()
+    expect(given == kernels_map, "/r gave a map of %d pairs, not the kernel's %d: %s more, %s fewer"
+           % (len(given), len(kernels_map), sorted(given - kernels_map)[:10], sorted(kernels_map - given)[:10]))
 
 
 def text_console(c):

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "platform/cp437.h"
 
@@ -82,6 +83,25 @@ std::vector<unipair> cp437_unimap() {
   for (int code = 1; code <= 255; ++code)
     pairs.push_back(unipair{static_cast<unsigned short>(cp437_to_unicode(static_cast<uint8_t>(code))),
                             static_cast<unsigned short>(code)});
+  return pairs;
+}
+
+std::vector<unipair> default_unimap() {
+  // The stand-ins: a character the default font has no glyph of its own for, on the glyph
+  // that comes nearest.
+  static constexpr unipair kStandIns[] = {
+      {0x25C6, 0x04}, {0x00A4, 0x0F}, {0x25B6, 0x10}, {0x25C0, 0x11}, {0x00A8, 0x22}, {0x00B4, 0x27},
+      {0x00B8, 0x2C}, {0x00AD, 0x2D}, {0x00C0, 0x41}, {0x00C1, 0x41}, {0x00C2, 0x41}, {0x00C3, 0x41},
+      {0x00A9, 0x43}, {0x00D0, 0x44}, {0x00C8, 0x45}, {0x00CA, 0x45}, {0x00CB, 0x45}, {0x00CC, 0x49},
+      {0x00CD, 0x49}, {0x00CE, 0x49}, {0x00CF, 0x49}, {0x212A, 0x4B}, {0x00D2, 0x4F}, {0x00D3, 0x4F},
+      {0x00D4, 0x4F}, {0x00D5, 0x4F}, {0x00AE, 0x52}, {0x00D9, 0x55}, {0x00DA, 0x55}, {0x00DB, 0x55},
+      {0x00DD, 0x59}, {0x23BD, 0x5F}, {0xF804, 0x5F}, {0x00E3, 0x61}, {0x00F5, 0x6F}, {0x00D7, 0x78},
+      {0x00FD, 0x79}, {0x00A6, 0x7C}, {0x212B, 0x8F}, {0x03B2, 0xE1}, {0x03BC, 0xE6}, {0x00D8, 0xE8},
+      {0x2126, 0xEA}, {0x00F0, 0xEB}, {0x00F8, 0xED}, {0x2208, 0xEE}, {0xFFFD, 0xFE},
+  };
+  std::vector<unipair> pairs = cp437_unimap();
+  pairs.insert(pairs.begin(), unipair{0x0000, 0});
+  pairs.insert(pairs.end(), std::begin(kStandIns), std::end(kStandIns));
   return pairs;
 }
 
@@ -177,7 +197,7 @@ bool ConsoleFont::put_default_font() {
   op.op = KD_FONT_OP_SET_DEFAULT;
   op.data = nullptr;  // the kernel's own default font
   if (!kernel_->font_op(op)) return false;
-  kernel_->set_unimap(cp437_unimap());
+  kernel_->set_unimap(default_unimap());
   return true;
 }
 

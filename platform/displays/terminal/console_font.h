@@ -12,9 +12,9 @@
 // font back.
 //
 // The console finds the glyph of each character it is sent through a map from Unicode to font
-// positions; the fonts here are in code page 437 order, so every load of one of them (and the
-// default font given back) comes with the code page 437 map, and the characters the terminal
-// display sends land on their own glyphs.
+// positions; the fonts here are in code page 437 order, so every load of one of them comes
+// with the code page 437 map, and the characters the terminal display sends land on their own
+// glyphs. The default font given back comes with the kernel's own map for it.
 //
 // The kernel calls sit behind ConsoleKernel so that a test can record them.
 #pragma once
@@ -45,6 +45,11 @@ class ConsoleKernel {
 
 // The map of a font in code page 437 order: each code's Unicode character to its own position.
 std::vector<unipair> cp437_unimap();
+// The kernel's own map for its default font, as the console has it at boot: code page 437's
+// 256 characters (U+0000 at 0 too) and the stand-ins the kernel adds beside them (accented
+// capitals on their base letter, ¤ on ☼, � on ■ ...), 303 pairs. PIO_UNIMAPCLR leaves the map
+// empty, so "/r" loads this one.
+std::vector<unipair> default_unimap();
 // The map of the characters a font's glyphs stand for; those beyond the console's 16 bits are
 // left out.
 std::vector<unipair> unimap_of(std::span<const GlyphChar> chars);

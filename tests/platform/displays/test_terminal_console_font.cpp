@@ -325,7 +325,20 @@ TEST(ConsoleFont, ResetGivesTheDefaultOrSaysItCannot) {
   ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
   EXPECT_TRUE(font.reset());
   EXPECT_TRUE(console.is_default);
-  EXPECT_TRUE(same_map(console.map, platform::terminal::cp437_unimap()));
+  // The kernel's own map for its default font: code page 437's 256 characters and its 47
+  // stand-ins, as a console has it at boot.
+  EXPECT_EQ(console.map.size(), 303u);
+  auto maps = [&](unsigned short unicode, unsigned short fontpos) {
+    return std::any_of(console.map.begin(), console.map.end(),
+                       [&](const unipair& p) { return p.unicode == unicode && p.fontpos == fontpos; });
+  };
+  for (int code = 0; code < 256; ++code)
+    EXPECT_TRUE(maps(static_cast<unsigned short>(platform::cp437_to_unicode(static_cast<uint8_t>(code))),
+                     static_cast<unsigned short>(code)))
+        << code;
+  EXPECT_TRUE(maps(0x00C0, 'A'));  // À
+  EXPECT_TRUE(maps(0x25C6, 4));    // ◆ on ♦
+  EXPECT_TRUE(maps(0xFFFD, 0xFE));  // � on ■
 
   Console vga = user_console(false);
   vga.refuse_default = true;
