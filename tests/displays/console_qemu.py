@@ -359,6 +359,21 @@ def text_console(c):
     status, err = c.ended()
     expect(status == 1 and "default font" in err, "/r on the text console: %d, %r" % (status, err))
 
+    # A console in its 8-bit mode, as unicode_stop leaves it, shows the editor's UTF-8 for the
+    # run and is in its 8-bit mode again after it.
+    if g.sh("[ -x /usr/bin/kbd_mode ] && echo yes || echo no") == "yes":
+        g.sh("kbd_mode -a -C /dev/tty1; printf '\\033%%@' >/dev/tty1")
+        c.start("/l:test.f16")
+        screen = c.editing_screen("test.f16")
+        expect(screen.glyph(10, 4) == 218 and screen.glyph(19, 4) == 191,
+               "the 8-bit console shows the grid's box as %s" % [screen.glyph(col, 4) for col in range(8, 22)])
+        g.sh("kill -TERM $(pidof mirtavon)")
+        c.ended()
+        # In 8 bits the two bytes of é take two cells.
+        g.sh("printf '\\033[H\\033[2J\\303\\251X' >/dev/tty1")
+        expect(g.screen().glyph(3, 1) == ord("X"), "the console is not in its 8-bit mode after the run")
+        expect("xlate" in g.sh("kbd_mode -C /dev/tty1"), "the keyboard's mode changed")
+
 
 CASES = {
     "framebuffer": ("vga=0x318", framebuffer_console),

@@ -51,7 +51,7 @@ copy_with_libraries() {
 copy_with_libraries "$binary" "$root/opt/mirtavon/"
 [ -f "$(dirname "$binary")/mirtavon.txt" ] && cp "$(dirname "$binary")/mirtavon.txt" "$root/opt/mirtavon/"
 mkdir -p "$root/usr/sbin" "$root/usr/bin"
-for tool in /usr/sbin/gpm /usr/bin/setfont; do
+for tool in /usr/sbin/gpm /usr/bin/setfont /usr/bin/kbd_mode; do
   [ -x "$tool" ] && copy_with_libraries "$tool" "$root$tool"
 done
 for library in /lib/x86_64-linux-gnu/libgpm.so.2*; do

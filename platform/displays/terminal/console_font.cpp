@@ -1,9 +1,11 @@
 #include "platform/displays/terminal/console_font.h"
 
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include "platform/cp437.h"
@@ -11,6 +13,9 @@
 namespace platform::terminal {
 
 namespace {
+
+// The console's output in UTF-8, and in its 8-bit mode.
+constexpr char kUtf8On[] = "\033%G", kUtf8Off[] = "\033%@";
 
 // The largest font the kernel hands out: 512 glyphs of 32 x 32 pixels, 32 rows a glyph.
 constexpr unsigned kMostGlyphs = 512, kMostPixels = 32, kRowsPerGlyph = 32;
@@ -45,6 +50,17 @@ class TtyConsole : public ConsoleKernel {
     }
     pairs.clear();
     return false;
+  }
+
+  int keyboard_mode() override {
+    int mode = -1;
+    return fd_ >= 0 && ioctl(fd_, KDGKBMODE, &mode) == 0 ? mode : -1;
+  }
+
+  // To standard output, where the display writes (standard input may be open for reading
+  // only). Also called on the way out of a crash: one write, no allocation.
+  void send(const char* sequence) override {
+    if (fd_ >= 0) (void)!write(STDOUT_FILENO, sequence, std::strlen(sequence));
   }
 
   // Also called on the way out of a crash: the pairs are handed to the kernel as they are.
@@ -130,6 +146,8 @@ bool ConsoleFont::open(int rows) {
   open_ = true;
   loaded_ = false;
   editor_font_ = false;
+  utf8_switched_ = kernel_->keyboard_mode() == K_XLATE;
+  if (utf8_switched_) kernel_->send(kUtf8On);
   // A font that cannot be read cannot be given back: the console keeps it.
   if (!keep_user_font()) return true;
   if (rows < kEditorRows || !covers_display(user_->map)) editor_font_ = put_editor_font();
@@ -140,8 +158,10 @@ void ConsoleFont::close() {
   if (!open_) return;
   open_ = false;
   if (user_ && (loaded_ || editor_font_)) put(*user_);
+  if (utf8_switched_) kernel_->send(kUtf8Off);
   loaded_ = false;
   editor_font_ = false;
+  utf8_switched_ = false;
 }
 
 bool ConsoleFont::keep_user_font() {

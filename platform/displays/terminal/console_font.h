@@ -16,6 +16,12 @@
 // with the code page 437 map, and the characters the terminal display sends land on their own
 // glyphs. The default font given back comes with the kernel's own map for it.
 //
+// The display sends UTF-8. A console left in its 8-bit mode (ESC % @, as kbd's unicode_stop
+// leaves it) is switched to UTF-8 (ESC % G) for the run and back to 8 bits at the end. The
+// kernel has no call that tells the console's own UTF-8 mode, so the keyboard's mode stands
+// for it, as unicode_start and unicode_stop set the two together: K_XLATE is the 8-bit console,
+// K_UNICODE (or any other) the UTF-8 one.
+//
 // The kernel calls sit behind ConsoleKernel so that a test can record them.
 #pragma once
 
@@ -41,6 +47,10 @@ class ConsoleKernel {
   virtual bool get_unimap(std::vector<unipair>& pairs) = 0;
   // Replaces the console's map from Unicode to font positions (PIO_UNIMAPCLR, PIO_UNIMAP).
   virtual bool set_unimap(const std::vector<unipair>& pairs) = 0;
+  // The keyboard's mode (KDGKBMODE): K_XLATE, K_UNICODE ...; -1 when it cannot be read.
+  virtual int keyboard_mode() { return K_UNICODE; }
+  // Writes a control sequence to the console's output.
+  virtual void send(const char* sequence) { (void)sequence; }
 };
 
 // The map of a font in code page 437 order: each code's Unicode character to its own position.
@@ -77,9 +87,11 @@ class ConsoleFont {
   explicit ConsoleFont(std::unique_ptr<ConsoleKernel> kernel) : kernel_(std::move(kernel)) {}
 
   // The display opens on a terminal of `rows` lines: on a console the user's font and map are
-  // kept, and the editor's own font goes in where it is needed. True when it did.
+  // kept, the editor's own font goes in where it is needed, and an 8-bit console runs in UTF-8.
+  // True when it did.
   bool open(int rows);
-  // The display closes: the user's font and map back where anything else was loaded.
+  // The display closes: the user's font and map back where anything else was loaded, and the
+  // console's 8-bit mode where it had it.
   void close();
 
   // Loads font block 0 into the console: 256 glyphs 8 wide and `height` rows high, 32 bytes
@@ -110,6 +122,7 @@ class ConsoleFont {
   bool loaded_ = false;           // a font of the program's own is in the console
   bool open_ = false;             // the display is open on the console
   bool editor_font_ = false;      // the console runs with the editor's own font
+  bool utf8_switched_ = false;    // the console was in its 8-bit mode and runs in UTF-8
   std::optional<KeptFont> user_;  // the user's font and map as found at open
 };
 

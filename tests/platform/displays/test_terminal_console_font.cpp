@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -138,6 +139,8 @@ struct Console {
   bool refuse_default = false;  // the VGA text console has no default font to give back
   bool refuse_get = false;
   std::vector<unsigned> ops;
+  int keyboard = K_UNICODE;  // KDGKBMODE's answer
+  std::string sent;          // the control sequences written to it
 };
 
 class ConsoleKernelFake : public ConsoleKernel {
@@ -177,6 +180,8 @@ class ConsoleKernelFake : public ConsoleKernel {
     c_.map = pairs;
     return true;
   }
+  int keyboard_mode() override { return c_.keyboard; }
+  void send(const char* sequence) override { c_.sent += sequence; }
 
  private:
   Console& c_;
@@ -297,6 +302,36 @@ TEST(ConsoleFont, AFontThatCannotBeReadStaysAsItIs) {
   console.ops.clear();
   font.close();
   EXPECT_TRUE(console.ops.empty());
+}
+
+// A console in its 8-bit mode (its keyboard in K_XLATE, as unicode_stop leaves the two) runs
+// in UTF-8 while the display is open, and gets its 8-bit mode back at the end, whatever
+// became of the fonts; a UTF-8 console, or one whose mode cannot be read, is sent nothing.
+TEST(ConsoleFont, AnEightBitConsoleRunsInUtf8) {
+  struct Case {
+    int keyboard;
+    bool readable_font;
+    const char* at_open;
+    const char* at_close;
+  } cases[] = {
+      {K_XLATE, true, "\033%G", "\033%G\033%@"},
+      {K_XLATE, false, "\033%G", "\033%G\033%@"},
+      {K_UNICODE, true, "", ""},
+      {-1, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "keyboard mode " << c.keyboard << ", font read " << c.readable_font);
+    Console console = user_console(true);
+    console.keyboard = c.keyboard;
+    console.refuse_get = !c.readable_font;
+    ConsoleFont font(std::make_unique<ConsoleKernelFake>(console));
+    ASSERT_TRUE(font.open(25));
+    EXPECT_EQ(console.sent, c.at_open);
+    font.close();
+    EXPECT_EQ(console.sent, c.at_close);
+    font.close();
+    EXPECT_EQ(console.sent, c.at_close) << "once only";
+  }
 }
 
 // "/t:" (no display open) gives the console the font's own characters; while the display is
