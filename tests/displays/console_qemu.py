@@ -359,6 +359,46 @@ def text_console(c):
     status, err = c.ended()
     expect(status == 1 and "default font" in err, "/r on the text console: %d, %r" % (status, err))
 
+    # A second editor on tty2 finds the first one's 8x8 font, the one font of every console:
+    # the user's font comes back when the last of them ends, whichever that is.
+    def kill_on(tty, signal="TERM"):
+        g.sh("for p in $(pidof mirtavon); do [ \"$(readlink /proc/$p/fd/0)\" = /dev/%s ] && kill -%s $p; done; true" % (tty, signal))
+
+    for first_out in ("tty1", "tty2"):
+        c.start("/l:test.f16")
+        c.editing_screen("test.f16")
+        g.sh("start-editor2 /l:test.f16")
+        end = time.monotonic() + 60
+        while "CURRENT FONT: test.f16" not in Screen(base64.b64decode(g.sh("base64 /dev/vcsa2"))).show():
+            expect(time.monotonic() < end, "the second editor never showed its editing screen")
+            time.sleep(0.5)
+        kill_on(first_out)
+        g.wait_file("/tmp/exit" if first_out == "tty1" else "/tmp/exit2")
+        c.expect_font(8, "the editor's font while the other editor runs")
+        kill_on("tty2" if first_out == "tty1" else "tty1")
+        g.wait_file("/tmp/exit2" if first_out == "tty1" else "/tmp/exit")
+        expect(c.font_file() == users, "two editors, %s ending first: the user's font is not back" % first_out)
+        expect(c.size() == "25 80", "after two editors the console is %s" % c.size())
+
+    # An editor killed outright leaves its font: the next run gives the user's font back, but a
+    # font the user loaded since stays the user's.
+    for loaded_since in (False, True):
+        c.start("/l:test.f16")
+        c.editing_screen("test.f16")
+        kill_on("tty1", "KILL")
+        c.ended()
+        c.expect_font(8, "the font the killed editor left")
+        expected = users
+        if loaded_since:
+            g.sh("setfont -C /dev/tty1 /usr/share/fonts/Lat15-Fixed16.psf")
+            expected = c.font_file()
+        c.start("/l:test.f16")
+        c.editing_screen("test.f16")
+        kill_on("tty1")
+        c.ended()
+        expect(c.font_file() == expected, "after a killed editor (a font loaded since: %s) the font is not the user's" % loaded_since)
+        user_font(c)
+
     # A console in its 8-bit mode, as unicode_stop leaves it, shows the editor's UTF-8 for the
     # run and is in its 8-bit mode again after it.
     if g.sh("[ -x /usr/bin/kbd_mode ] && echo yes || echo no") == "yes":

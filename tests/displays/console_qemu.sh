@@ -99,6 +99,9 @@ setsid -c sh -c 'TERM=linux LANG=C.UTF-8 MIRTAVON_DISPLAY=terminal /opt/mirtavon
   echo $? >/tmp/exit.part; mv /tmp/exit.part /tmp/exit' sh "$@" </dev/tty1 >/dev/tty1 2>&1 &
 EOF
 chmod +x "$root/bin/start-editor"
+# A second editor on tty2, its exit status in /tmp/exit2.
+sed -e 's|/tmp/exit|/tmp/exit2|g; s|/tmp/stderr|/tmp/stderr2|g; s|/dev/tty1|/dev/tty2|g' "$root/bin/start-editor" >"$root/bin/start-editor2"
+chmod +x "$root/bin/start-editor2"
 
 (cd "$root" && find . | "$busybox" cpio -o -H newc 2>/dev/null | gzip -1 >"$work/initrd.gz") ||
   { echo "FAIL: the initramfs could not be made"; exit 1; }

@@ -1,14 +1,18 @@
 #include "platform/displays/terminal/console_font.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 
 namespace platform::terminal {
 
@@ -63,6 +67,30 @@ class TtyConsole : public ConsoleKernel {
     if (fd_ >= 0) (void)!write(STDOUT_FILENO, sequence, std::strlen(sequence));
   }
 
+  // In $XDG_RUNTIME_DIR, the user's alone; else in the state folder, made for the user alone.
+  std::string kept_fonts_file() override {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') return std::string(runtime) + "/mirtavon-console-fonts";
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (state && state[0] == '/')
+      folder = std::string(state) + "/mirtavon";
+    else if (home && home[0] == '/')
+      folder = std::string(home) + "/.local/state/mirtavon";
+    else
+      return "";
+    return make_private_folders(folder) ? folder + "/console-fonts" : "";
+  }
+
+  std::string console_name() override {
+    const char* name = fd_ >= 0 ? ttyname(fd_) : nullptr;
+    return name ? name : "";
+  }
+
+  unsigned run_id() override { return static_cast<unsigned>(getpid()); }
+  bool alive(unsigned id) override { return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM; }
+
   // Also called on the way out of a crash: the pairs are handed to the kernel as they are.
   bool set_unimap(const std::vector<unipair>& pairs) override {
     if (fd_ < 0) return false;
@@ -76,6 +104,37 @@ class TtyConsole : public ConsoleKernel {
 
  private:
   int fd_ = -1;
+};
+
+// The file of kept fonts: its mark, then each record: the console's name, the font's size,
+// glyphs and map, and the runs, each count and number 4 bytes, least significant first.
+constexpr char kKeptMark[] = "MIRTAVON kept console fonts 1\n";
+
+void put_number(std::vector<uint8_t>& bytes, std::size_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// Reads the file's bytes in order; once anything is missing, every read after gives 0 and bad.
+struct KeptReader {
+  const std::vector<uint8_t>& bytes;
+  std::size_t at = 0;
+  bool bad = false;
+  unsigned number() {
+    if (bytes.size() - at < 4) {
+      bad = true;
+      return 0;
+    }
+    unsigned value = 0;
+    for (int n = 0; n < 4; ++n) value |= static_cast<unsigned>(bytes[at + n]) << (8 * n);
+    at += 4;
+    return value;
+  }
+  // A count of items of `size` bytes that the bytes left can hold.
+  unsigned count(std::size_t size) {
+    const unsigned n = number();
+    if (bad || n > (bytes.size() - at) / size) bad = true;
+    return bad ? 0 : n;
+  }
 };
 
 // The 8x8 ROM font in the kernel's layout, 32 bytes a glyph.
@@ -136,6 +195,75 @@ bool covers_display(const std::vector<unipair>& pairs) {
   return true;
 }
 
+bool is_editor_font(const KeptFont& font) {
+  if (font.width != 8 || font.height != 8 || font.charcount != 256 || font.data.size() < 256 * kGlyphStride)
+    return false;
+  const unsigned char* glyphs = editor_glyphs();
+  for (int code = 0; code < 256; ++code)
+    if (!std::equal(glyphs + code * kGlyphStride, glyphs + code * kGlyphStride + 8,
+                    font.data.begin() + code * kGlyphStride))
+      return false;
+  const std::vector<unipair> cp437 = cp437_unimap();
+  if (font.map.size() != cp437.size()) return false;
+  return std::all_of(cp437.begin(), cp437.end(), [&](const unipair& wanted) {
+    return std::any_of(font.map.begin(), font.map.end(), [&](const unipair& p) {
+      return p.unicode == wanted.unicode && p.fontpos == wanted.fontpos;
+    });
+  });
+}
+
+std::vector<uint8_t> kept_bytes(const std::vector<KeptRecord>& records) {
+  std::vector<uint8_t> bytes(kKeptMark, kKeptMark + sizeof kKeptMark - 1);
+  put_number(bytes, records.size());
+  for (const KeptRecord& record : records) {
+    put_number(bytes, record.console.size());
+    bytes.insert(bytes.end(), record.console.begin(), record.console.end());
+    for (unsigned value : {record.font.width, record.font.height, record.font.charcount})
+      put_number(bytes, value);
+    put_number(bytes, record.font.data.size());
+    bytes.insert(bytes.end(), record.font.data.begin(), record.font.data.end());
+    put_number(bytes, record.font.map.size());
+    for (const unipair& pair : record.font.map) put_number(bytes, pair.unicode | (pair.fontpos << 16u));
+    put_number(bytes, record.runs.size());
+    for (unsigned run : record.runs) put_number(bytes, run);
+  }
+  return bytes;
+}
+
+std::vector<KeptRecord> kept_records(const std::vector<uint8_t>& bytes) {
+  const std::size_t mark = sizeof kKeptMark - 1;
+  if (bytes.size() < mark || !std::equal(kKeptMark, kKeptMark + mark, bytes.begin())) return {};
+  KeptReader in{bytes, mark};
+  std::vector<KeptRecord> records(in.count(4));
+  for (KeptRecord& record : records) {
+    const unsigned name = in.count(1);
+    record.console.assign(bytes.begin() + in.at, bytes.begin() + in.at + name);
+    in.at += name;
+    record.font.width = in.number();
+    record.font.height = in.number();
+    record.font.charcount = in.number();
+    const unsigned data = in.count(1);
+    record.font.data.assign(bytes.begin() + in.at, bytes.begin() + in.at + data);
+    in.at += data;
+    record.font.map.resize(in.count(4));
+    for (unipair& pair : record.font.map) {
+      const unsigned value = in.number();
+      pair = unipair{static_cast<unsigned short>(value & 0xFFFF), static_cast<unsigned short>(value >> 16)};
+    }
+    record.runs.resize(in.count(4));
+    for (unsigned& run : record.runs) run = in.number();
+  }
+  // A glyph count that the glyphs do not fill is no font to give the kernel.
+  for (const KeptRecord& record : records)
+    if (record.font.width == 0 || record.font.width > kMostPixels || record.font.height > kMostPixels ||
+        record.font.charcount > kMostGlyphs ||
+        record.font.data.size() !=
+            std::size_t{record.font.charcount} * kRowsPerGlyph * ((record.font.width + 7) / 8))
+      in.bad = true;
+  if (in.bad || in.at != bytes.size()) return {};
+  return records;
+}
+
 bool ConsoleFont::console() {
   if (!console_) console_ = kernel_->is_console();
   return *console_;
@@ -146,18 +274,83 @@ bool ConsoleFont::open(int rows) {
   open_ = true;
   loaded_ = false;
   editor_font_ = false;
+  shared_ = false;
   utf8_switched_ = kernel_->keyboard_mode() == K_XLATE;
   if (utf8_switched_) kernel_->send(kUtf8On);
   // A font that cannot be read cannot be given back: the console keeps it.
   if (!keep_user_font()) return true;
-  if (rows < kEditorRows || !covers_display(user_->map)) editor_font_ = put_editor_font();
+  const bool editor_font_due = rows < kEditorRows || !covers_display(user_->map);
+  share_user_font(editor_font_due);
+  if (editor_font_due && !editor_font_) editor_font_ = put_editor_font();
   return true;
+}
+
+// The editor's own font on the console: another run's, or one a run that crashed left; the
+// user's font is the one kept for it. Any other font is the user's, kept for the console
+// where the editor's goes in.
+void ConsoleFont::share_user_font(bool editor_font_due) {
+  if (kernel_->kept_fonts_file().empty()) return;
+  std::vector<KeptRecord> records = read_records();
+  const std::string here = kernel_->console_name();
+  const unsigned me = kernel_->run_id();
+  if (is_editor_font(*user_)) {
+    auto found =
+        std::find_if(records.begin(), records.end(), [&](const KeptRecord& r) { return r.console == here; });
+    if (found == records.end())
+      found = std::find_if(records.begin(), records.end(), [&](const KeptRecord& r) {
+        return std::any_of(r.runs.begin(), r.runs.end(), [&](unsigned run) { return kernel_->alive(run); });
+      });
+    if (found == records.end() && !records.empty()) found = records.begin();
+    if (found == records.end()) return;
+    user_ = found->font;
+    editor_font_ = true;  // the running font, which a preview's end puts back
+    std::erase_if(found->runs, [&](unsigned run) { return !kernel_->alive(run); });
+    found->runs.push_back(me);
+  } else {
+    if (!editor_font_due) return;
+    std::erase_if(records, [&](const KeptRecord& r) { return r.console == here; });
+    records.push_back(KeptRecord{here, *user_, {me}});
+  }
+  write_records(records);
+  shared_ = true;
+}
+
+// This run leaves the runs of its record; true when no other run of it is still alive.
+bool ConsoleFont::leave_shared_font() {
+  std::vector<KeptRecord> records = read_records();
+  const unsigned me = kernel_->run_id();
+  bool others = false;
+  for (KeptRecord& record : records) {
+    if (std::find(record.runs.begin(), record.runs.end(), me) == record.runs.end()) continue;
+    std::erase_if(record.runs, [&](unsigned run) { return run == me || !kernel_->alive(run); });
+    others = others || !record.runs.empty();
+  }
+  write_records(records);
+  return !others;
+}
+
+std::vector<KeptRecord> ConsoleFont::read_records() {
+  FileBytes file = read_file(kernel_->kept_fonts_file());
+  return file.status.ok() ? kept_records(file.bytes) : std::vector<KeptRecord>{};
+}
+
+// A new file is made for the user alone; one that is there keeps its mode.
+void ConsoleFont::write_records(const std::vector<KeptRecord>& records) {
+  const std::string name = kernel_->kept_fonts_file();
+  const std::vector<uint8_t> bytes = kept_bytes(records);
+  if (!write_new_file(name, bytes, 0600).ok()) write_file_safely(name, bytes);
 }
 
 void ConsoleFont::close() {
   if (!open_) return;
   open_ = false;
-  if (user_ && (loaded_ || editor_font_)) put(*user_);
+  if (shared_ && !leave_shared_font()) {
+    // Other runs go on with the editor's font.
+    if (loaded_) put_editor_font();
+  } else if (user_ && (loaded_ || editor_font_ || shared_)) {
+    put(*user_);
+  }
+  shared_ = false;
   if (utf8_switched_) kernel_->send(kUtf8Off);
   loaded_ = false;
   editor_font_ = false;

@@ -16,6 +16,16 @@
 // with the code page 437 map, and the characters the terminal display sends land on their own
 // glyphs. The default font given back comes with the kernel's own map for it.
 //
+// Two runs can share one font: on the VGA text console one font serves every console, so a
+// second editor finds the first one's 8x8 font in force. The user's font is therefore also
+// kept in a file of the user's alone (mode 0600, in $XDG_RUNTIME_DIR, else the state folder),
+// with the runs that use it: a run that finds the editor's own font on its console takes the
+// user's font from there (its own console's record first, else any other's) and joins its
+// runs; one that finds any other font takes that one for the user's and records it anew for
+// its console, so that a record left by a run that crashed is trusted only while the editor's
+// font is still there. At the end only the last of a record's runs still alive puts back the
+// user's font; the others leave the editor's font in force for it.
+//
 // The display sends UTF-8. A console left in its 8-bit mode (ESC % @, as kbd's unicode_stop
 // leaves it) is switched to UTF-8 (ESC % G) for the run and back to 8 bits at the end. The
 // kernel has no call that tells the console's own UTF-8 mode, so the keyboard's mode stands
@@ -30,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -51,6 +62,13 @@ class ConsoleKernel {
   virtual int keyboard_mode() { return K_UNICODE; }
   // Writes a control sequence to the console's output.
   virtual void send(const char* sequence) { (void)sequence; }
+  // The file the user's fonts are kept in while runs share them; empty for none.
+  virtual std::string kept_fonts_file() { return ""; }
+  // The console's name (/dev/tty1 ...), which tells its record in that file from the others.
+  virtual std::string console_name() { return ""; }
+  // This run's number (its process), and whether the run of a number is still alive.
+  virtual unsigned run_id() { return 0; }
+  virtual bool alive(unsigned id) { return id == run_id(); }
 };
 
 // The map of a font in code page 437 order: each code's Unicode character to its own position.
@@ -78,6 +96,20 @@ struct KeptFont {
   std::vector<unsigned char> data;
   std::vector<unipair> map;
 };
+
+// Whether a font is the editor's own: the 8x8 ROM font, 256 glyphs, with the code page 437 map.
+bool is_editor_font(const KeptFont& font);
+
+// A user's font in the file of kept fonts: the console it was found on, and the runs using it.
+struct KeptRecord {
+  std::string console;
+  KeptFont font;
+  std::vector<unsigned> runs;
+};
+// The bytes of the file of kept fonts that holds the records.
+std::vector<uint8_t> kept_bytes(const std::vector<KeptRecord>& records);
+// The records of a file's bytes; none for bytes that are not such a file.
+std::vector<KeptRecord> kept_records(const std::vector<uint8_t>& bytes);
 
 class ConsoleFont {
  public:
@@ -112,6 +144,10 @@ class ConsoleFont {
 
  private:
   bool keep_user_font();
+  void share_user_font(bool editor_font_due);
+  bool leave_shared_font();
+  std::vector<KeptRecord> read_records();
+  void write_records(const std::vector<KeptRecord>& records);
   bool put(const KeptFont& font);
   bool put_editor_font();
   bool put_default_font();
@@ -123,6 +159,7 @@ class ConsoleFont {
   bool open_ = false;             // the display is open on the console
   bool editor_font_ = false;      // the console runs with the editor's own font
   bool utf8_switched_ = false;    // the console was in its 8-bit mode and runs in UTF-8
+  bool shared_ = false;           // this run is among the runs of a kept record
   std::optional<KeptFont> user_;  // the user's font and map as found at open
 };
 

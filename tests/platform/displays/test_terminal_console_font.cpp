@@ -1,9 +1,12 @@
 // Fonts into a Linux virtual console, seen through the kernel calls that would be made.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -304,6 +307,134 @@ TEST(ConsoleFont, AFontThatCannotBeReadStaysAsItIs) {
   EXPECT_TRUE(console.ops.empty());
 }
 
+// Runs of the editor that share consoles: each kernel is one run on one console, with the
+// file of kept fonts in a folder of the test's own and the runs alive as `alive` says.
+struct Runs {
+  std::string file;
+  std::set<unsigned> alive;
+};
+
+class SharingKernel : public ConsoleKernelFake {
+ public:
+  SharingKernel(Console& console, Runs& runs, unsigned id, std::string tty)
+      : ConsoleKernelFake(console), runs_(runs), id_(id), tty_(std::move(tty)) {
+    runs_.alive.insert(id);
+  }
+  std::string kept_fonts_file() override { return runs_.file; }
+  std::string console_name() override { return tty_; }
+  unsigned run_id() override { return id_; }
+  bool alive(unsigned id) override { return runs_.alive.count(id) != 0; }
+
+ private:
+  Runs& runs_;
+  unsigned id_;
+  std::string tty_;
+};
+
+class SharedConsole : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("kept-fonts-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    runs_.file = (folder_ / "console-fonts").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::unique_ptr<ConsoleFont> run(Console& console, unsigned id, const char* tty = "/dev/tty1") {
+    return std::make_unique<ConsoleFont>(std::make_unique<SharingKernel>(console, runs_, id, tty));
+  }
+
+  std::filesystem::path folder_;
+  Runs runs_;
+};
+
+bool same_font(const Console& a, const Console& b) {
+  return a.width == b.width && a.height == b.height && a.glyphs == b.glyphs && same_map(a.map, b.map);
+}
+
+// Two editors on the VGA text console, whose one font serves both: the user's font comes back
+// only when the last of them ends, whichever it is, and a preview's end in the second gives
+// it the editor's font, not the user's.
+TEST_F(SharedConsole, TheLastRunToEndGivesTheUsersFontBack) {
+  for (bool first_ends_first : {true, false}) {
+    SCOPED_TRACE(first_ends_first ? "the first ends first" : "the second ends first");
+    Console console = user_console(true);
+    const Console users = console;
+    auto first = run(console, 101, "/dev/tty1");
+    auto second = run(console, 102, "/dev/tty2");
+    first->open(25);
+    ASSERT_TRUE(shows_editor_font(console));
+    second->open(50);
+    auto adapter = adapter_with_font();
+    second->load(*adapter, 16);
+    adapter->mode = Mode::text80x50;
+    second->mode_set(*adapter);
+    EXPECT_TRUE(shows_editor_font(console)) << "the preview's end gives the editor's font back";
+
+    (first_ends_first ? first : second)->close();
+    runs_.alive.erase(first_ends_first ? 101 : 102);
+    EXPECT_TRUE(shows_editor_font(console)) << "the other run still has it";
+    (first_ends_first ? second : first)->close();
+    EXPECT_TRUE(same_font(console, users));
+  }
+  EXPECT_EQ(std::filesystem::status(runs_.file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A run that crashed leaves the editor's font and its record: the next run gives the user's
+// font back at its end, unless the user has loaded a font since, which is then the user's.
+TEST_F(SharedConsole, ARecordLeftByACrashIsTrustedOnlyUnderTheEditorsFont) {
+  for (bool loaded_since : {false, true}) {
+    SCOPED_TRACE(loaded_since ? "a font loaded since" : "the editor's font left");
+    std::filesystem::remove(runs_.file);
+    Console console = user_console(true);
+    const Console users = console;
+    auto crashed = run(console, 201);
+    crashed->open(25);
+    runs_.alive.erase(201);  // killed: it never closes
+    Console since = user_console(false);
+    if (loaded_since) {
+      console.glyphs = since.glyphs;
+      console.map = since.map;
+      console.width = 8;
+      console.height = 16;
+      console.charcount = 512;
+    }
+    auto next = run(console, 202);
+    next->open(25);
+    EXPECT_TRUE(shows_editor_font(console));
+    next->close();
+    EXPECT_TRUE(same_font(console, loaded_since ? since : users));
+  }
+}
+
+TEST(ConsoleFont, TheFileOfKeptFontsReadsBackAndRefusesWhatIsNoneOfIt) {
+  using platform::terminal::KeptRecord;
+  std::vector<KeptRecord> records(2);
+  records[0].console = "/dev/tty1";
+  records[0].font = {8, 16, 2, std::vector<unsigned char>(2 * 32, 0x5A), {{0x263A, 1}, {0x0410, 0}}};
+  records[0].runs = {7, 9};
+  records[1].console = "/dev/tty2";
+  records[1].font = {12, 24, 1, std::vector<unsigned char>(64, 3), {}};
+  const std::vector<uint8_t> bytes = platform::terminal::kept_bytes(records);
+  const std::vector<KeptRecord> back = platform::terminal::kept_records(bytes);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].console, "/dev/tty1");
+  EXPECT_EQ(back[0].font.data, records[0].font.data);
+  EXPECT_TRUE(same_map(back[0].font.map, records[0].font.map));
+  EXPECT_EQ(back[0].runs, records[0].runs);
+  EXPECT_EQ(back[1].font.width, 12u);
+  EXPECT_EQ(back[1].font.data.size(), 64u);
+
+  std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1), longer = bytes, marked = bytes;
+  longer.push_back(0);
+  marked[0] ^= 1;
+  std::vector<KeptRecord> short_glyphs = records;
+  short_glyphs[0].font.data.pop_back();
+  for (const std::vector<uint8_t>& bad : {cut, longer, marked, platform::terminal::kept_bytes(short_glyphs)})
+    EXPECT_TRUE(platform::terminal::kept_records(bad).empty());
+}
+
 // A console in its 8-bit mode (its keyboard in K_XLATE, as unicode_stop leaves the two) runs
 // in UTF-8 while the display is open, and gets its 8-bit mode back at the end, whatever
 // became of the fonts; a UTF-8 console, or one whose mode cannot be read, is sent nothing.
@@ -371,8 +502,8 @@ TEST(ConsoleFont, ResetGivesTheDefaultOrSaysItCannot) {
     EXPECT_TRUE(maps(static_cast<unsigned short>(platform::cp437_to_unicode(static_cast<uint8_t>(code))),
                      static_cast<unsigned short>(code)))
         << code;
-  EXPECT_TRUE(maps(0x00C0, 'A'));  // À
-  EXPECT_TRUE(maps(0x25C6, 4));    // ◆ on ♦
+  EXPECT_TRUE(maps(0x00C0, 'A'));   // À
+  EXPECT_TRUE(maps(0x25C6, 4));     // ◆ on ♦
   EXPECT_TRUE(maps(0xFFFD, 0xFE));  // � on ■
 
   Console vga = user_console(false);
