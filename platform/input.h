@@ -34,7 +34,10 @@ class KeyQueue {
   // The next code: an extended key gives 0 now and its scan code at the next read. 0 when empty.
   uint8_t read();
   // Drops every buffered key; the scan code owed for an extended key is still delivered.
-  void flush() { head_ = tail_; count_ = 0; }
+  void flush() {
+    head_ = tail_;
+    count_ = 0;
+  }
   int buffered() const { return count_; }
 
  private:
@@ -72,54 +75,11 @@ class PointerPath {
   int count_ = 0;
 };
 
-// After a change of the buttons no more host input is handed over until a frame has seen it,
-// so that a quick click, whose press and release come in one batch, reaches the program as
-// two states. The hold begins with the change (Input::add_button); a live display lets it
-// go at the moments that show a frame has seen it, or that the program will not look.
-class ButtonHold {
- public:
-  static constexpr int kPolls = 64;  // the most polls a hold lasts
-
-  bool holding() const { return state_ != State::free; }
-  // The program polled: past kPolls polls the hold ends.
-  void at_poll() {
-    if (holding() && ++polls_ > kPolls) state_ = State::free;
-  }
-  // The program's first read of the mouse after a present: it returned the change.
-  void at_first_read() {
-    if (holding()) state_ = State::seen;
-  }
-  // The program presented: a change that a first read returned has been seen by its frame;
-  // one that none did is let go at the second present.
-  void at_present() {
-    if (holding() && (state_ == State::seen || ++presents_ > 1)) state_ = State::free;
-  }
-  // The program paused after a first read returned the change.
-  void at_pause() {
-    if (state_ == State::seen) state_ = State::free;
-  }
-  // The program waits for a key: it reads no mouse meanwhile.
-  void release() { state_ = State::free; }
-
- private:
-  friend class Input;
-  enum class State { free, held, seen };
-
-  void begin() {
-    state_ = State::held;
-    polls_ = 0;
-    presents_ = 0;
-  }
-
-  State state_ = State::free;
-  int polls_ = 0;     // polls since the hold began
-  int presents_ = 0;  // presents since the hold began
-};
-
 // The mouse and the keys as the drivers read them. A display hands host input over through
-// the add_ calls, which count it (events()) and begin the hold after a change of the
-// buttons; the drivers' own changes go through the calls below them. Unit tests, standing in
-// for the host, may set the state directly.
+// the add_ calls, which count it (events()) and count the changes of the buttons apart
+// (button_changes(), after which a live display's Pacer holds further input back until a
+// frame has seen the change); the drivers' own changes go through the calls below them. Unit tests, standing
+// in for the host, may set the state directly.
 class Input {
  public:
   int x = 0;             // 0..639
@@ -155,13 +115,13 @@ class Input {
   void add_button(uint16_t bit, bool down) {
     add_buttons(static_cast<uint16_t>(down ? (buttons | bit) : (buttons & ~bit)));
   }
-  // The buttons as a whole, as a terminal reports them. A change is counted and begins the hold.
+  // The buttons as a whole, as a terminal reports them. A change is counted, also apart.
   void add_buttons(uint16_t now_down) {
     if (now_down == buttons) return;
     buttons = now_down;
     path.add({x, y, buttons});
     ++events_;
-    hold_.begin();
+    ++button_changes_;
   }
   // Wheel steps, positive toward the user.
   void add_wheel(int steps) {
@@ -203,12 +163,12 @@ class Input {
   // returned and every move of the pointer by the program: a count that stays the same
   // means nothing came in between.
   uint64_t events() const { return events_; }
-  bool holding() const { return hold_.holding(); }
-  ButtonHold& hold() { return hold_; }
+  // Counts the changes of the buttons handed over.
+  uint64_t button_changes() const { return button_changes_; }
 
  private:
   uint64_t events_ = 0;
-  ButtonHold hold_;
+  uint64_t button_changes_ = 0;
 };
 
 Input& input();

@@ -24,9 +24,9 @@ std::optional<int> earlier(std::optional<int> a, std::optional<int> b) {
 
 void LiveDisplay::on_poll() {
   if (!showing()) return;
-  input().hold().at_poll();
+  pacer_.at_poll(input().button_changes());
   take_input();
-  const bool settled = pacer_.at_poll(input().events()) == Pace::settled;
+  const bool settled = pacer_.poll_pace(input().events()) == Pace::settled;
   auto now = std::chrono::steady_clock::now();
   if (settled || now - polled_refresh_ >= kPolledRefreshGap) {
     polled_refresh_ = now;
@@ -38,11 +38,10 @@ void LiveDisplay::on_poll() {
 void LiveDisplay::on_present() {
   if (!showing()) return;
   Input& in = input();
-  in.hold().at_present();
-  const bool held = in.holding();
+  pacer_.at_present(in.button_changes());
   take_input();
   age_cells_ahead();
-  const Pace pace = pacer_.at_present(adapter(), in.events(), held, in.buttons != 0);
+  const Pace pace = pacer_.present_pace(adapter(), in.events(), in.buttons != 0);
   input_streaming_ = pace == Pace::await_input;
   refresh();
   input_streaming_ = false;
@@ -60,23 +59,24 @@ void LiveDisplay::on_present() {
 
 void LiveDisplay::on_pause(int ms) {
   uint64_t deadline = now_ms() + static_cast<uint64_t>(ms);
-  input().hold().at_pause();
+  pacer_.at_pause(input().button_changes());
   take_input();
   refresh();
   for (uint64_t now = now_ms(); now < deadline && !end_requested(); now = now_ms())
     sleep_until_input(static_cast<int>(deadline - now));
-  pacer_.at_pause();
 }
 
 void LiveDisplay::on_wait_key() {
-  input().hold().release();
+  pacer_.at_wait_key(input().button_changes());
   take_input();
   refresh();
   while (!input().keys.waiting() && !end_requested()) {
-    input().hold().release();
+    pacer_.at_wait_key(input().button_changes());
     sleep_until_input(std::nullopt);
   }
 }
+
+bool LiveDisplay::holding() const { return pacer_.holding(input().button_changes()); }
 
 uint64_t LiveDisplay::now_ms() {
   auto elapsed = std::chrono::steady_clock::now() - started_;
@@ -96,9 +96,7 @@ std::optional<int> LiveDisplay::ms_to_picture_change() {
   return ms_to_phase_change(vga::any_blinks(a), a.cursor_visible());
 }
 
-void LiveDisplay::on_mouse_read() {
-  if (pacer_.at_mouse_read(input().events())) input().hold().at_first_read();
-}
+void LiveDisplay::on_mouse_read() { pacer_.at_mouse_read(input().events(), input().button_changes()); }
 
 void LiveDisplay::on_cell_ahead(int offset, uint8_t character, uint8_t attribute) {
   if (offset < 0 || offset + 1 >= kTextBytes) return;
@@ -151,7 +149,7 @@ const Adapter& LiveDisplay::shown() {
 
 void LiveDisplay::sleep_until_input(std::optional<int> longest_ms) {
   std::optional<int> timeout_ms = earlier(longest_ms, ms_to_next_change());
-  if (input().holding()) timeout_ms = earlier(timeout_ms, kHeldSleepMs);
+  if (holding()) timeout_ms = earlier(timeout_ms, Pacer::kHeldSleepMs);
   wait_for_input(timeout_ms);
   take_input();
   refresh();

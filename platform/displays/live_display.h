@@ -1,5 +1,6 @@
-// The part every live display (SDL2 window, terminal) shares: what each hook does, the hold
-// after a click, the wall clock and the time to the next blink or cursor phase.
+// The part every live display (the windows, the terminal, the web canvas) shares: what each
+// hook does, the hold after a click, the wall clock and the time to the next blink or cursor
+// phase.
 //
 // Every call from the program first takes the waiting host input and shows the adapter; a
 // poll shows it at most once a millisecond (the program polls many times a frame, and each
@@ -14,12 +15,12 @@
 //
 // A quick click brings its press and its release in one batch of host input. After a change
 // of the buttons (Input::add_button) the display hands over no more input until a frame has
-// seen it (ButtonHold, input.h): the first read of the mouse after a present returned it,
-// and the program presents or pauses after that. A change taken later in a frame (in a poll
-// for keys, a pause, a second read of the mouse) is still held through that frame's present
-// and seen by the next frame's first read. The hold also ends when the program waits for a
-// key, presents a second time without its first read having seen the change, or has polled
-// ButtonHold::kPolls times.
+// seen it (holding(), the Pacer's hold): the first read of the mouse after a present returned
+// it, and the program presents or pauses after that. A change taken later in a frame (in a
+// poll for keys, a pause, a second read of the mouse) is still held through that frame's
+// present and seen by the next frame's first read. The hold also ends when the program waits
+// for a key, presents a second time without its first read having seen the change, or has
+// polled Pacer::kHoldPolls times.
 //
 // Cells shown ahead (platform::show_cell_ahead) are what makes an edit show the moment it is
 // made: the editor changes the font after a frame has drawn its page, so the page that ends
@@ -56,8 +57,6 @@ class LiveDisplay : public Display {
   uint64_t now_ms() final;
 
  protected:
-  // The longest sleep while input is held back: held input must reach the program.
-  static constexpr int kHeldSleepMs = 250;
   // The least time between two polls that show the adapter.
   static constexpr std::chrono::milliseconds kPolledRefreshGap{1};
 
@@ -68,8 +67,12 @@ class LiveDisplay : public Display {
   // Whether the hooks that poll and present do anything (a display not yet open ignores them).
   virtual bool showing() const { return true; }
   // Hands the waiting host input to input() through its add_ calls, up to a change of the
-  // buttons, and none while input().holding().
+  // buttons, and none while holding().
   virtual void take_input() = 0;
+  // A change of the buttons is held back: no more host input is to be handed over.
+  bool holding() const;
+  // The display's pacing, which a window also asks when to send what it has drawn.
+  Pacer& pacer() { return pacer_; }
   // Shows the adapter where it shows something else than the last frame.
   virtual void refresh() = 0;
   // Blocks until host input comes, end_request_fd() turns readable or timeout_ms has passed

@@ -1,10 +1,11 @@
-// How a display hands host input over: what each add_ call counts, what it changes, and the
-// hold that a change of the buttons begins and the moments of a frame end.
+// How a display hands host input over: what each add_ call counts, what it changes, and
+// whether it begins the hold of a live display's Pacer (a change of the buttons).
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "platform/displays/pacer.h"
 #include "platform/input.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST(InputProtocol, EachCallCountsWhatChangedAndAButtonChangeBeginsTheHold) {
     EXPECT_EQ(in.buttons, want.buttons);
     EXPECT_EQ(in.wheel, want.wheel);
     EXPECT_EQ(in.keys.buffered(), want.keys);
-    EXPECT_EQ(in.holding(), want.holding);
+    EXPECT_EQ(platform::Pacer{}.holding(in.button_changes()), want.holding);
   }
 }
 
@@ -119,67 +120,6 @@ TEST(InputProtocol, AQuitCounts) {
   in.add_quit();
   EXPECT_TRUE(in.quit_requested);
   EXPECT_EQ(in.events(), 1u);
-}
-
-// The moments after a press, one letter each: 'p' a poll, 'r' the first read of the mouse
-// after a present, 'P' a present, 'z' the end of a pause, 'k' a wait for a key, 'b' another
-// change of the buttons.
-void run(Input& in, const std::string& moments) {
-  for (char moment : moments) {
-    switch (moment) {
-      case 'p':
-        in.hold().at_poll();
-        break;
-      case 'r':
-        in.hold().at_first_read();
-        break;
-      case 'P':
-        in.hold().at_present();
-        break;
-      case 'z':
-        in.hold().at_pause();
-        break;
-      case 'k':
-        in.hold().release();
-        break;
-      case 'b':
-        in.add_button(1, !(in.buttons & 1));
-        break;
-      default:
-        FAIL() << "no moment " << moment;
-    }
-  }
-}
-
-TEST(InputProtocol, TheHoldEndsOnceAFrameHasSeenTheChangeOrWillNotLook) {
-  const std::string polls(platform::ButtonHold::kPolls, 'p');
-  struct Case {
-    const char* name;
-    std::string moments;
-    bool holding;
-  };
-  const Case cases[] = {
-      {"a poll", "p", true},
-      {"a present without a read", "P", true},
-      {"a second present without a read", "PP", false},
-      {"a read, then a present", "rP", false},
-      {"a read, then a pause", "rz", false},
-      {"a pause without a read", "z", true},
-      {"a read alone", "r", true},
-      {"a wait for a key", "k", false},
-      {"kPolls polls", polls, true},
-      {"one poll more", polls + "p", false},
-      {"a new change counts its polls anew", polls + "krPb" + polls, true},
-      {"a new change counts its presents anew", "PkbP", true},
-      {"a read before the change", "krPbP", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Input in;
-    in.add_button(1, true);
-    run(in, c.moments);
-    EXPECT_EQ(in.holding(), c.holding);
-  }
 }
 
 }  // namespace

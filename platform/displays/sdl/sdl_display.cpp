@@ -1,28 +1,12 @@
-// The SDL2 window: the adapter in a resizable, high-DPI window, host mouse and keys fed into
-// the drivers, and the pacing that keeps an idle program asleep.
+// The SDL2 window: the adapter in a resizable, high-DPI window, drawn by the painter of every
+// window (window/window_display.h); SDL's events handed over to the drivers.
 //
-// The window opens at the size that place_screen() gives the picture in the usable area of
-// its display (or at the scale chosen), and shows the screen as place_screen() places it in
-// its drawable whenever it is resized, maximised or fullscreen: the largest whole scale that
-// fits, centred, where that fills most of the window's width or height, else fitted to the
-// window with the aspect kept, sharp (whole pixels, then smoothly: stretch_axis()), or
-// smoothly throughout where a fit is asked for. The drawable is the window surface, in the
-// screen's own pixels on a high-DPI display, so the picture is as sharp as the screen.
-// Alt+Enter and F11 switch to fullscreen and back. The scales count in the picture's shown
-// size: 720 x 400 in 9-dot cells, 640 x 480 or 720 x 540 at 4:3 (cell_dots(), true_aspect());
-// when either changes, the window takes a new size (size_for_picture()) and everything is
-// drawn anew.
-//
-// Only the cells that show something else than at the last refresh are drawn (the Renderer
-// finds them: text memory, font block 0, mode, cursor, blink setting and phases), scaled into
-// the window surface and sent to the window system as a few small rectangles, so that a
-// moving pointer or a blinking cursor costs a few cells and not a window; a smoothly fitted
-// picture is drawn whole, a sharp fit or a picture stretched to 4:3 where the cells reach.
-// Updates that follow one another within 16 ms are gathered into one send (SendPacer,
-// send_pacer.h). Every call from the program first takes the waiting host events and
-// refreshes. When the Pacer says the program has settled, the call sleeps until input comes,
-// the next blink or cursor phase of something shown is due or an end is asked for by a
-// signal; with nothing on screen to change, with no timeout.
+// The window opens hidden at the size the painter gives the picture in the usable area of its
+// display (or at the scale chosen), centred there, and is shown; where the window system tells
+// the frame only once the window is shown, the first window event that knows it fits the
+// window to it. Its drawable is the window surface, in the screen's own pixels on a high-DPI
+// display, so the picture is as sharp as the screen; a fit asked for at no whole scale is
+// SDL's smooth stretch. Alt+Enter and F11 switch to fullscreen and back.
 #include <SDL.h>
 
 #include <algorithm>
@@ -34,11 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/displays/live_display.h"
 #include "platform/displays/renderer.h"
 #include "platform/displays/sdl/host_input.h"
 #include "platform/displays/sdl/module.h"
-#include "platform/displays/sdl/send_pacer.h"
+#include "platform/displays/window/window_display.h"
 
 namespace platform {
 
@@ -83,7 +66,7 @@ uint16_t button_bit(Uint8 button) {
   }
 }
 
-class SdlDisplay : public LiveDisplay {
+class SdlDisplay : public WindowDisplay {
  public:
   explicit SdlDisplay(const Machine& machine) : LiveDisplay(machine) {}
   ~SdlDisplay() override { close(); }
@@ -100,7 +83,7 @@ class SdlDisplay : public LiveDisplay {
                                kScreenHeightPx,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return fail(why);
-    picture_ = sdl::picture_for(cell_dots(), true_aspect());
+    begin_picture();
     size_to_display();
     SDL_ShowWindow(window_);
     fit_frame();
@@ -122,6 +105,7 @@ class SdlDisplay : public LiveDisplay {
     SDL_Window* window = std::exchange(window_, nullptr);
     bool initialised = std::exchange(initialised_, false);
     if (frame) SDL_FreeSurface(frame);
+    if (SDL_Surface* shadow = std::exchange(shadow_, nullptr)) SDL_FreeSurface(shadow);
     if (!window && initialised) SDL_Quit();  // a window that failed to open
   }
 
@@ -136,7 +120,7 @@ class SdlDisplay : public LiveDisplay {
   void on_pointer_set(int x, int y) override {
     if (!window_ || !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS)))
       return;
-    sdl::Placement at = placement();
+    const host::Placement at = placement();
     SDL_WarpMouseInWindow(window_, at.window_x(x), at.window_y(y));
   }
 
@@ -174,42 +158,24 @@ class SdlDisplay : public LiveDisplay {
   // it before the window is shown, else see fit_frame()); and centres it there.
   void size_to_display() {
     const Room room = usable_room();
-    sdl::Size size = sdl::opening_size(room.size, picture_);
-    if (auto scale = window_choice().scale)
-      size = {picture_.shown.width * *scale, picture_.shown.height * *scale};
+    const host::Size size = opening_size(room.size);
     SDL_SetWindowSize(window_, size.width, size.height);
     if (room.known)
       SDL_SetWindowPosition(window_, room.x + std::max(0, (room.size.width - size.width) / 2),
                             room.y + std::max(0, (room.size.height - size.height) / 2));
   }
 
-  // Shown, the window has its frame, which the window system tells only some time after: the
-  // first time it is known, a window that reaches past the usable area with it takes the size
-  // that fits inside (unless the scale was chosen), centred there.
-  void fit_frame() {
-    if (framed_ || window_choice().scale) return;
+  // Shown, the window has its frame, which the window system tells only some time after.
+  std::optional<Room> frame_room() override {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
         top + left + bottom + right == 0)
-      return;
-    framed_ = true;
-    const Room room = usable_room();
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    if (!room.known || (width <= room.size.width && height <= room.size.height)) return;
-    const sdl::Size size = sdl::opening_size(room.size, picture_);
-    SDL_SetWindowSize(window_, size.width, size.height);
-    SDL_SetWindowPosition(window_, room.x + std::max(0, (room.size.width - size.width) / 2),
-                          room.y + std::max(0, (room.size.height - size.height) / 2));
+      return std::nullopt;
+    return usable_room();
   }
 
   // The part of the display the window is on that a window's inside may take: its usable
   // bounds less the window's frame; unknown (empty) where SDL cannot tell the display.
-  struct Room {
-    bool known = false;
-    int x = 0, y = 0;  // where the inside of a window at its top left would be
-    sdl::Size size;
-  };
   Room usable_room() {
     SDL_Rect usable{0, 0, kScreenWidthPx, kScreenHeightPx};
     int display = SDL_GetWindowDisplayIndex(window_);
@@ -222,31 +188,33 @@ class SdlDisplay : public LiveDisplay {
   // The renderer's pixels as a surface, as wide as the picture. SDL only reads the pixels of a
   // blit's source.
   SDL_Surface* make_frame() {
-    const sdl::Size screen = picture_.screen;
-    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(renderer_.pixels()), screen.width,
+    const host::Size screen = picture().screen;
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame_pixels()), screen.width,
                                               screen.height, 32, screen.width * sizeof(uint32_t),
                                               SDL_PIXELFORMAT_RGB888);
   }
 
-  // The cells' width or the aspect changed since the last refresh: the frame takes the new
-  // width, the window a new size on the same centre (unless it is fullscreen or maximised, or
-  // the picture is fitted to it), and all is drawn anew. A window at a whole scale keeps that
-  // scale where it still fits the usable area; otherwise it takes the size it would open at.
-  void follow_picture() {
-    const sdl::Picture now = sdl::picture_for(cell_dots(), true_aspect());
-    if (now == picture_) return;
-    const sdl::Picture was = std::exchange(picture_, now);
+  void on_new_picture() override {
     if (frame_) SDL_FreeSurface(frame_);
     frame_ = make_frame();
-    resized_ = true;
-    if (window_choice().fit || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)))
-      return;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &width, &height);
-    const sdl::Size size = sdl::size_for_picture({width, height}, was, now, usable_room().size);
-    SDL_SetWindowSize(window_, size.width, size.height);
-    SDL_SetWindowPosition(window_, x + (width - size.width) / 2, y + (height - size.height) / 2);
+  }
+
+  bool keeps_its_size() override {
+    return SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED);
+  }
+
+  WindowRect geometry() override {
+    WindowRect at;
+    SDL_GetWindowPosition(window_, &at.x, &at.y);
+    SDL_GetWindowSize(window_, &at.width, &at.height);
+    return at;
+  }
+
+  host::Size usable_size() override { return usable_room().size; }
+
+  void move_window(const WindowRect& to) override {
+    SDL_SetWindowSize(window_, to.width, to.height);
+    SDL_SetWindowPosition(window_, to.x, to.y);
   }
 
   // Fullscreen at the desktop's own resolution, and back to the window's size and place before
@@ -262,7 +230,7 @@ class SdlDisplay : public LiveDisplay {
       SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    resized_ = true;
+    window_resized();
   }
 
   bool fail(std::string& why) {
@@ -271,29 +239,16 @@ class SdlDisplay : public LiveDisplay {
     return false;
   }
 
-  // Sleeps until events come or timeout_ms has passed, leaving them for take_input(); while
-  // holding, the events wait in SDL's queue (the base gives a timeout then). Rectangles still
-  // held are sent when their time comes, and the sleep goes on.
-  void wait_for_input(std::optional<int> timeout_ms) override {
-    const uint64_t start = now_ms();
-    const std::optional<int> due = send_pacer_.ms_to_due(start);
-    if (input().holding()) {
-      int sleep_ms = timeout_ms.value_or(kHeldSleepMs);
-      if (due) sleep_ms = std::min(sleep_ms, *due);
-      sdl::sleep_for(std::max(1, sleep_ms));
-      if (const uint64_t now = now_ms(); send_pacer_.due(now)) send_held(now);
-    } else {
-      if (due && (!timeout_ms || *due < *timeout_ms)) {
-        if (sdl::wait_for_events(system_, *due)) {
-          asked_ = {};  // input first: the refresh after it sends what is held
-          return;
-        }
-        send_held(now_ms());
-        if (timeout_ms) timeout_ms = std::max(0, *timeout_ms - static_cast<int>(now_ms() - start));
-      }
-      sdl::wait_for_events(system_, timeout_ms);
-    }
-    asked_ = {};  // whatever ended the sleep is taken at once
+  // Whatever ended a wait is taken at once.
+  bool wait_for_events(std::optional<int> timeout_ms) override {
+    const bool came = sdl::wait_for_events(system_, timeout_ms);
+    asked_ = {};
+    return came;
+  }
+
+  void sleep_leaving_events(int timeout_ms) override {
+    sdl::sleep_for(std::max(1, timeout_ms));
+    asked_ = {};
   }
 
   // Takes the waiting events, up to and including a change of the buttons: the rest waits
@@ -302,14 +257,14 @@ class SdlDisplay : public LiveDisplay {
   // program polls many times a frame, and each question costs a system call (a pump several)
   // even when nothing came. After a sleep it is asked at once.
   void take_input() override {
-    if (input().holding()) return;
+    if (holding()) return;
     auto now = std::chrono::steady_clock::now();
     if (now - asked_ < std::chrono::milliseconds(1) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     asked_ = now;
     if (!sdl::events_waiting(system_)) return;
     SDL_PumpEvents();
     SDL_Event event;
-    while (!input().holding() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    while (!holding() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       handle(event);
   }
 
@@ -342,216 +297,90 @@ class SdlDisplay : public LiveDisplay {
         break;
       case SDL_WINDOWEVENT:
         fit_frame();
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_resized();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_exposed();
         break;
       default:
         break;
     }
   }
 
-  // A window position into the mouse's 640 x 400 space.
-  void move_to(int window_x, int window_y) {
-    sdl::Placement at = placement();
-    input().add_pointer(at.pixel_x(window_x), at.pixel_y(window_y));
-  }
+  bool opened() const override { return window_ != nullptr; }
 
-  // Where the screen sits in the window now. The drawable is the window surface, whose size
-  // follows the window's (in the screen's pixels on a high-DPI display).
-  sdl::Placement placement() {
-    sdl::Size window;
+  // The window in units; the drawable is the window surface, whose size follows the window's
+  // (in the screen's pixels on a high-DPI display).
+  host::Size window_units() override {
+    host::Size window;
     SDL_GetWindowSize(window_, &window.width, &window.height);
-    sdl::Size drawable = window;
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) drawable = {surface->w, surface->h};
-    return sdl::place_screen(window, drawable, window_choice().fit, picture_);
+    return window;
+  }
+  host::Size drawable_px() override {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) return {surface->w, surface->h};
+    return window_units();
   }
 
-  // Until the blink or cursor phase next changes, while something shown depends on one.
-  std::optional<int> ms_to_next_change() override {
-    return ms_to_picture_change();
-  }
-
-  // Draws into the window the cells that show something else than at the last refresh, each
-  // run of them scaled (or stretched to 4:3) into the window surface, and sends them to the
-  // window system as rectangles of their own. While input streams in, the SendPacer may hold
-  // them; they go with a later send. The window surface is taken only for the first frame, and
-  // of it only what the screen does not cover is cleared.
-  void refresh() override {
-    if (!window_) return;
-    follow_picture();
-    const uint64_t now = now_ms();
-    const std::vector<PixelRect>& changed = renderer_.update(shown(), now, picture_.screen.width / kColumns);
-    if (changed.empty() && !resized_ && !exposed_) {
-      if (send_pacer_.due(now)) send_held(now);
-      return;
-    }
+  // The window surface itself where it has the renderer's format and needs no lock; else a
+  // surface of that format as large, converted into the window surface as it is sent.
+  std::optional<PixelTarget> surface(bool) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    // A smoothly fitted picture of square pixels has no whole pixels to update a rectangle of:
-    // it is drawn whole. A stretched one (4:3 or a sharp fit) is drawn where its rectangles
-    // reach.
-    const bool whole = placed_.scale == 0 && !stretching();
-    if (resized_ || !painted_ || (!changed.empty() && whole)) {
-      place();
-      surface = SDL_GetWindowSurface(window_);
-      if (!surface) return;
-      draw_whole(surface);
-      send_whole(now);
-    } else if (!changed.empty()) {
-      const SDL_Rect window{0, 0, surface->w, surface->h};
-      for (const PixelRect& box : changed) {
-        const PixelRect out = shown_box(box);
-        SDL_Rect onto{placed_.offset_x + out.x_px, placed_.offset_y + out.y_px, out.width_px, out.height_px};
-        SDL_Rect shown;
-        if (!SDL_IntersectRect(&onto, &window, &shown)) continue;
-        draw_box(surface, box, out);
-        held_.push_back(shown);
+    if (!surface) return std::nullopt;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
+      if (SDL_Surface* shadow = std::exchange(shadow_, nullptr)) SDL_FreeSurface(shadow);
+      return PixelTarget{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                         surface->pitch / static_cast<int>(sizeof(uint32_t))};
+    }
+    if (!shadow_ || shadow_->w != surface->w || shadow_->h != surface->h) {
+      if (shadow_) SDL_FreeSurface(shadow_);
+      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (!shadow_) return std::nullopt;
+    }
+    return PixelTarget{static_cast<uint32_t*>(shadow_->pixels), shadow_->w, shadow_->h,
+                       shadow_->pitch / static_cast<int>(sizeof(uint32_t))};
+  }
+
+  // Sends rectangles of the window surface: on X11 as image data in the request, else through
+  // SDL's update.
+  void send(const std::vector<PixelRect>& rects) override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || rects.empty()) return;
+    sent_.clear();
+    for (const PixelRect& r : rects) sent_.push_back({r.x_px, r.y_px, r.width_px, r.height_px});
+    if (shadow_)
+      for (const SDL_Rect& r : sent_) {
+        SDL_Rect from = r, onto = r;
+        SDL_BlitSurface(shadow_, &from, surface, &onto);
       }
-      if (exposed_)
-        send_whole(now);
-      else if (!input_streaming() || send_pacer_.send_now(now))
-        send_held(now);
-    } else {
-      send_whole(now);  // the window system lost what it showed
-    }
-    resized_ = exposed_ = false;
-    painted_ = true;
-    note_first_frame();
+    const int count = static_cast<int>(sent_.size());
+    if (!sdl::send_rects(system_, surface, sent_.data(), count))
+      SDL_UpdateWindowSurfaceRects(window_, sent_.data(), count);
   }
 
-  // Where the picture goes now; a stretched picture's pixels are mapped to the frame's anew.
-  void place() {
-    placed_ = placement();
-    if (!stretching()) return;
-    across_ = stretch_axis(picture_.screen.width, placed_.width_px);
-    down_ = stretch_axis(picture_.screen.height, placed_.height_px);
-  }
-
-  // The pixels of the picture (from its top left) that show `box` of the frame.
-  PixelRect shown_box(const PixelRect& box) const {
-    if (stretching()) return stretched_box(across_, down_, box);
-    const int scale = placed_.scale;
-    return {box.x_px * scale, box.y_px * scale, box.width_px * scale, box.height_px * scale};
-  }
-
-  // `box` of the frame into the window surface, where it shows as `out` of the picture.
-  void draw_box(SDL_Surface* surface, const PixelRect& box, const PixelRect& out) {
-    if (stretching())
-      draw_stretched(surface, out);
-    else
-      blit_scaled(surface, box);
-  }
-
-  // Sends the rectangles drawn since the last send.
-  void send_held(uint64_t now) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    const int count = static_cast<int>(held_.size());
-    if (surface && count > 0 && !sdl::send_rects(system_, surface, held_.data(), count))
-      SDL_UpdateWindowSurfaceRects(window_, held_.data(), count);
-    held_.clear();
-    send_pacer_.sent(now);
-  }
-
-  // Sends the whole window surface, and with it whatever was held.
-  void send_whole(uint64_t now) {
+  void send_whole() override {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface && shadow_)
+      SDL_BlitSurface(shadow_, nullptr, surface, nullptr);
     SDL_UpdateWindowSurface(window_);
-    held_.clear();
-    send_pacer_.sent(now);
   }
 
-  // True while the picture is drawn through across_ and down_: stretched to 4:3, or fitted
-  // sharply to the window.
-  bool stretching() const { return picture_.stretched() || placed_.sharp_fit(); }
+  bool has_smooth_stretch() const override { return true; }
 
-  // The frame at its placement; of the rest of the window surface only what the picture does
-  // not cover is cleared to black. The smooth fit is a linear stretch where the window surface
-  // has the frame's format, else the nearest pixel.
-  void draw_whole(SDL_Surface* surface) {
-    SDL_Rect onto{placed_.offset_x, placed_.offset_y, placed_.width_px, placed_.height_px};
-    clear_around(surface, onto);
-    if (stretching())
-      draw_stretched(surface, PixelRect{0, 0, placed_.width_px, placed_.height_px});
-    else if (placed_.scale > 0)
-      blit_scaled(surface, PixelRect{0, 0, picture_.screen.width, picture_.screen.height});
-    else if (!frame_)
-      return;
-    else if (SDL_SoftStretchLinear(frame_, nullptr, surface, &onto) != 0)
-      SDL_BlitScaled(frame_, nullptr, surface, &onto);
-  }
-
-  // `box` of the frame into the window surface at the whole scale of the placement: copied by
-  // scale_into() where the surface has the frame's format, else by SDL's nearest-pixel blit.
-  void blit_scaled(SDL_Surface* surface, const PixelRect& box) {
-    const int scale = placed_.scale;
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
-      PixelTarget target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
-                         surface->pitch / static_cast<int>(sizeof(uint32_t))};
-      scale_into(renderer_.pixels(), box, scale, target, placed_.offset_x, placed_.offset_y,
-                 picture_.screen.width);
-      return;
-    }
-    if (!frame_) return;
-    SDL_Rect from{box.x_px, box.y_px, box.width_px, box.height_px};
-    SDL_Rect onto{placed_.offset_x + box.x_px * scale, placed_.offset_y + box.y_px * scale,
-                  box.width_px * scale, box.height_px * scale};
-    SDL_BlitScaled(frame_, &from, surface, &onto);
-  }
-
-  // `out` of the stretched picture (4:3 or a sharp fit) into the window surface: straight into
-  // it where it has the frame's format, else through a buffer of the frame's format that SDL
-  // converts.
-  void draw_stretched(SDL_Surface* surface, const PixelRect& out) {
-    const uint32_t* screen = renderer_.pixels();
-    const int screen_width = picture_.screen.width;
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
-      PixelTarget target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
-                         surface->pitch / static_cast<int>(sizeof(uint32_t))};
-      stretch_into(screen, screen_width, across_, down_, out, target, placed_.offset_x, placed_.offset_y);
-      return;
-    }
-    if (out.width_px <= 0 || out.height_px <= 0) return;
-    stretched_.resize(static_cast<size_t>(out.width_px) * out.height_px);
-    stretch_into(screen, screen_width, across_, down_, out,
-                 PixelTarget{stretched_.data(), out.width_px, out.height_px, out.width_px}, -out.x_px,
-                 -out.y_px);
-    SDL_Surface* from =
-        SDL_CreateRGBSurfaceWithFormatFrom(stretched_.data(), out.width_px, out.height_px, 32,
-                                           out.width_px * sizeof(uint32_t), SDL_PIXELFORMAT_RGB888);
-    if (!from) return;
-    SDL_Rect onto{placed_.offset_x + out.x_px, placed_.offset_y + out.y_px, out.width_px, out.height_px};
-    SDL_BlitSurface(from, nullptr, surface, &onto);
-    SDL_FreeSurface(from);
-  }
-
-  // Clears the parts of the window surface outside `screen` (black bars beside or below it).
-  static void clear_around(SDL_Surface* surface, const SDL_Rect& screen) {
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    const int right = screen.x + screen.w, bottom = screen.y + screen.h;
-    const SDL_Rect bars[] = {{0, 0, surface->w, screen.y},
-                             {0, bottom, surface->w, surface->h - bottom},
-                             {0, screen.y, screen.x, screen.h},
-                             {right, screen.y, surface->w - right, screen.h}};
-    for (const SDL_Rect& bar : bars)
-      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  // The smooth fit is a linear stretch where the window surface has the frame's format, else
+  // the nearest pixel.
+  void draw_smooth(const PixelRect& onto) override {
+    SDL_Surface* target = shadow_ ? shadow_ : SDL_GetWindowSurface(window_);
+    if (!frame_ || !target) return;
+    SDL_Rect to{onto.x_px, onto.y_px, onto.width_px, onto.height_px};
+    if (shadow_ || SDL_SoftStretchLinear(frame_, nullptr, target, &to) != 0)
+      SDL_BlitScaled(frame_, nullptr, target, &to);
   }
 
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   sdl::WindowSystem system_;                     // what the waits ask whether events have come
   std::chrono::steady_clock::time_point asked_;  // when take_input() last asked it
-  Renderer renderer_;                            // the screen as the window shows it
-  SDL_Surface* frame_ = nullptr;  // over the renderer's pixels, the source of every blit into the window
-  std::vector<SDL_Rect> held_;    // window rectangles drawn and not yet sent
-  sdl::SendPacer send_pacer_;     // when drawn rectangles go to the window system
-  sdl::Placement placed_;         // where the whole frame was last drawn
-  sdl::Picture picture_;          // the cells' width and aspect it was drawn in
-  AxisStretch across_, down_;     // how a stretched picture's pixels map to the frame's
-  std::vector<uint32_t> stretched_;  // stretched pixels on their way to a surface of another format
-  bool painted_ = false;          // the window has had a whole frame
-  SDL_Rect windowed_{};           // the window's place and size before fullscreen
-  bool framed_ = false;           // the window's frame has been known once (fit_frame())
-  bool resized_ = false;
-  bool exposed_ = false;
+  SDL_Surface* frame_ = nullptr;   // over the renderer's pixels, the source of the smooth stretch
+  SDL_Surface* shadow_ = nullptr;  // drawn into where the window surface has another format
+  std::vector<SDL_Rect> sent_;     // the rectangles of a send
+  SDL_Rect windowed_{};            // the window's place and size before fullscreen
 };
 
 }  // namespace

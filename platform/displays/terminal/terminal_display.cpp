@@ -496,10 +496,10 @@ class TerminalDisplay : public LiveDisplay {
 
   // A press and its release can come in one read (a quick click, a slow link): after a button
   // change the rest waits until the program has had a frame to see it (until it presents,
-  // pauses or waits for a key, or after ButtonHold::kPolls polls).
+  // pauses or waits for a key, or after Pacer::kHoldPolls polls).
   void deliver_pending() {
     std::size_t n = 0;
-    for (; n < pending_.size() && !input().holding(); ++n) deliver(pending_[n]);
+    for (; n < pending_.size() && !holding(); ++n) deliver(pending_[n]);
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
   }
 

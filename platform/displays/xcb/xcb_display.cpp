@@ -1,16 +1,13 @@
-// The X11 window drawn straight through the X protocol: the adapter in a resizable window, the
-// host mouse and keys fed into the drivers, and the same pacing as the SDL2 window, with no
-// toolkit to start. The connection, the window and its properties are a handful of requests
-// sent in one go; the only round trip before the first frame collects their answers.
+// The X11 window drawn straight through the X protocol, with no toolkit to start: the adapter
+// in a resizable window, drawn by the painter of every window (window/window_display.h), the
+// host mouse and keys handed over to the drivers. The connection, the window and its
+// properties are a handful of requests sent in one go; the only round trip before the first
+// frame collects their answers.
 //
-// The window opens at the size its picture takes in the usable area of the screen (or at the
-// scale chosen), and shows the picture at the largest whole scale that fits it, centred, where
-// that fills 85 % of its width or of its height; otherwise fitted, sharp, the aspect kept
-// (host_window.h places it). Alt+Enter and F11 ask the window manager for fullscreen and back. Only the cells
-// that changed are drawn into the window's image, and sent: small rectangles as image data in
-// the request itself, large ones from shared memory (MIT-SHM) where the server has it. Updates
-// that follow one another within 16 ms while input streams are gathered into one send
-// (SendPacer). The waits are a poll() on the connection and the end request.
+// The window's image is in shared memory (MIT-SHM) where the server has it: small rectangles
+// go as image data in the request itself, large ones from the shared image. Alt+Enter and F11
+// ask the window manager for fullscreen and back. The waits are a poll() on the connection and
+// the end request.
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -28,9 +25,8 @@
 #include <vector>
 
 #include "platform/displays/host_window.h"
-#include "platform/displays/live_display.h"
 #include "platform/displays/renderer.h"
-#include "platform/displays/sdl/send_pacer.h"
+#include "platform/displays/window/window_display.h"
 #include "platform/displays/xcb/keyboard.h"
 #include "platform/displays/xcb/module.h"
 
@@ -86,17 +82,7 @@ struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// `a` cut to `within`; false when nothing is left.
-bool clip(Rect& a, const Rect& within) {
-  const int left = std::max(a.x, within.x), top = std::max(a.y, within.y);
-  const int right = std::min(a.x + a.width, within.x + within.width);
-  const int bottom = std::min(a.y + a.height, within.y + within.height);
-  if (right <= left || bottom <= top) return false;
-  a = {left, top, right - left, bottom - top};
-  return true;
-}
-
-class XcbDisplay : public LiveDisplay {
+class XcbDisplay : public WindowDisplay {
  public:
   explicit XcbDisplay(const Machine& machine) : LiveDisplay(machine) {}
   ~XcbDisplay() override { close(); }
@@ -121,7 +107,7 @@ class XcbDisplay : public LiveDisplay {
       atoms_[n] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
       free(reply);
     }
-    picture_ = host::picture_for(cell_dots(), true_aspect());
+    begin_picture();
     create_window();
     read_keyboard(keymap_cookie, modmap_cookie);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(conn_, &xcb_shm_id);
@@ -211,22 +197,18 @@ class XcbDisplay : public LiveDisplay {
   // closable through the window manager, and mapped.
   void create_window() {
     const Rect usable = usable_area();
-    if (auto scale = window_choice().scale)
-      size_ = {picture_.shown.width * *scale, picture_.shown.height * *scale};
-    else
-      size_ = host::opening_size({usable.width, usable.height}, picture_);
+    size_ = opening_size({usable.width, usable.height});
     const int x = usable.x + std::max(0, (usable.width - size_.width) / 2);
     const int y = usable.y + std::max(0, (usable.height - size_.height) / 2);
     cursor_ = blank_cursor();
     window_ = xcb_generate_id(conn_);
-    const uint32_t values[] = {screen_->black_pixel, XCB_GRAVITY_NORTH_WEST,
-                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                   XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-                                   XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                   XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE |
-                                   XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-                                   XCB_EVENT_MASK_PROPERTY_CHANGE,
-                               cursor_};
+    const uint32_t values[] = {
+        screen_->black_pixel, XCB_GRAVITY_NORTH_WEST,
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
+            XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_ENTER_WINDOW |
+            XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_PROPERTY_CHANGE,
+        cursor_};
     xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screen_->root, static_cast<int16_t>(x),
                       static_cast<int16_t>(y), static_cast<uint16_t>(size_.width),
                       static_cast<uint16_t>(size_.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -321,11 +303,11 @@ class XcbDisplay : public LiveDisplay {
   // the queue until the program has had a frame to see that change (see LiveDisplay). The
   // connection is read at most once a millisecond; after a sleep at once.
   void take_input() override {
-    if (!window_ || input().holding()) return;
+    if (!window_ || holding()) return;
     auto now = std::chrono::steady_clock::now();
     const bool read = now - asked_ >= std::chrono::milliseconds(1);
     if (read) asked_ = now;
-    while (!input().holding() && next_event(read)) {
+    while (!holding() && next_event(read)) {
       xcb_generic_event_t* event = std::exchange(pending_, nullptr);
       handle(event);
       free(event);
@@ -370,7 +352,7 @@ class XcbDisplay : public LiveDisplay {
         if (configure->window == window_ &&
             (configure->width != size_.width || configure->height != size_.height)) {
           size_ = {configure->width, configure->height};
-          resized_ = true;
+          window_resized();
         }
         break;
       }
@@ -380,7 +362,7 @@ class XcbDisplay : public LiveDisplay {
         break;
       }
       case XCB_EXPOSE:
-        exposed_ = true;
+        window_exposed();
         break;
       case XCB_MAPPING_NOTIFY:  // the keyboard was mapped anew (a layout chosen, a tool typing)
         read_keyboard(ask_keyboard_mapping(), xcb_get_modifier_mapping(conn_));
@@ -422,51 +404,20 @@ class XcbDisplay : public LiveDisplay {
     if (down_key_ == key.detail) down_key_ = 0;
   }
 
-  // A window position into the mouse's 640 x 400 space.
-  void move_to(int window_x, int window_y) {
-    host::Placement at = placement();
-    input().add_pointer(at.pixel_x(window_x), at.pixel_y(window_y));
-  }
+  bool opened() const override { return window_ != 0; }
+  host::Size window_units() override { return size_; }
 
-  host::Placement placement() const {
-    return host::place_screen(size_, size_, window_choice().fit, picture_);
-  }
-
-  std::optional<int> ms_to_next_change() override {
-    return ms_to_picture_change();
-  }
-
-  // Sleeps until events come or timeout_ms has passed, leaving them for take_input(); while
-  // holding, only the end request wakes it early. Rectangles still held are sent when their
-  // time comes, and the sleep goes on.
-  void wait_for_input(std::optional<int> timeout_ms) override {
-    // What was drawn goes to the server before any sleep: also while a button change is held
-    // back, when the wait below does not look at the connection (a grid edit shows at once).
+  // What was drawn goes to the server before any sleep: also while a button change is held
+  // back, when the wait does not look at the connection (a grid edit shows at once).
+  void sleep_leaving_events(int timeout_ms) override {
     if (conn_) xcb_flush(conn_);
-    const uint64_t start = now_ms();
-    const std::optional<int> due = send_pacer_.ms_to_due(start);
-    if (input().holding()) {
-      int sleep_ms = timeout_ms.value_or(kHeldSleepMs);
-      if (due) sleep_ms = std::min(sleep_ms, *due);
-      pollfd end{end_request_fd(), POLLIN, 0};
-      poll(&end, 1, std::max(1, sleep_ms));
-      if (const uint64_t now = now_ms(); send_pacer_.due(now)) send_held(now);
-    } else {
-      if (due && (!timeout_ms || *due < *timeout_ms)) {
-        if (wait_for_events(*due)) {
-          asked_ = {};
-          return;
-        }
-        send_held(now_ms());
-        if (timeout_ms) timeout_ms = std::max(0, *timeout_ms - static_cast<int>(now_ms() - start));
-      }
-      wait_for_events(timeout_ms);
-    }
+    WindowDisplay::sleep_leaving_events(timeout_ms);
     asked_ = {};
   }
 
-  // True when events or an end request ended the wait, false when the time ran out.
-  bool wait_for_events(std::optional<int> timeout_ms) {
+  // Whatever ended the wait is taken at once.
+  bool wait_for_events(std::optional<int> timeout_ms) override {
+    asked_ = {};
     if (!conn_) return false;
     xcb_flush(conn_);
     if (next_event(false)) return true;
@@ -509,32 +460,39 @@ class XcbDisplay : public LiveDisplay {
     xcb_send_event(conn_, 0, screen_->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
-    if (!fullscreen_ && windowed_.width > 0) move_window(windowed_);
+    if (!fullscreen_ && windowed_.width > 0) configure(windowed_);
     xcb_flush(conn_);
   }
 
-  // The window manager's frame is known only once the window is shown: a window that opened at
-  // its own size (no scale chosen) and reaches past the usable area with its frame takes the
-  // size it opens at in the room the frame leaves, once.
-  void fit_frame() {
-    if (framed_ || window_choice().scale) return;
+  // The window manager's frame is known only once the window is shown.
+  std::optional<Room> frame_room() override {
     auto cookie = xcb_get_property(conn_, 0, window_, atoms_[net_frame_extents], XCB_ATOM_CARDINAL, 0, 4);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(conn_, cookie, nullptr);
-    if (!reply) return;
+    if (!reply) return std::nullopt;
     uint32_t frame[4] = {};  // left, right, top, bottom
     const bool known = reply->format == 32 && xcb_get_property_value_length(reply) >= 16;
     if (known) std::memcpy(frame, xcb_get_property_value(reply), sizeof frame);
     free(reply);
-    if (!known) return;
-    framed_ = true;
+    if (!known) return std::nullopt;
     const Rect usable = usable_area();
-    const host::Size room{usable.width - static_cast<int>(frame[0] + frame[1]),
-                          usable.height - static_cast<int>(frame[2] + frame[3])};
-    if (room.width <= 0 || room.height <= 0 || (size_.width <= room.width && size_.height <= room.height)) return;
-    const host::Size size = host::opening_size(room, picture_);
-    move_window({usable.x + static_cast<int>(frame[0]) + std::max(0, (room.width - size.width) / 2),
-                 usable.y + static_cast<int>(frame[2]) + std::max(0, (room.height - size.height) / 2), size.width,
-                 size.height});
+    return Room{true,
+                usable.x + static_cast<int>(frame[0]),
+                usable.y + static_cast<int>(frame[2]),
+                {usable.width - static_cast<int>(frame[0] + frame[1]),
+                 usable.height - static_cast<int>(frame[2] + frame[3])}};
+  }
+
+  WindowRect geometry() override {
+    const Rect at = window_geometry();
+    return {at.x, at.y, at.width, at.height};
+  }
+  bool keeps_its_size() override { return filling_screen(); }
+  host::Size usable_size() override {
+    const Rect usable = usable_area();
+    return {usable.width, usable.height};
+  }
+  void move_window(const WindowRect& to) override {
+    configure(Rect{to.x, to.y, to.width, to.height});
     xcb_flush(conn_);
   }
 
@@ -550,7 +508,7 @@ class XcbDisplay : public LiveDisplay {
     return at;
   }
 
-  void move_window(const Rect& to) {
+  void configure(const Rect& to) {
     const uint32_t values[] = {static_cast<uint32_t>(to.x), static_cast<uint32_t>(to.y),
                                static_cast<uint32_t>(to.width), static_cast<uint32_t>(to.height)};
     xcb_configure_window(
@@ -559,102 +517,17 @@ class XcbDisplay : public LiveDisplay {
         values);
   }
 
-  // The cells' width or the aspect changed since the last refresh: the window takes a new size
-  // on the same centre (unless it fills the screen, or the picture is fitted to it), and all is
-  // drawn anew. A window at a whole scale keeps that scale where it still fits the usable area;
-  // otherwise it takes the size it would open at (size_for_picture()).
-  void follow_picture() {
-    const host::Picture now = host::picture_for(cell_dots(), true_aspect());
-    if (now == picture_) return;
-    const host::Picture was = std::exchange(picture_, now);
-    resized_ = true;
-    if (window_choice().fit || filling_screen()) return;
-    const Rect at = window_geometry();
-    const Rect usable = usable_area();
-    const host::Size size =
-        host::size_for_picture({at.width, at.height}, was, now, {usable.width, usable.height});
-    move_window({at.x + (at.width - size.width) / 2, at.y + (at.height - size.height) / 2, size.width, size.height});
-    xcb_flush(conn_);
-  }
-
   // ---- Drawing ----
 
-  // Draws into the window's image the cells that show something else than at the last
-  // refresh, and sends them as rectangles of their own; while input streams in, the
-  // SendPacer may hold them for a later send. A resize, the first frame and an exposure send
-  // the whole window.
-  void refresh() override {
-    if (!window_) return;
-    follow_picture();
-    const uint64_t now = now_ms();
-    const std::vector<PixelRect>& changed =
-        renderer_.update(shown(), now, picture_.screen.width / kColumns);
-    if (changed.empty() && !resized_ && !exposed_) {
-      if (send_pacer_.due(now)) send_held(now);
-      return;
-    }
-    if (resized_ || !painted_) {
-      place();
-      if (!make_image()) return;
-      draw_whole();
-      send_whole(now);
-    } else if (!changed.empty()) {
-      settle_shared_image();
-      const Rect whole{0, 0, size_.width, size_.height};
-      for (const PixelRect& box : changed) {
-        const PixelRect out = shown_box(box);
-        Rect onto{placed_.offset_x + out.x_px, placed_.offset_y + out.y_px, out.width_px, out.height_px};
-        if (!clip(onto, whole)) continue;
-        draw_box(box, out);
-        held_.push_back(onto);
-      }
-      if (exposed_)
-        send_whole(now);
-      else if (!input_streaming() || send_pacer_.send_now(now))
-        send_held(now);
+  // The window's image; for a whole picture at the window's size now.
+  std::optional<PixelTarget> surface(bool whole) override {
+    if (whole) {
+      if (!make_image()) return std::nullopt;
     } else {
-      send_whole(now);  // the server lost what it showed
+      settle_shared_image();
     }
-    resized_ = exposed_ = false;
-    painted_ = true;
-    note_first_frame();
-  }
-
-  // Where the picture goes now; a stretched or fitted picture's pixels are mapped anew.
-  void place() {
-    placed_ = placement();
-    if (!smooth()) return;
-    across_ = stretch_axis(picture_.screen.width, placed_.width_px);
-    down_ = stretch_axis(picture_.screen.height, placed_.height_px);
-  }
-
-  // Drawn through the smooth stretch rather than by whole pixels.
-  bool smooth() const { return picture_.stretched() || placed_.scale == 0; }
-
-  PixelRect shown_box(const PixelRect& box) const {
-    if (smooth()) return stretched_box(across_, down_, box);
-    const int scale = placed_.scale;
-    return {box.x_px * scale, box.y_px * scale, box.width_px * scale, box.height_px * scale};
-  }
-
-  PixelTarget target() { return PixelTarget{image_, size_.width, size_.height, size_.width}; }
-
-  void draw_box(const PixelRect& box, const PixelRect& out) {
-    if (smooth())
-      stretch_into(renderer_.pixels(), picture_.screen.width, across_, down_, out, target(), placed_.offset_x,
-                   placed_.offset_y);
-    else
-      scale_into(renderer_.pixels(), box, placed_.scale, target(), placed_.offset_x, placed_.offset_y,
-                 picture_.screen.width);
-  }
-
-  // The whole picture, and black around it.
-  void draw_whole() {
-    std::fill(image_, image_ + static_cast<size_t>(size_.width) * size_.height, 0u);
-    if (smooth())
-      draw_box({}, PixelRect{0, 0, placed_.width_px, placed_.height_px});
-    else
-      draw_box(PixelRect{0, 0, picture_.screen.width, picture_.screen.height}, {});
+    if (!image_) return std::nullopt;
+    return PixelTarget{image_, size_.width, size_.height, size_.width};
   }
 
   // The window's image at the window's size: in shared memory where the server has MIT-SHM
@@ -712,23 +585,17 @@ class XcbDisplay : public LiveDisplay {
     free(xcb_get_input_focus_reply(conn_, shm_sync_, nullptr));
   }
 
-  // Sends the rectangles drawn since the last send.
-  void send_held(uint64_t now) {
+  // Sends rectangles of the image: from shared memory when they are large, else as image data.
+  void send(const std::vector<PixelRect>& rects) override {
     long pixels = 0;
-    for (const Rect& r : held_) pixels += static_cast<long>(r.width) * r.height;
+    for (const PixelRect& r : rects) pixels += static_cast<long>(r.width_px) * r.height_px;
     const bool shared = shm_seg_ && pixels > kMostSentPixels;
-    for (const Rect& r : held_) send_rect(r, shared);
+    for (const PixelRect& r : rects) send_rect({r.x_px, r.y_px, r.width_px, r.height_px}, shared);
     if (shared) mark_shared_read();
     xcb_flush(conn_);
-    held_.clear();
-    send_pacer_.sent(now);
   }
 
-  void send_whole(uint64_t now) {
-    held_.clear();
-    held_.push_back({0, 0, size_.width, size_.height});
-    send_held(now);
-  }
+  void send_whole() override { send({PixelRect{0, 0, size_.width, size_.height}}); }
 
   void mark_shared_read() {
     shm_sync_ = xcb_get_input_focus(conn_);
@@ -777,10 +644,6 @@ class XcbDisplay : public LiveDisplay {
   bool fullscreen_ = false;
   Rect windowed_;  // the window's place and size before fullscreen
 
-  Renderer renderer_;
-  host::Picture picture_;
-  host::Placement placed_;
-  AxisStretch across_, down_;
   uint32_t* image_ = nullptr;  // the window's pixels, size_.width a row
   size_t image_pixels_ = 0;
   std::vector<uint32_t> own_image_;
@@ -790,12 +653,6 @@ class XcbDisplay : public LiveDisplay {
   xcb_get_input_focus_cookie_t shm_sync_{};  // answered once the server has read the shared image
   bool shm_pending_ = false;
   long max_request_bytes_ = 256 * 1024;
-  std::vector<Rect> held_;
-  sdl::SendPacer send_pacer_;
-  bool painted_ = false;
-  bool resized_ = false;
-  bool framed_ = false;  // the window manager's frame has been known once (fit_frame())
-  bool exposed_ = false;
 };
 
 }  // namespace

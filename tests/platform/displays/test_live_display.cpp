@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/displays/live_display.h"
-#include "platform/displays/sdl/send_pacer.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 
@@ -39,7 +38,7 @@ class QueuedDisplay : public HostlessDisplay {
 
  protected:
   void take_input() override {
-    while (!platform::input().holding() && !buttons.empty()) {
+    while (!holding() && !buttons.empty()) {
       platform::input().add_buttons(buttons.front());
       buttons.pop_front();
     }
@@ -142,7 +141,8 @@ class MovingDisplay : public HostlessDisplay {
 
  protected:
   void take_input() override {
-    for (; !moves.empty(); moves.pop_front()) platform::input().add_pointer(moves.front(), platform::input().y);
+    for (; !moves.empty(); moves.pop_front())
+      platform::input().add_pointer(moves.front(), platform::input().y);
   }
   void refresh() override { streaming_refreshes += input_streaming(); }
   void wait_for_input(std::optional<int> timeout_ms) override { sleeps.push_back(timeout_ms); }
@@ -234,55 +234,6 @@ TEST_F(LivePace, ALoopThatDrawsSomethingNewInEveryFrameIsNotHeldUp) {
   }
   // Only the first frame, which followed a quiet present, waited.
   EXPECT_EQ(host_->sleeps, std::vector<std::optional<int>>{platform::kAwaitInputMs});
-}
-
-}  // namespace
-
-namespace {
-
-// The times (ms) at which a window sends when updates are drawn at the times given, and it
-// sleeps between them and after the last as the SDL window does: a held update is sent
-// by the sleep when it falls due.
-std::vector<uint64_t> sends_for(const std::vector<uint64_t>& drawn_at) {
-  platform::sdl::SendPacer pacer;
-  std::vector<uint64_t> sends;
-  uint64_t slept_at = 0;
-  auto sleep_until = [&](std::optional<uint64_t> next) {
-    auto due = pacer.ms_to_due(slept_at);
-    if (!due || (next && slept_at + *due >= *next)) return;
-    EXPECT_TRUE(pacer.due(slept_at + *due));
-    sends.push_back(slept_at + *due);
-    pacer.sent(sends.back());
-  };
-  for (uint64_t at : drawn_at) {
-    sleep_until(at);
-    if (pacer.send_now(at)) {
-      sends.push_back(at);
-      pacer.sent(at);
-    }
-    slept_at = at;
-  }
-  sleep_until(std::nullopt);
-  return sends;
-}
-
-TEST(SendPace, UpdatesCloserThanTheGapAreGatheredAndNoneWaitsLongerThanTheDelay) {
-  struct Case {
-    const char* name;
-    std::vector<uint64_t> drawn_at, sent_at;
-  };
-  std::vector<uint64_t> every_ms;
-  for (uint64_t at = 0; at <= 40; ++at) every_ms.push_back(at);
-  const Case cases[] = {
-      // Each held update goes with the next, which the stream brings in time; the last is
-      // sent by the sleep after it.
-      {"a pointer at 100 moves a second", {0, 10, 20, 30, 40, 50}, {0, 20, 40, 66}},
-      {"input slower than the gap", {0, 20, 40}, {0, 20, 40}},
-      {"a stream of 1000 a second", every_ms, {0, 16, 32, 49}},
-      {"one update soon after another", {0, 5}, {0, 21}},
-      {"the first update", {3}, {3}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(sends_for(c.drawn_at), c.sent_at) << c.name;
 }
 
 }  // namespace
