@@ -6,17 +6,20 @@
 // the time is up. The page never calls into the program; each of its requests (a pointer
 // moved, a key, a button, the page hidden) waits in its queue until take_input() reads it.
 //
-// Only the cells that changed are drawn, into the page's picture of the renderer's own pixels
-// (640 or 720 x 400); the page shows it at a whole number of device pixels a pixel, or fitted
-// sharply to the browser window, and stretched to 4:3 when true aspect is asked for (page.js).
+// The painter of every window (window/window_display.h) draws only the cells that changed,
+// into a surface of the renderer's own size (640 or 720 x 400), each rectangle sent at once
+// into the page's picture; the page shows it at a whole number of device pixels a pixel, or
+// fitted sharply to the browser window, and stretched to 4:3 when true aspect is asked for
+// (page.js).
 #include <emscripten.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/displays/display.h"
-#include "platform/displays/live_display.h"
 #include "platform/displays/renderer.h"
 #include "platform/displays/web/page_input.h"
+#include "platform/displays/window/window_display.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -85,12 +88,13 @@ uint16_t button_bit(int button) {
   }
 }
 
-class WebDisplay : public LiveDisplay {
+class WebDisplay : public WindowDisplay {
  public:
   explicit WebDisplay(const Machine& machine) : LiveDisplay(machine) {}
 
   bool open(std::string& why) override {
     (void)why;
+    begin_picture();
     open_ = true;
     return true;
   }
@@ -106,14 +110,15 @@ class WebDisplay : public LiveDisplay {
 
  private:
   bool showing() const override { return open_; }
+  bool opened() const override { return open_; }
 
   // Takes the page's requests, up to and including a change of the buttons (see LiveDisplay).
   // A program that has run for kLongestRunMs without a sleep first lets the browser run.
   void take_input() override {
-    if (now_ms() - returned_ms_ >= kLongestRunMs) wait_for_input(0);
+    if (now_ms() - returned_ms_ >= kLongestRunMs) wait(0);
     int fields[kFields];
     char text[kKeyNameBytes];
-    while (!input().holding()) {
+    while (!holding()) {
       const auto request = static_cast<Request>(page_next_request(fields, text, kKeyNameBytes));
       if (request == Request::none) return;
       handle(request, fields, text);
@@ -124,10 +129,10 @@ class WebDisplay : public LiveDisplay {
     Input& in = input();
     switch (request) {
       case Request::pointer:
-        move_to(fields[0], fields[1]);
+        move_pointer(fields[0], fields[1]);
         break;
       case Request::button:
-        move_to(fields[2], fields[3]);
+        move_pointer(fields[2], fields[3]);
         in.add_button(button_bit(fields[0]), fields[1] != 0);
         break;
       case Request::wheel:
@@ -147,7 +152,9 @@ class WebDisplay : public LiveDisplay {
     }
   }
 
-  void move_to(int x, int y) { input().add_pointer(web::mouse_x(x, dots_), clip_y(y)); }
+  void move_pointer(int x, int y) {
+    input().add_pointer(web::mouse_x(x, picture().screen.width / kColumns), clip_y(y));
+  }
 
   // The unsaved font is kept as the program keeps it before it ends; the page replaces the
   // file it kept for the same font the last time, so there is one for each font.
@@ -157,46 +164,49 @@ class WebDisplay : public LiveDisplay {
     page_keep_end();
   }
 
-  void wait_for_input(std::optional<int> timeout_ms) override {
+  // Every wait hands the browser a turn: it comes back when the page has queued input or the
+  // time is up.
+  void wait(std::optional<int> timeout_ms) {
     page_wait(timeout_ms.value_or(-1));
     returned_ms_ = now_ms();
   }
-
-  std::optional<int> ms_to_next_change() override {
-    return ms_to_picture_change();
+  bool wait_for_events(std::optional<int> timeout_ms) override {
+    wait(timeout_ms);
+    return true;
   }
+  void sleep_leaving_events(int timeout_ms) override { wait(timeout_ms); }
 
-  // Draws into the canvas the cells that changed; all of them when the cells' width or the
-  // aspect changed, which sizes the canvas anew.
-  void refresh() override {
-    if (!open_) return;
-    const int dots = cell_dots();
-    const bool aspect = true_aspect();
-    const bool resized = !painted_ || dots != dots_ || aspect != aspect_;
-    if (resized) {
-      dots_ = dots;
-      aspect_ = aspect;
-      const int width = picture_width_px(dots);
-      page_picture(width, kScreenHeightPx, aspect ? width * 3 / 4 : kScreenHeightPx);
+  // The picture as the renderer draws it; the page scales it and stretches it to 4:3.
+  host::Size window_units() override { return picture().screen; }
+  bool stretches_itself() const override { return true; }
+  bool gathers_sends() const override { return false; }
+
+  // Drawn whole, the page's picture takes the size of the cells' width and the aspect.
+  std::optional<PixelTarget> surface(bool whole) override {
+    const host::Picture& now = picture();
+    if (whole) {
+      page_picture(now.screen.width, now.screen.height, now.shown.height);
+      pixels_.assign(static_cast<size_t>(now.screen.width) * now.screen.height, 0u);
     }
-    const std::vector<PixelRect>& changed = renderer_.update(shown(), now_ms(), dots);
-    const int width = renderer_.width_px();
-    if (resized) {
-      page_draw(renderer_.pixels(), width, 0, 0, width, kScreenHeightPx);
-      painted_ = true;
-      return;
-    }
-    for (const PixelRect& box : changed)
-      page_draw(renderer_.pixels(), width, box.x_px, box.y_px, box.width_px, box.height_px);
+    if (pixels_.empty()) return std::nullopt;
+    return PixelTarget{pixels_.data(), now.screen.width, now.screen.height, now.screen.width};
   }
+  void send(const std::vector<PixelRect>& rects) override {
+    for (const PixelRect& box : rects)
+      page_draw(pixels_.data(), picture().screen.width, box.x_px, box.y_px, box.width_px, box.height_px);
+  }
+  void send_whole() override { send({PixelRect{0, 0, picture().screen.width, picture().screen.height}}); }
+
+  // The page sizes the picture in the browser window itself.
+  bool keeps_its_size() override { return true; }
+  WindowRect geometry() override { return {0, 0, picture().screen.width, picture().screen.height}; }
+  host::Size usable_size() override { return picture().screen; }
+  void move_window(const WindowRect&) override {}
 
   bool open_ = false;
-  bool painted_ = false;
-  int dots_ = 8;
-  bool aspect_ = false;
-  uint64_t returned_ms_ = 0;  // when the browser last handed control back
-  double wheel_rest_ = 0;     // wheel distance short of a step
-  Renderer renderer_;
+  uint64_t returned_ms_ = 0;      // when the browser last handed control back
+  double wheel_rest_ = 0;         // wheel distance short of a step
+  std::vector<uint32_t> pixels_;  // the picture as the page was last sent it
 };
 
 }  // namespace
