@@ -42,33 +42,4 @@ using host::Placement;
 using host::Size;
 using host::size_for_picture;
 
-// The window system under SDL, as far as the waits and the small updates need it: the X11
-// connection and window, or nothing (another window system, where SDL's own calls are used).
-struct WindowSystem {
-  void* x11_display = nullptr;  // Xlib's Display
-  unsigned long x11_window = 0;
-  void* x11_gc = nullptr;       // for image data sent to the window; none where it cannot be sent
-  void* x11_visual = nullptr;   // the window's visual
-  int x11_depth = 0;            // and its depth
-};
-WindowSystem window_system(SDL_Window* window);
-// True when events may wait to be taken: in SDL's queue, in Xlib's or on the connection
-// (always, without an X11 connection: nothing tells).
-bool events_waiting(const WindowSystem& system);
-// Blocks until events wait, end_request_fd() turns readable or timeout_ms has passed (with
-// no timeout, until one of the first two). Takes no event off SDL's queue. Without an X11
-// connection SDL's own wait is used, a quarter of a second at most when no timeout is given,
-// so that an end asked for is still seen. True when events or an end request ended the wait,
-// false when the time ran out.
-bool wait_for_events(const WindowSystem& system, std::optional<int> timeout_ms);
-// Sends the given rectangles of the window surface to the window as image data and flushes,
-// without waiting for the server to answer; false (nothing sent) where it cannot, or where
-// the rectangles are so large that SDL's update through shared memory costs less.
-bool send_rects(const WindowSystem& system, const SDL_Surface* surface, const SDL_Rect* rects, int count);
-// Titles the X11 window in UTF-8 (_NET_WM_NAME, and WM_NAME for older window managers), as SDL
-// does only in a UTF-8 locale, which the program does not set; nothing without X11.
-void set_x11_title(const WindowSystem& system, const char* title);
-// Sleeps timeout_ms, or until an end is asked for, leaving every event queued.
-void sleep_for(int timeout_ms);
-
 }  // namespace platform::sdl

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,9 @@
 namespace platform {
 
 namespace {
+
+// The longest a wait with no timeout lasts, so that an end asked for is seen.
+constexpr int kUnboundedSleepMs = 250;
 
 // An environment variable set for as long as the object lives, then given back as it was.
 class ScopedEnv {
@@ -90,7 +94,6 @@ class SdlDisplay : public WindowDisplay {
     // The window surface is taken at the first frame.
     frame_ = make_frame();
     if (!frame_) return fail(why);
-    system_ = sdl::window_system(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return true;
@@ -109,10 +112,15 @@ class SdlDisplay : public WindowDisplay {
     if (!window && initialised) SDL_Quit();  // a window that failed to open
   }
 
+  // SDL converts the title through the locale (on X11 to _NET_WM_NAME in UTF-8 only in a
+  // UTF-8 locale), which the program never sets: the title is set in one, where there is one.
   void on_title(const std::string& title) override {
     if (!window_) return;
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    const std::string was = now ? now : "C";
+    const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") || std::setlocale(LC_CTYPE, "en_US.UTF-8");
     SDL_SetWindowTitle(window_, title.c_str());
-    sdl::set_x11_title(system_, title.c_str());
+    if (utf8) std::setlocale(LC_CTYPE, was.c_str());
   }
 
   // The host cursor follows, so that the next host move continues from this pixel. It is
@@ -239,29 +247,30 @@ class SdlDisplay : public WindowDisplay {
     return false;
   }
 
-  // Whatever ended a wait is taken at once.
+  // SDL's own wait, which takes no event off its queue. It goes on through a signal, so a
+  // wait with no timeout lasts kUnboundedSleepMs at a time, and an end asked for is seen
+  // then. Whatever ended it is taken at once.
   bool wait_for_events(std::optional<int> timeout_ms) override {
-    const bool came = sdl::wait_for_events(system_, timeout_ms);
+    const bool came = SDL_WaitEventTimeout(nullptr, timeout_ms.value_or(kUnboundedSleepMs)) == 1;
     asked_ = {};
     return came;
   }
 
   void sleep_leaving_events(int timeout_ms) override {
-    sdl::sleep_for(std::max(1, timeout_ms));
+    WindowDisplay::sleep_leaving_events(timeout_ms);
     asked_ = {};
   }
 
   // Takes the waiting events, up to and including a change of the buttons: the rest waits
-  // until the program has had a frame to see that change (see LiveDisplay). SDL is pumped only
-  // when events wait, and the window system is asked for them at most once a millisecond: the
-  // program polls many times a frame, and each question costs a system call (a pump several)
-  // even when nothing came. After a sleep it is asked at once.
+  // until the program has had a frame to see that change (see LiveDisplay). The window system
+  // is asked for them at most once a millisecond: the program polls many times a frame, and
+  // each pump of SDL costs several system calls even when nothing came. After a sleep it is
+  // asked at once.
   void take_input() override {
     if (holding()) return;
     auto now = std::chrono::steady_clock::now();
     if (now - asked_ < std::chrono::milliseconds(1) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     asked_ = now;
-    if (!sdl::events_waiting(system_)) return;
     SDL_PumpEvents();
     SDL_Event event;
     while (!holding() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
@@ -338,8 +347,7 @@ class SdlDisplay : public WindowDisplay {
                        shadow_->pitch / static_cast<int>(sizeof(uint32_t))};
   }
 
-  // Sends rectangles of the window surface: on X11 as image data in the request, else through
-  // SDL's update.
+  // Sends rectangles of the window surface through SDL's update.
   void send(const std::vector<PixelRect>& rects) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || rects.empty()) return;
@@ -350,9 +358,7 @@ class SdlDisplay : public WindowDisplay {
         SDL_Rect from = r, onto = r;
         SDL_BlitSurface(shadow_, &from, surface, &onto);
       }
-    const int count = static_cast<int>(sent_.size());
-    if (!sdl::send_rects(system_, surface, sent_.data(), count))
-      SDL_UpdateWindowSurfaceRects(window_, sent_.data(), count);
+    SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
   }
 
   void send_whole() override {
@@ -375,8 +381,7 @@ class SdlDisplay : public WindowDisplay {
 
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
-  sdl::WindowSystem system_;                     // what the waits ask whether events have come
-  std::chrono::steady_clock::time_point asked_;  // when take_input() last asked it
+  std::chrono::steady_clock::time_point asked_;  // when take_input() last asked for events
   SDL_Surface* frame_ = nullptr;   // over the renderer's pixels, the source of the smooth stretch
   SDL_Surface* shadow_ = nullptr;  // drawn into where the window surface has another format
   std::vector<SDL_Rect> sent_;     // the rectangles of a send
