@@ -1,8 +1,9 @@
-// The one entry of the window module, mirtavon-sdl.so: the SDL2 window and what it does on
-// X11 are built into a module of their own, which the table of displays (rows.cpp) loads
-// only when the window is used, so that the terminal and the headless script load none of SDL's libraries.
-// The module takes the rest of platform/ (the adapter, the input, LiveDisplay, the Renderer)
-// from the program, which exports it (platform/displays/sdl/exports.list).
+// The one entry of the window module, mirtavon-sdl.so: the SDL2 window and its painter
+// (window/window_display.h) are built into a module of their own, which the table of displays
+// (rows.cpp) loads only when the window is used, so that the terminal and the headless script
+// load none of SDL's libraries. The module takes the rest of platform/ (the adapter, the
+// input, LiveDisplay, the Renderer) from the program, which exports it
+// (platform/displays/sdl/exports.list).
 #pragma once
 
 #include "platform/displays/display.h"
