@@ -72,7 +72,7 @@ uint16_t button_bit(Uint8 button) {
 
 class SdlDisplay : public WindowDisplay {
  public:
-  explicit SdlDisplay(const Machine& machine) : LiveDisplay(machine) {}
+  explicit SdlDisplay(const Machine& machine) : WindowDisplay(machine) {}
   ~SdlDisplay() override { close(); }
 
   bool open(std::string& why) override {

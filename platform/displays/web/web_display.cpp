@@ -90,7 +90,7 @@ uint16_t button_bit(int button) {
 
 class WebDisplay : public WindowDisplay {
  public:
-  explicit WebDisplay(const Machine& machine) : LiveDisplay(machine) {}
+  explicit WebDisplay(const Machine& machine) : WindowDisplay(machine) {}
 
   bool open(std::string& why) override {
     (void)why;

@@ -32,6 +32,9 @@ struct WindowRect {
 };
 
 class WindowDisplay : public LiveDisplay {
+ public:
+  explicit WindowDisplay(const Machine& machine) : LiveDisplay(machine) {}
+
  protected:
   // ---- what a window supplies ----
 

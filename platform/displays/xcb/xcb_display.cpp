@@ -84,7 +84,7 @@ struct Rect {
 
 class XcbDisplay : public WindowDisplay {
  public:
-  explicit XcbDisplay(const Machine& machine) : LiveDisplay(machine) {}
+  explicit XcbDisplay(const Machine& machine) : WindowDisplay(machine) {}
   ~XcbDisplay() override { close(); }
 
   bool open(std::string& why) override {
