@@ -16,13 +16,16 @@ namespace editor {
 // The line of "--convert" in the help text, which lists the formats' tags from their table.
 inline constexpr char kConvertLine[] = "--convert";
 // The help text of "/?", "-h" and "--help", written piece by piece; kConvertLine stands for the
-// line of "--convert". It starts on its first line, with no blank lines before it.
+// line of "--convert". The program's oldest three options come first, as they always stood:
+// three blank lines, the title, "/l:", "/t:" and "/r", two blank lines; the newer ones follow.
 inline constexpr const char* kHelp[] = {
+    "\n\n\n",
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n",
     "/l:filename    :  Run MIRTAVON and open filename\n",
-    "FILE           :  Run MIRTAVON and open the font file FILE, named as it is (any path)\n",
     "/t:filename    :  Test the font out\n",
     "/r             :  Reset font to normal\n",
+    "\n\n",
+    "FILE           :  Run MIRTAVON and open the font file FILE, named as it is (any path)\n",
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16), not to fill the display\n",
     "--fit          :  Fit the screen smoothly to any size of the window, not sharply\n",
     kConvertLine,

@@ -13,12 +13,15 @@
 
 namespace {
 
+// The program's oldest three options come first, as they always stood; the newer ones follow.
 const std::string kHelp =
+    "\n\n\n"
     "MIRTAVON  :  COMMAND LINE OPTIONS\n\n"
     "/l:filename    :  Run MIRTAVON and open filename\n"
-    "FILE           :  Run MIRTAVON and open the font file FILE, named as it is (any path)\n"
     "/t:filename    :  Test the font out\n"
     "/r             :  Reset font to normal\n"
+    "\n\n"
+    "FILE           :  Run MIRTAVON and open the font file FILE, named as it is (any path)\n"
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16), not to fill the display\n"
     "--fit          :  Fit the screen smoothly to any size of the window, not sharply\n"
     "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n"
