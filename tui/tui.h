@@ -169,6 +169,7 @@ namespace key {
 inline constexpr uint8_t kBackspace = 8;
 inline constexpr uint8_t kEnter = 13;
 inline constexpr uint8_t kCtrlO = 15;
+inline constexpr uint8_t kCtrlQ = 17;
 inline constexpr uint8_t kCtrlS = 19;
 inline constexpr uint8_t kCtrlY = 25;
 inline constexpr uint8_t kCtrlZ = 26;

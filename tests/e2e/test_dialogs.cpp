@@ -118,6 +118,28 @@ TEST(Dialogs, QuitWithoutChangesAsksNothing) {
   EXPECT_FALSE(run.has("never.bin"));
 }
 
+// Ctrl+Q is QUIT from the keyboard: at once without changes; with them the same question,
+// ABORT going on editing and PROCEED ending without keeping anything. The hint line says so.
+TEST(Dialogs, CtrlQQuitsAsTheButtonDoes) {
+  auto plain = e2e::run({.script = "frames 1\ndump editing.bin\nkey ctrl-q\nframes 2\ndump never.bin\n"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_FALSE(plain.has("never.bin"));
+  EXPECT_NE(plain.dump("editing.bin").text(1, 80, 42).find("CTRL+Q: QUIT"), std::string::npos);
+
+  auto changed =
+      e2e::run({.script = "frames 1\n" + click(11, 5) +
+                          "key ctrl-q\nframes 2\ndump ask.bin\n"
+                          "move 41 27\nkey space\nframes 2\ndump editing.bin\n"
+                          "key ctrl-q\nframes 2\nmove 38 27\nkey space\nframes 2\ndump never.bin\n"});
+  EXPECT_EQ(changed.status, 0) << changed.err;
+  EXPECT_FALSE(changed.has("never.bin"));
+  expecttext(changed.dump("ask.bin"), 32, 22, "[ CHANGES MADE ]", kWhiteOnLightBlue);
+  e2e::Dump editing = changed.dump("editing.bin");
+  EXPECT_NE(editing.text(32, 47, 22), "[ CHANGES MADE ]");
+  EXPECT_EQ(editing.character(11, 5), kFull);
+  EXPECT_FALSE(hasfontfile(changed));  // the user chose to end: no rescue file
+}
+
 TEST(Dialogs, HeightRadiosWarnAndChangeTheHeightOnlyAfterProceed) {
   auto run = e2e::run({.script =
                            "frames 1\n"
