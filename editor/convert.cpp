@@ -58,11 +58,13 @@ void note(const std::string& in, const std::string& what) {
   platform::write_stdout((in + ": " + what + "\n").c_str());
 }
 
-// The file a conversion writes, its format, and whether it is gzipped.
+// The file a conversion writes, its format, whether it is gzipped, and whether the input keeps
+// its own format where that is named as this one (a PSF1 as ".psf" or "--to psf").
 struct Output {
   std::string name;
   font::Format format;
   bool gzip = false;
+  bool keep = false;
 };
 
 // Reads IN and writes it as `out`: nothing when done, else the fault.
@@ -80,7 +82,10 @@ std::optional<Fault> convertfile(const std::string& in, const Output& out, const
   options.png_scale = request.scale                               ? *request.scale
                       : source.layout.format == font::Format::png ? source.layout.png.scale
                                                                   : 1;
-  font::WriteResult written = font::writeformat(source, out.format, options);
+  // The input's own format where it is kept and can hold the font, else the one asked for.
+  const font::Format kept = out.keep ? font::keptformat(source.layout.format, out.format) : out.format;
+  font::WriteResult written = font::writeformat(source, kept, options);
+  if (!written.ok() && kept != out.format) written = font::writeformat(source, out.format, options);
   if (!written.ok()) return Fault{out.name, written.reason};
   platform::FileStatus saved = platform::write_file_safely(out.name, written.bytes);
   if (!saved.ok()) return Fault{out.name, saved.error != 0 ? saved.reason() : "not a regular file"};
@@ -109,7 +114,8 @@ std::optional<Fault> convertsafely(const std::string& in, const Output& out, con
   const std::string& out = request.files[1];
   std::optional<font::NamedFormat> named = font::formatforname(out);
   if (!named && !request.to) fail({out, "no format for this name (give --to " + toformats() + ")"});
-  const Output output{out, request.to ? *request.to : named->format, named && named->gzip};
+  const Output output{out, request.to ? *request.to : named->format, named && named->gzip,
+                      !request.to || request.keepversion};
   if (std::optional<Fault> fault = convertsafely(in, output, given)) fail(*fault);
   platform::exit_program(0);
 }
@@ -145,7 +151,7 @@ std::set<platform::FileIdentity> inputfiles(const std::vector<std::string>& file
   bool failed = false;
   for (std::size_t n = 0; n + 1 < request.files.size(); ++n) {
     const std::string& in = request.files[n];
-    const Output output{batchname(folder, in, *request.to), *request.to};
+    const Output output{batchname(folder, in, *request.to), *request.to, false, request.keepversion};
     const auto earlier = written.find(output.name);
     std::optional<Fault> fault =
         earlier != written.end() ? Fault{in, output.name + " is written from " + earlier->second + " already"}

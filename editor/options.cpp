@@ -115,11 +115,16 @@ bool takepngscale(const std::string& value, const std::string& from, Options& op
   return true;
 }
 
-// "--to FORMAT": a format's tag.
+// "--to FORMAT": a format's tag, or "psf" for PSF in the version the input keeps.
 bool taketo(const std::string& value, const std::string& from, Options& options) {
-  options.request.to = font::formatfortag(value);
-  if (!options.request.to) options.error = from + " " + value + ": not a format (" + toformats() + ")";
-  return options.request.to.has_value();
+  const std::optional<font::ToFormat> to = font::formatforto(value);
+  if (!to) {
+    options.error = from + " " + value + ": not a format (" + toformats() + ")";
+    return false;
+  }
+  options.request.to = to->format;
+  options.request.keepversion = to->keeps;
+  return true;
 }
 
 // ---- The table of options ----

@@ -81,6 +81,9 @@ struct Request {
   // Each file but the last is converted into DIR under its own name, in the format of "--to".
   bool batch = false;
   std::optional<font::Format> to;  // "--to": the output's format, in place of OUT's name
+  // "--to psf": the output is PSF in the input's version where that holds it, as OUT's name
+  // ".psf" asks (font::keptformat); "--to psf1" and "--to psf2" force theirs.
+  bool keepversion = false;
   std::optional<int> scale;        // "--scale": a PNG sheet's scale, 1 to 16
 };
 

@@ -245,6 +245,17 @@ std::string namestem(std::string_view path);
 std::string fontstem(std::string_view path);
 // A format by its tag: psf1 psf2 bdf png c raw.
 std::optional<Format> formatfortag(std::string_view tag);
+// What "--to" takes: a format's tag, that format exactly; or the name of an ending that names
+// formats of more than one row ("psf" for ".psf"), the format of that ending, in which a font
+// keeps its own format where that one is named by it too (keptformat), as under such a name.
+struct ToFormat {
+  Format format;
+  bool keeps;  // the output is written in keptformat(the font's format, format)
+};
+std::optional<ToFormat> formatforto(std::string_view tag);
+// The format a font opened in `opened` is written in under a name of format `named`: its own
+// where its files are named by the same endings (a PSF1 stays PSF1 as ".psf"), else `named`.
+Format keptformat(Format opened, Format named);
 
 // The Unicode table of code page 437 for 256 glyphs: the graphic symbols for 1..31 and 127,
 // and the usual stand-ins where a glyph serves for more than one character.

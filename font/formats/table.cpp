@@ -238,6 +238,25 @@ std::optional<Format> formatfortag(std::string_view tag) {
   return std::nullopt;
 }
 
+std::optional<ToFormat> formatforto(std::string_view tag) {
+  if (const std::optional<Format> exact = formatfortag(tag)) return ToFormat{*exact, false};
+  std::string ending(1, '.');
+  ending += lowercase(tag);
+  for (const FormatInfo& named : kFormats) {
+    if (!named.write || std::find(named.endings.begin(), named.endings.end(), ending) == named.endings.end())
+      continue;
+    for (const FormatInfo& other : kFormats)
+      if (other.format != named.format && other.write && other.namedas == named.format)
+        return ToFormat{named.format, true};
+  }
+  return std::nullopt;
+}
+
+Format keptformat(Format opened, Format named) {
+  const FormatInfo& own = formatinfo(opened);
+  return own.write && own.namedas == formatinfo(named).namedas ? opened : named;
+}
+
 std::string formattags(std::string_view between, std::string_view last) {
   std::vector<std::string_view> tags;
   for (const FormatInfo& info : kFormats)

@@ -86,6 +86,49 @@ TEST(Convert, FormatsByNameAndContent) {
   EXPECT_GT(big.file("big.png").size(), small.file("small.png").size());
 }
 
+// A PSF output keeps the input's version, as SAVE and F12 do: a name ending in ".psf" (gzipped
+// or not) and "--to psf" write a PSF1 as PSF1 and anything else as PSF2; "--to psf1" and
+// "--to psf2" force theirs. Read back, a kept PSF1 is the input's bytes.
+TEST(Convert, APsfOutputKeepsTheInputsVersion) {
+  const std::string psf1 = std::string("\x36\x04\x00\x10", 4) + rawfont();
+  const std::string kPsf1Magic("\x36\x04", 2), kPsf2Magic("\x72\xB5\x4A\x86", 4);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string magic;
+  };
+  const std::vector<Case> cases = {
+      {{"one.psf", "a.psf"}, "a.psf", kPsf1Magic},
+      {{"one.psf", "a.psfu"}, "a.psfu", kPsf1Magic},
+      {{"one.psf", "a.psf.gz"}, "a.psf.gz", kPsf1Magic},
+      {{"one.psf", "a.bin", "--to", "psf"}, "a.bin", kPsf1Magic},
+      {{"one.psf", "a.psf", "--to", "psf2"}, "a.psf", kPsf2Magic},
+      {{"font.vgx", "a.psf", "--to", "psf"}, "a.psf", kPsf2Magic},
+      {{"font.vgx", "a.bin", "--to", "psf1"}, "a.bin", kPsf1Magic},
+      {{"two.psf", "a.psf", "--to", "psf"}, "a.psf", kPsf2Magic},
+      {{"one.psf", "two.psf", "out/", "--to", "psf"}, "out/one.psf", kPsf1Magic},
+      {{"one.psf", "two.psf", "out/", "--to", "psf"}, "out/two.psf", kPsf2Magic},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out + " from " + c.args[0]);
+    std::vector<std::string> args = {"--convert"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    // two.psf: the same font as PSF2.
+    auto made =
+        e2e::run({.args = {"--convert", "one.psf", "two.psf", "--to", "psf2"}, .files = {{"one.psf", psf1}}});
+    auto run = e2e::run(
+        {.args = args,
+         .files = {
+             {"one.psf", psf1}, {"font.vgx", rawfont()}, {"two.psf", made.file("two.psf")}, {"out/x", ""}}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string out = e2e::gunzipped(run.file(c.out));
+    EXPECT_EQ(out.substr(0, c.magic.size()), c.magic);
+    if (c.args[0] == "one.psf" && c.magic == kPsf1Magic) {
+      EXPECT_TRUE(out == psf1) << "the kept PSF1 is not the input's bytes";
+    }
+  }
+}
+
 // A sheet converted back gives the font it was made of, whatever share of its pixels is lit.
 TEST(Convert, SheetsOfAnyInkConvertBack) {
   std::string dense = rawfont();
