@@ -115,7 +115,7 @@ int saveasprompt() {
   showpage(screen3);
 
   char newname[40];
-  input(33, 25, kWhite, kGreen, 8, newname, 0);
+  input(33, 25, kWhite, kGreen, 8, newname, 0, Waiting::take);  // typed after Ctrl+S, if that opened it
   if (newname[0] == 0 || refusednofile(newname, newname)) return 0;
   std::snprintf(font::state.filename, sizeof font::state.filename, "%s.vgx", newname);
   font::saveasraw();  // a ".vgx" name is a raw font file, whatever the font was opened from

@@ -284,7 +284,7 @@ void editcharacters() {
   compose(screen3);
   showpage(screen3);
   char typed[100];
-  input(kInfoCol, firstrow() - 1 + kSampleRow, kWhite, kBlue, kSampleChars, typed, 0);
+  input(kInfoCol, firstrow() - 1 + kSampleRow, kWhite, kBlue, kSampleChars, typed, 0, Waiting::take);
   editing = -1;
   const font::Mapping before = font::charactersof(glyph);
   if (typed[0] != 0) note = font::setcharacters(glyph, typed);

@@ -392,7 +392,11 @@ void frame() {
   const bool held = io.lb != 0 || io.rb != 0;  // the buttons of the read the stroke draws to
   drawlayout();
 
-  pollkeys();
+  // One key a frame. The keys typed after it wait for a field its action opens (Ctrl+O, F12,
+  // Ctrl+S ...), and what is left is dropped once the actions are done; after the 0 that
+  // begins an extended key, its scan code and the keys after it are the next frame's.
+  const bool read = readnextkey();
+  keymoves();
   if (io.keyhit == key::kPageDown) ++state.letter;
   if (io.keyhit == key::kPageUp) --state.letter;
   const bool keypress = io.keyhit == key::kSpace || io.keyhit == key::kBackspace;
@@ -401,6 +405,7 @@ void frame() {
     std::memcpy(screen1, screen2, kPageBytes);
     drawlayout();
   }
+  if (read && !io.lead) clrkb();
 
   editgrid();
 

@@ -204,6 +204,20 @@ Step keystep(Listing& l, std::string& chosen) {
   return Step::stay;
 }
 
+// Every key waiting, in turn, up to one that ends the dialog, so that letters typed faster than
+// the passes all count; the wheel's steps of the pass are kept for the pointer's step.
+Step keysteps(Listing& l, std::string& chosen) {
+  int wheel = 0;
+  Step step = Step::stay;
+  for (bool read = true; read && step == Step::stay;) {
+    read = readnextkey();
+    wheel += io.wheel;
+    if (read) step = keystep(l, chosen);
+  }
+  io.wheel = wheel;
+  return step;
+}
+
 // The pointer of a pass: the wheel scrolls, a click opens the entry under it; a click acts
 // once, however long the button is held.
 Step pointerstep(Listing& l, std::string& chosen, bool& helddown) {
@@ -254,8 +268,7 @@ std::string opendialog() {
   for (;;) {
     std::memcpy(screen3, screen1, kPageBytes);
     mousestat();
-    readkey();
-    Step step = keystep(l, chosen);
+    Step step = keysteps(l, chosen);
     if (step == Step::stay) step = pointerstep(l, chosen, helddown);
     if (step == Step::cancel) return "";
     if (step == Step::open) return chosen;

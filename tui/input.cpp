@@ -1,7 +1,8 @@
 // The one-line text input field and the text search helper of the toolkit.
 //
 // `input` is the only place where the user types text. It shows the hardware cursor at the
-// insertion point, takes one key at a time until Enter and draws the field straight into the
+// insertion point, takes one key at a time until Enter (the keys already waiting first, where
+// the caller says they were typed after the key that opened the field) and draws the field straight into the
 // text memory after each key; it reads no pointer and presents no page, so everything else on
 // the screen stays as the caller presented it.
 #include <cstdio>
@@ -38,13 +39,13 @@ void emptyfield() {
 
 }  // namespace
 
-void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask) {
+void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask, Waiting waiting) {
   // The buffers hold 99 characters; a limit outside 0..99 would let the text run past them.
   if (length < 0) length = 0;
   if (length > kMostChars) length = kMostChars;
 
   setcursorsize(0x0304);
-  clrkb();
+  if (waiting == Waiting::drop) clrkb();
   emptyfield();
   platform::set_cursor_position(localx, localy);
 

@@ -183,15 +183,18 @@ void took(uint8_t code) {
 
 }  // namespace
 
-void readkey() {
+bool readnextkey() {
   io.keyhit = 0;
   io.extended = false;
   io.wheel = platform::mouse_wheel();
-  if (platform::key_waiting()) {
-    io.keyhit = platform::read_key();
-    took(io.keyhit);
-    clrkb();
-  }
+  if (!platform::key_waiting()) return false;
+  io.keyhit = platform::read_key();
+  took(io.keyhit);
+  return true;
+}
+
+void readkey() {
+  if (readnextkey()) clrkb();
 }
 
 bool pressed(uint8_t code, bool scan) { return io.keyhit == code && io.extended == scan; }

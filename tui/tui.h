@@ -198,6 +198,9 @@ void pollkeys();
 // whether it is the scan code of an extended key), and the buffer is emptied; wheel takes the
 // steps the mouse wheel turned since the last pass.
 void readkey();
+// As readkey, but the keys after the one read stay waiting: for a loop that takes every key,
+// or one whose key may open a field that takes what was typed after it. True when a key was read.
+bool readnextkey();
 // A code that keyhit may be: the ASCII code `code`, or, when `scan` is true, the scan code
 // `code` of an extended key.
 bool pressed(uint8_t code, bool scan);
@@ -208,9 +211,13 @@ uint8_t getkey();
 void keymoves();
 
 // ---- Line input and text helpers ----
+// How a line input treats the keys already waiting when it opens: dropped, or taken first (they
+// were typed after the key that opened the field, in the same pass).
+enum class Waiting { drop, take };
 // Reads a line of at most `length` characters typed at (localx, localy) into ptr, waiting for
 // Enter; mask, when not 0, is shown in place of each typed character.
-void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask);
+void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask,
+           Waiting waiting = Waiting::drop);
 // 1 if string2 occurs anywhere in string1, else 0.
 int strin(const char* string1, const char* string2);
 
