@@ -300,6 +300,57 @@ TEST(SaveDialog, ALongNameScrollsAndIsWrittenWhole) {
       << statusline(run.dump("work/after.bin"));
 }
 
+// A font with a file starts the dialog with its own name in its own folder, selected: Enter
+// alone asks to replace the file, the first typed character replaces the whole name, an arrow,
+// Home or End keeps it for editing there. An untitled font starts empty in the current folder.
+TEST(SaveDialog, ItStartsWithTheFontsOwnNameInItsFolder) {
+  struct Case {
+    const char* what;
+    std::string keys;     // after F12
+    std::string written;  // the file written without a question, "" for the question
+  };
+  const Case cases[] = {
+      {"Enter alone", "key enter\n", ""},
+      {"a name typed over it", "type b.psf\nkey enter\n", "fonts/b.psf"},
+      {"Home, then typed", "key home\ntype new-\nkey enter\n", "fonts/new-a.psf"},
+      {"arrows, then typed", "key left\nkey left\nkey left\nkey left\ntype b\nkey enter\n", "fonts/ab.psf"},
+      {"End, then typed", "key end\ntype u\nkey enter\n", "fonts/a.psfu"},
+      {"End, then Backspace", "key end\nkey backspace\nkey backspace\nkey backspace\ntype bdf\nkey enter\n",
+       "fonts/a.bdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = e2e::run({.args = {"/l:fonts/a.psf"},
+                         .script = "frames 1\nclick 12 5\nkey f12\nframes 3\ndump open.bin\n" + c.keys +
+                                   "frames 2\ndump after.bin\n",
+                         .files = {{"fonts/a.psf", psf2withtable()}}});
+    ASSERT_EQ(run.status, 3) << run.err;
+    e2e::Dump open = run.dump("open.bin");
+    const std::string folder = open.text(5, 76, 21);
+    EXPECT_EQ(folder.substr(folder.find_last_not_of(' ') - 8, 9), "run/fonts") << folder;
+    EXPECT_EQ(open.text(5, 10, kFieldRow), "a.psf ");
+    EXPECT_EQ(open.attribute(5, kFieldRow), 0xF2);  // selected: green on white
+    EXPECT_EQ(open.attribute(10, kFieldRow), kWhiteOnGreen);
+    e2e::Dump after = run.dump("after.bin");
+    if (c.written.empty()) {
+      EXPECT_EQ(centred(after, "[ FILE EXISTS ]", 22), "[ FILE EXISTS ]");
+      continue;
+    }
+    EXPECT_TRUE(run.has(c.written)) << c.written;
+    EXPECT_EQ(run.file("fonts/a.psf"), psf2withtable());
+    EXPECT_TRUE(savedstatus(after, c.written.substr(6))) << statusline(after);
+  }
+
+  auto untitled = e2e::run({.script = "frames 1\nkey f12\nframes 3\ndump open.bin\n",
+                            .files = {{"work/.keep", ""}},
+                            .folder = "work"});
+  e2e::Dump open = untitled.dump("work/open.bin");
+  EXPECT_EQ(open.text(5, 76, kFieldRow), std::string(72, ' '));
+  EXPECT_EQ(open.attribute(5, kFieldRow), kWhiteOnGreen);
+  const std::string folder = open.text(5, 76, 21);
+  EXPECT_EQ(folder.substr(folder.find_last_not_of(' ') - 7, 8), "run/work") << folder;
+}
+
 // The field takes a name as long as the system's longest path and no more: the ending typed
 // past that is lost, and the ".vgx" a name of no ending gets makes it too long to save.
 TEST(SaveDialog, ANameBeyondTheLongestPathIsRefused) {
