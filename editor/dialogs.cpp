@@ -1,4 +1,4 @@
-// The modal dialogs: the three confirmations (PROCEED / ABORT), the one-button message and the
+// The modal dialogs: the four confirmations (PROCEED / ABORT), the one-button message and the
 // save-as prompt.
 //
 // They share one frame: a double-lined box across the middle of the screen in the dialog's
@@ -88,6 +88,10 @@ int killfont() {
 
 int replacefile() {
   return confirm("[ FILE EXISTS ]", "Are you sure you wish to replace", "  the file already there?  ");
+}
+
+int takecharacters(const char* line1, const char* line2) {
+  return confirm("[ CHARACTER TAKEN ]", line1, line2);
 }
 
 int hurtfont() {

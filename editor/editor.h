@@ -81,6 +81,9 @@ void showtitle();
 int killfont();     // discard the unsaved font? 1 PROCEED, 0 ABORT
 int hurtfont();     // change the glyph height? 1 PROCEED, 0 ABORT
 int replacefile();  // write over the file already there? 1 PROCEED, 0 ABORT
+// Give a glyph characters another glyph has (the lines say which and what moves)? 1 PROCEED,
+// 0 ABORT.
+int takecharacters(const char* line1, const char* line2);
 // One-button message; line1 may be nullptr. Esc ends the program.
 void msgdialog(const char* title, const char* line1, const char* line2, int background);
 // Reads a name of at most 8 characters; a non-empty one becomes filename with ".vgx". 1 if so;

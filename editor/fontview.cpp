@@ -17,7 +17,8 @@
 // A left click on a glyph of the map goes back with that glyph current; Esc goes back. F4
 // opens a line input in place of the sample, where the user types the characters of the glyph
 // under the pointer (else of the current one): font::setcharacters takes them into the font's
-// table and marks the font changed, or says in the view why it took nothing. That edit is the
+// table and marks the font changed, or says in the view why it took nothing. Esc ends the line
+// with nothing taken; characters another glyph has are taken from it only after a PROCEED. That edit is the
 // only change the view makes to the font; the undo history does not hold it.
 //
 // The labels are drawn in the loaded font, through its characters (glyphfor): they read right
@@ -31,7 +32,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "font/characters.h"
@@ -274,8 +277,40 @@ void compose(uint8_t* page) {
   sprint(page[(row - 1) * 160 + (io.xc - 1) * 2], io.xc, row, kBlack, kWhite, 0, page);
 }
 
+// A glyph's code as the question names it: "05h", "1A0h".
+std::string glyphname(int glyph) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02Xh", glyph);
+  return text;
+}
+
+// Whether the characters typed for `glyph` may be taken: yes when no other glyph has any of
+// them, else as the user answers the question, which names the first such glyph and says that
+// they move from it. The question is asked on the editing screen, in its own font, and the view
+// comes back after it.
+bool maytake(int glyph, const char* typed) {
+  const std::vector<font::Taken> taken = font::takenelsewhere(glyph, typed);
+  if (taken.empty()) return true;
+  const font::Taken& first = taken.front();
+  std::string line1 =
+      "Glyph " + glyphname(first.glyph) + " has " + font::unicodetext(first.chars) + " already";
+  std::string line2;
+  if (taken.size() == 1) {
+    line1 += ".";
+    line2 = "PROCEED moves it from glyph " + glyphname(first.glyph) + " to glyph " + glyphname(glyph) + ".";
+  } else {
+    line1 += ", " + std::to_string(taken.size() - 1) + " more taken too.";
+    line2 = "PROCEED moves them from their glyphs to glyph " + glyphname(glyph) + ".";
+  }
+  leaveview();
+  const bool proceed = takecharacters(line1.c_str(), line2.c_str()) == 1;
+  loadview();
+  return proceed;
+}
+
 // F4: the characters of the glyph under the pointer (else of the current one), typed into a
-// line input where the sample stands. An empty line takes nothing.
+// line input where the sample stands. An empty line, and Esc, take nothing; characters another
+// glyph has are taken only after the question.
 void editcharacters() {
   const int glyph = onviewmap() ? viewmapcharacter() : state.letter;
   note = font::tablerefusal();
@@ -284,12 +319,13 @@ void editcharacters() {
   compose(screen3);
   showpage(screen3);
   char typed[100];
-  input(kInfoCol, firstrow() - 1 + kSampleRow, kWhite, kBlue, kSampleChars, typed, 0, Waiting::take);
+  const bool entered = input(kInfoCol, firstrow() - 1 + kSampleRow, kWhite, kBlue, kSampleChars, typed, 0,
+                             Waiting::take, Escape::cancels);
   editing = -1;
-  const font::Mapping before = font::charactersof(glyph);
-  if (typed[0] != 0) note = font::setcharacters(glyph, typed);
+  const std::optional<std::vector<font::Mapping>> before = state.opened.unicode;
+  if (entered && typed[0] != 0 && maytake(glyph, typed)) note = font::setcharacters(glyph, typed);
   // The undo history keeps glyphs only: undoing a stroke must not make the font look saved.
-  if (font::charactersof(glyph) != before) forgetsaved();
+  if (state.opened.unicode != before) forgetsaved();
   showtitle();
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "font/font.h"
@@ -71,6 +72,37 @@ std::string unicodeword(std::string_view word, std::u32string& chars) {
     chars.push_back(c);
     if (plus == std::string_view::npos) return "";
     rest = rest.substr(plus + 1);
+  }
+}
+
+// The entries of the font's glyphs: its table, else code page 437's for as many glyphs as it has.
+std::span<const Mapping> entries() {
+  if (state.opened.unicode) return *state.opened.unicode;
+  const std::vector<Mapping>& table = cp437entries();
+  return std::span<const Mapping>(table).first(
+      static_cast<std::size_t>(std::clamp(state.opened.count, 0, 256)));
+}
+
+template <typename T>
+bool holds(const std::vector<T>& list, const T& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The first glyph but `code` whose entry holds the character or sequence, else -1.
+template <typename T>
+int holder(int code, const T& item, std::vector<T> Mapping::*part) {
+  const std::span<const Mapping> table = entries();
+  for (std::size_t n = 0; n < table.size(); ++n)
+    if (static_cast<int>(n) != code && holds(table[n].*part, item)) return static_cast<int>(n);
+  return -1;
+}
+
+// Every glyph's entry but `code`'s without the characters and sequences of m.
+void takefromothers(std::vector<Mapping>& table, int code, const Mapping& m) {
+  for (std::size_t n = 0; n < table.size(); ++n) {
+    if (static_cast<int>(n) == code) continue;
+    std::erase_if(table[n].chars, [&m](char32_t c) { return holds(m.chars, c); });
+    std::erase_if(table[n].sequences, [&m](const std::u32string& s) { return holds(m.sequences, s); });
   }
 }
 
@@ -146,13 +178,36 @@ std::string tablerefusal() {
   return refusal ? refusal : "";
 }
 
+// The line typed for glyph `code` as it would be taken, or why not.
+TypedCharacters takeable(int code, std::string_view typed) {
+  TypedCharacters out;
+  if (code < 0 || code > 255) {
+    out.error = "NO SUCH GLYPH";
+  } else if (std::string refusal = tablerefusal(); !refusal.empty()) {
+    out.error = refusal;
+  } else {
+    out = parsecharacters(typed);
+    if (out.error.empty()) out.error = beyondtable(out.mapping);
+  }
+  return out;
+}
+
+std::vector<Taken> takenelsewhere(int code, std::string_view typed) {
+  std::vector<Taken> taken;
+  const TypedCharacters parsed = takeable(code, typed);
+  if (!parsed.error.empty()) return taken;
+  for (char32_t c : parsed.mapping.chars)
+    if (const int glyph = holder(code, c, &Mapping::chars); glyph >= 0)
+      taken.push_back({std::u32string(1, c), glyph});
+  for (const std::u32string& s : parsed.mapping.sequences)
+    if (const int glyph = holder(code, s, &Mapping::sequences); glyph >= 0) taken.push_back({s, glyph});
+  return taken;
+}
+
 std::string setcharacters(int code, std::string_view typed) {
-  if (code < 0 || code > 255) return "NO SUCH GLYPH";
-  if (std::string refusal = tablerefusal(); !refusal.empty()) return refusal;
-  TypedCharacters parsed = parsecharacters(typed);
+  TypedCharacters parsed = takeable(code, typed);
   if (!parsed.error.empty()) return parsed.error;
-  if (std::string beyond = beyondtable(parsed.mapping); !beyond.empty()) return beyond;
-  if (charactersof(code) == parsed.mapping) return "";
+  if (charactersof(code) == parsed.mapping && takenelsewhere(code, typed).empty()) return "";
   if (!state.opened.unicode) {
     // Code page 437's characters for the font's own glyphs: any past its count would make it grow.
     state.opened.unicode = cp437entries();
@@ -160,6 +215,7 @@ std::string setcharacters(int code, std::string_view typed) {
   }
   std::vector<Mapping>& table = *state.opened.unicode;
   if (table.size() < 256) table.resize(256);
+  takefromothers(table, code, parsed.mapping);
   table[static_cast<std::size_t>(code)] = std::move(parsed.mapping);
   state.changed = 1;
   return "";

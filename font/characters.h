@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "font/formats/formats.h"
 
@@ -36,8 +37,19 @@ TypedCharacters parsecharacters(std::string_view typed);
 // they can.
 std::string tablerefusal();
 
-// Gives glyph `code` the characters typed: "" when done (the font is marked changed when they
-// differ from what it had), else why nothing changed, in capitals.
+// A character, or a sequence, typed for one glyph that another glyph of the font has.
+struct Taken {
+  std::u32string chars;
+  int glyph;
+};
+// What of the line typed for glyph `code` other glyphs have, in the order typed (the first
+// glyph that has each); nothing when the line would be refused. The kernel takes the last glyph
+// a character is given to, so such an edit is asked about first.
+std::vector<Taken> takenelsewhere(int code, std::string_view typed);
+
+// Gives glyph `code` the characters typed, each taken away from any other glyph that has it:
+// "" when done (the font is marked changed when the table changes), else why nothing changed,
+// in capitals.
 std::string setcharacters(int code, std::string_view typed);
 
 }  // namespace font

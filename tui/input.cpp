@@ -39,7 +39,8 @@ void emptyfield() {
 
 }  // namespace
 
-void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask, Waiting waiting) {
+bool input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask, Waiting waiting,
+           Escape escape) {
   // The buffers hold 99 characters; a limit outside 0..99 would let the text run past them.
   if (length < 0) length = 0;
   if (length > kMostChars) length = kMostChars;
@@ -51,6 +52,10 @@ void input(int localx, int localy, int col1, int col2, int length, char* ptr, ui
 
   do {
     holdit = static_cast<int8_t>(getkey());
+    if (holdit == key::kEsc && escape == Escape::cancels && !io.extended) {
+      emptyfield();
+      break;
+    }
     // As a signed byte, codes 127..255 are negative and fall outside 32..126 with the controls.
     bool printable = holdit >= 32 && holdit <= 126;
     if (holdit != key::kEnter && holdit != key::kBackspace && std::strlen(custinp) < static_cast<unsigned>(length) && printable) {
@@ -76,6 +81,7 @@ void input(int localx, int localy, int col1, int col2, int length, char* ptr, ui
   drawfield(localx, localy, col1, col2, mask);
   std::strcpy(ptr, custinp);
   setcursorsize(0x7FFF);
+  return holdit == key::kEnter;
 }
 
 int strin(const char* string1, const char* string2) {

@@ -214,10 +214,13 @@ void keymoves();
 // How a line input treats the keys already waiting when it opens: dropped, or taken first (they
 // were typed after the key that opened the field, in the same pass).
 enum class Waiting { drop, take };
+// What Esc does in a line input: nothing, or end it with nothing typed.
+enum class Escape { ignored, cancels };
 // Reads a line of at most `length` characters typed at (localx, localy) into ptr, waiting for
-// Enter; mask, when not 0, is shown in place of each typed character.
-void input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask,
-           Waiting waiting = Waiting::drop);
+// Enter; mask, when not 0, is shown in place of each typed character. False when Esc ended it,
+// ptr then "".
+bool input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask,
+           Waiting waiting = Waiting::drop, Escape escape = Escape::ignored);
 // 1 if string2 occurs anywhere in string1, else 0.
 int strin(const char* string1, const char* string2);
 

@@ -120,6 +120,7 @@ TEST(FontViewCharacters, TypedCharactersAreSavedInThePsfTable) {
     uint8_t mode;        // the PSF1 mode byte after SAVE
     std::string titled;  // the title before SAVE
     std::string name;    // the view's name of the glyph's first character, once typed
+    std::string answer;  // to the question a character another glyph has asks
   };
   // clang-format off
   const Case cases[] = {
@@ -127,21 +128,22 @@ TEST(FontViewCharacters, TypedCharactersAreSavedInThePsfTable) {
       // with the edit in it, marked as holding sequences.
       {"a table-less PSF1, the current glyph", psf1plain(), "key pgdn\nframes 2\n", "",
        {"U+0430", "b", "U+0041+0301"}, 1, "0x001\tU+0430 U+0062 U+0041, U+0301", 0xC0, "0x0c0\tU+2514", 0x04,
-       "font.psf * — 01h U+0430 CYRILLIC SMALL LETTER A", "CYRILLIC SMALL LETTER A"},
+       "font.psf * — 01h U+0430 CYRILLIC SMALL LETTER A", "CYRILLIC SMALL LETTER A",
+       "click 31 27\nframes 2\n"},  // "b" is glyph 62h's: PROCEED
       // Glyph C1h under the pointer: cell (4, 15) of the view in text mode 3.
       {"a table-less PSF1, the glyph under the pointer", psf1plain(), "", "pixel 28 232\n",
        {"u+430"}, 0xC1, "0x0c1\tU+0430", 0x41, "0x041\tU+0041 U+00c0 U+00c1 U+00c2 U+00c3", 0x02,
-       "font.psf * — 00h U+0000", "CYRILLIC SMALL LETTER A"},
+       "font.psf * — 00h U+0000", "CYRILLIC SMALL LETTER A", ""},
       // Glyph 5 of a font with a table, cell (8, 3): the rest of the table as it was.
       {"a PSF1 with a table", psf1withtable(), "", "pixel 60 40\n",
        {"U+0431", "U+0432"}, 5, "0x005\tU+0431 U+0432", 6, "0x006\tU+0062", 0x02,
-       "font.psf * — 00h", "CYRILLIC SMALL LETTER BE"},
+       "font.psf * — 00h", "CYRILLIC SMALL LETTER BE", ""},
   };
   // clang-format on
 
   for (const Case& c : cases) {
     auto run = e2e::run({.args = {"/l:font.psf"},
-                         .script = "frames 1\n" + c.script + typecharacters(c.pointer, c.words) +
+                         .script = "frames 1\n" + c.script + typecharacters(c.pointer, c.words) + c.answer +
                                    "dump view.bin\ntitle before.txt\n" + kSave + "title after.txt\n",
                          .files = {{"font.psf", c.font}}});
     EXPECT_EQ(run.status, 3) << c.what << ": " << run.err;
@@ -231,6 +233,57 @@ TEST(FontViewCharacters, ABdfTakesItsEncodingsFromTheTable) {
   EXPECT_NE(bdf.find("\nENCODING 1072\n"), std::string::npos);
   EXPECT_EQ(bdf.find("\nENCODING 9786\n"), std::string::npos);
   EXPECT_NE(bdf.find("\nENCODING 9787\n"), std::string::npos);  // glyph 2 as it was
+}
+
+// A character another glyph has: the question names that glyph and says the character moves
+// from it; ABORT changes nothing, PROCEED moves it. Esc ends the line input with nothing changed.
+TEST(FontViewCharacters, ACharacterAnotherGlyphHasIsTakenOnlyAfterProceed) {
+  struct Case {
+    const char* what;
+    std::string answer;  // after the characters are typed and Enter
+    std::string glyph0;  // psfgettable's lines for glyphs 0 and 5 after SAVE
+    std::string glyph5;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"ABORT", "click 42 27\nframes 2\n", "0x000\t", "0x005\tU+0041 U+00c1", true},
+      {"PROCEED", "click 31 27\nframes 2\n", "0x000\tU+0041", "0x005\tU+00c1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = e2e::run({.args = {"/l:font.psf"},
+                         .script = "frames 1\n" + typecharacters("", {"U+0041"}) + "dump ask.bin\n" +
+                                   c.answer + "dump view.bin\n" + kSave,
+                         .files = {{"font.psf", psf1withtable()}}});
+    EXPECT_EQ(run.status, 3) << run.err;
+    e2e::Dump ask = run.dump("ask.bin");
+    ASSERT_EQ(ask.rows(), 50);
+    EXPECT_EQ(ask.picture(8, 22, 71, 28),
+              "╔═════════════════════[ CHARACTER TAKEN ]══════════════════════╗\n"
+              "║                                                              ║\n"
+              "║                Glyph 05h has U+0041 already.                 ║\n"
+              "║        PROCEED moves it from glyph 05h to glyph 00h.         ║\n"
+              "║                                                              ║\n"
+              "║                     <PROCEED>  <ABORT>                       ║\n"
+              "╚══════════════════════════════════════════════════════════════╝\n");
+    EXPECT_EQ(run.dump("view.bin").rows(), 25);  // back in the view
+    EXPECT_EQ(psfline(run, "font.psf", 0), c.glyph0);
+    EXPECT_EQ(psfline(run, "font.psf", 5), c.glyph5);
+  }
+
+  auto esc =
+      e2e::run({.args = {"/l:font.psf"},
+                .script = "frames 1\nkey f2\nframes 2\nkey f4\nframes 2\ntype U+0430\nkey esc\nframes 2\n"
+                          "dump view.bin\ntitle t.txt\n" +
+                          kSave,
+                .files = {{"font.psf", psf1withtable()}}});
+  EXPECT_EQ(esc.status, 3) << esc.err;
+  e2e::Dump view = esc.dump("view.bin");
+  ASSERT_EQ(view.rows(), 25);
+  EXPECT_EQ(view.text(22, 35, 6), std::string("TYPE \x05 S\x05MPLE:", 14));  // the line input is gone
+  EXPECT_EQ(view.text(22, 33, 4), "UNICODE NONE");
+  EXPECT_EQ(title(esc, "t.txt"), "font.psf — 00h");
+  EXPECT_EQ(esc.file("font.psf"), psf1withtable());
 }
 
 TEST(FontViewCharacters, WrongInputSaysWhyAndChangesNothing) {

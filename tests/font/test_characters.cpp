@@ -148,4 +148,35 @@ TEST_F(Characters, AnEditOfAFontWithATableTouchesOnlyItsGlyph) {
   EXPECT_EQ(state.changed, 1);
 }
 
+// A character or sequence typed for a glyph that another glyph has is named with that glyph,
+// and taking it moves it: the other glyph's entry loses it, whatever else it has stays.
+TEST_F(Characters, ACharacterAnotherGlyphHasMovesFromIt) {
+  state.opened.layout.format = Format::psf2;
+  state.opened.unicode =
+      std::vector<Mapping>{chars({0x430}), chars({0x431, 0x434}, {U"\x41\x301"}), chars({0x432})};
+  const char* typed = "U+0431 U+0041+0301 U+0433 U+0430";
+  const std::vector<Taken> taken = takenelsewhere(0, typed);
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].chars, U"\x431");
+  EXPECT_EQ(taken[0].glyph, 1);
+  EXPECT_EQ(taken[1].chars, U"\x41\x301");
+  EXPECT_EQ(taken[1].glyph, 1);
+  EXPECT_EQ(setcharacters(0, typed), "");
+  EXPECT_EQ(charactersof(0), chars({0x431, 0x433, 0x430}, {U"\x41\x301"}));
+  EXPECT_EQ(charactersof(1), chars({0x434}));
+  EXPECT_EQ(charactersof(2), chars({0x432}));
+  EXPECT_TRUE(takenelsewhere(0, typed).empty());  // the glyph's own now
+
+  // A font without a table: code page 437's characters are the other glyphs'.
+  font::reset();
+  state.opened.layout.format = Format::psf1;
+  ASSERT_EQ(takenelsewhere(1, "b").size(), 1u);
+  EXPECT_EQ(takenelsewhere(1, "b")[0].glyph, 0x62);
+  EXPECT_TRUE(takenelsewhere(0x62, "b").empty());
+  EXPECT_TRUE(takenelsewhere(1, "U+ZZ b").empty());  // a line that is refused takes nothing
+  EXPECT_EQ(setcharacters(1, "b"), "");
+  EXPECT_EQ(charactersof(1), chars({'b'}));
+  EXPECT_EQ(charactersof(0x62), Mapping{});
+}
+
 }  // namespace
