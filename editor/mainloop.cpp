@@ -286,16 +286,11 @@ bool keyactions() {
 
 void menus() { eachhit(kMenus, act); }
 
-// The menu's keys, on the background above its box and no wider than the box.
-constexpr char kHint[] = " F1: HELP   F2: FONT VIEW   F12: SAVE AS   CTRL+O: OPEN   CTRL+Q: QUIT ";
-static_assert(sizeof kHint - 1 <= 75);
-
 // The boxes, texts, status line, character box and glyph pixels, drawn before the frame's actions.
 void drawlayout() {
   const Control g = grid(1, 0);
   box(g.x1 - 1, g.y1 - 1, g.x2 + 2, g.y2 + 1, 1, 1, kWhite, kBlue, screen1);
   box(3, 44, 78, 48, 1, 1, kWhite, kBlue, screen1);
-  print(kHint, -40, 42, kBlack, kLightGrey, 0, screen1);
   box(26, 24, 51, 29, 1, 1, kWhite, kBlue, screen1);
   print("FONT SIZE", -39, 25, kWhite, kBlue, 0, screen1);
   print("8*8     8*14     8*16", -39, 27, kWhite, kBlue, 0, screen1);

@@ -119,12 +119,11 @@ TEST(Dialogs, QuitWithoutChangesAsksNothing) {
 }
 
 // Ctrl+Q is QUIT from the keyboard: at once without changes; with them the same question,
-// ABORT going on editing and PROCEED ending without keeping anything. The hint line says so.
+// ABORT going on editing and PROCEED ending without keeping anything.
 TEST(Dialogs, CtrlQQuitsAsTheButtonDoes) {
-  auto plain = e2e::run({.script = "frames 1\ndump editing.bin\nkey ctrl-q\nframes 2\ndump never.bin\n"});
+  auto plain = e2e::run({.script = "frames 1\nkey ctrl-q\nframes 2\ndump never.bin\n"});
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_FALSE(plain.has("never.bin"));
-  EXPECT_NE(plain.dump("editing.bin").text(1, 80, 42).find("CTRL+Q: QUIT"), std::string::npos);
 
   auto changed =
       e2e::run({.script = "frames 1\n" + click(11, 5) +
