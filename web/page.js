@@ -7,14 +7,100 @@
 'use strict';
 
 (() => {
-  const kFolder = '/fonts';             // the folder stored in the browser (IDBFS), the current one
+  const kFolder = '/fonts';             // the folder stored in the browser, the current one
+  const kDatabase = 'mirtavon';         // IndexedDB: the stored folder's files, a record each
+  const kFiles = 'files';
   const kProgramFolder = '/mirtavon';   // where the help text lies, beside the program
   const kRequest = {pointer: 1, button: 2, wheel: 3, key: 4, hidden: 5};
   const kSyncDelayMs = 200;             // files written are stored this long after the last write
   const kKeptStore = 'mirtavon-kept';   // localStorage: the file kept for each font while hidden
   const kOutputLines = 3;               // the program's last lines that the note shows
 
+  // How the store of a file ended, as a save is told it (platform/files.cpp).
+  const kStored = {done: 0, full: 1, changed: 2, failed: 3, outside: 4};
+
   const params = new URLSearchParams(location.search);
+
+  // A stamp no other store of a file has: each stored version of a file has its own.
+  const newVersion = () => `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+
+  // The stored folder in IndexedDB: one record a file or folder, {path, bytes, mode, version},
+  // the path inside the folder. Each tab writes the records of what it changed alone, and only
+  // over the version it read: a record that another tab stored since is not replaced unasked.
+  class StoredFolder {
+    constructor() { this.db = null; }
+
+    open() {
+      return new Promise((resolve, reject) => {
+        const request = indexedDB.open(kDatabase, 1);
+        request.onupgradeneeded = () => request.result.createObjectStore(kFiles, {keyPath: 'path'});
+        request.onsuccess = () => {
+          this.db = request.result;
+          resolve();
+        };
+        request.onerror = () => reject(request.error);
+      });
+    }
+
+    // Runs work(store, outcome) in a transaction of the files; resolves with outcome.value once
+    // it is committed, rejects with the error that undid it.
+    transact(mode, work) {
+      return new Promise((resolve, reject) => {
+        const outcome = {value: undefined, error: null};
+        let transaction = null;
+        try {
+          transaction = this.db.transaction(kFiles, mode);
+          transaction.oncomplete = () => resolve(outcome.value);
+          transaction.onabort = () => reject(outcome.error || transaction.error);
+          work(transaction.objectStore(kFiles), outcome, transaction);
+        } catch (error) {
+          outcome.error = error;
+          if (transaction) transaction.abort();
+          else reject(error);
+        }
+      });
+    }
+
+    all() {
+      return this.transact('readonly', (store, outcome) => {
+        const request = store.getAll();
+        request.onsuccess = () => { outcome.value = request.result; };
+      });
+    }
+
+    // Stores record unless the stored one is not the version `expected` (undefined: none was
+    // read): {done: true}, or {changed: version} with the version that another tab stored.
+    replace(record, expected) {
+      return this.transact('readwrite', (store, outcome, transaction) => {
+        const request = store.get(record.path);
+        request.onsuccess = () => {
+          const found = request.result;
+          if (found && found.version !== expected) {
+            outcome.value = {changed: found.version};
+            return;
+          }
+          try {
+            store.put(record);
+            outcome.value = {done: true};
+          } catch (error) {
+            outcome.error = error;
+            transaction.abort();
+          }
+        };
+      });
+    }
+
+    // Removes the record of path if it is still the version `expected`.
+    remove(path, expected) {
+      return this.transact('readwrite', (store) => {
+        const request = store.get(path);
+        request.onsuccess = () => {
+          if (request.result && request.result.version === expected) store.delete(path);
+        };
+      });
+    }
+  }
+
   const canvas = document.getElementById('screen');
 
   class PageHost {
@@ -44,6 +130,10 @@
       this.syncing = null;       // the promise of the store under way
       this.syncAgain = false;
       this.syncTimer = 0;
+      this.folder = new StoredFolder();
+      this.seen = new Map();       // the version of each stored path (inside kFolder) this tab read or wrote
+      this.changes = new Set();    // the paths changed since they were last stored
+      this.unstored = new Map();   // the paths whose store failed, with how (kStored)
       this.kept = {};
       try {
         this.kept = JSON.parse(localStorage.getItem(kKeptStore) || '{}');
@@ -274,7 +364,55 @@
       return files;
     }
 
-    // Stores the folder in the browser now; a store asked for while one runs follows it.
+    // The absolute path of name, "." and ".." taken away.
+    absolute(name) {
+      const parts = [];
+      for (const part of (name.startsWith('/') ? name : `${this.fs.cwd()}/${name}`).split('/')) {
+        if (part === '..') parts.pop();
+        else if (part !== '' && part !== '.') parts.push(part);
+      }
+      return `/${parts.join('/')}`;
+    }
+
+    // Whether path (absolute) lies in the stored folder.
+    storedPath(path) { return path.startsWith(`${kFolder}/`); }
+
+    // Reads the stored folder back into kFolder, noting each file's version.
+    async load() {
+      await this.folder.open();
+      const records = await this.folder.all();
+      records.sort((a, b) => (a.path < b.path ? -1 : 1));  // a folder before what it holds
+      for (const record of records) {
+        const path = `${kFolder}/${record.path}`;
+        this.makeFolders(path.slice(0, path.lastIndexOf('/')));
+        if (record.folder) this.makeFolders(path);
+        else this.fs.writeFile(path, record.bytes);
+        this.seen.set(record.path, record.version);
+      }
+    }
+
+    makeFolders(path) {
+      let at = '';
+      for (const part of path.split('/').filter(Boolean)) {
+        at += `/${part}`;
+        if (!this.exists(at)) this.fs.mkdir(at);
+      }
+    }
+
+    // A file or folder changed (an absolute path or one from the current folder): stored a
+    // moment after the last change. A folder renamed changes all it holds, under both names.
+    noteChange(name) {
+      const path = this.absolute(name);
+      if (!this.storedPath(path)) return;
+      this.changes.add(path);
+      const inside = `${path.slice(kFolder.length + 1)}/`;
+      for (const seen of this.seen.keys()) if (seen.startsWith(inside)) this.changes.add(`${kFolder}/${seen}`);
+      if (this.exists(path) && this.fs.isDir(this.fs.stat(path).mode))
+        for (const entry of this.fs.readdir(path)) if (entry !== '.' && entry !== '..') this.noteChange(`${path}/${entry}`);
+      this.changed();
+    }
+
+    // Stores the changed files now; a store asked for while one runs follows it.
     sync() {
       clearTimeout(this.syncTimer);
       this.syncTimer = 0;
@@ -283,19 +421,65 @@
         return this.syncing;
       }
       document.getElementById('state').textContent = 'storing…';
-      this.syncing = new Promise((resolve) => {
-        this.fs.syncfs(false, (error) => {
-          document.getElementById('state').textContent = error ? `not stored: ${error}` : '';
-          this.syncing = null;
-          if (this.syncAgain) {
-            this.syncAgain = false;
-            this.sync().then(resolve);
-          } else {
-            resolve();
-          }
-        });
+      this.syncing = this.storeChanges().then(() => {
+        this.syncing = null;
+        this.showStored();
       });
       return this.syncing;
+    }
+
+    // Stores each changed path, and those changed meanwhile.
+    async storeChanges() {
+      do {
+        this.syncAgain = false;
+        const paths = [...this.changes];
+        this.changes.clear();
+        for (const path of paths) {
+          const result = await this.storeFile(path);
+          if (result === kStored.done) this.unstored.delete(path);
+          else this.unstored.set(path, result);
+        }
+      } while (this.syncAgain || this.changes.size > 0);
+    }
+
+    // Stores what path is now: a file or a folder is written over the version this tab read
+    // (asking first where another tab stored it since), one removed goes from the store only if
+    // this tab read the version stored, and a link is not stored.
+    async storeFile(path) {
+      const name = path.slice(kFolder.length + 1);
+      try {
+        if (!this.exists(path)) {
+          if (this.seen.has(name)) await this.folder.remove(name, this.seen.get(name));
+          this.seen.delete(name);
+          return kStored.done;
+        }
+        const info = this.fs.lstat(path);
+        const record = {path: name, mode: info.mode, version: newVersion()};
+        if (this.fs.isFile(info.mode)) record.bytes = this.fs.readFile(path);
+        else if (this.fs.isDir(info.mode)) record.folder = true;
+        else return kStored.done;
+        let expected = this.seen.get(name);
+        for (;;) {
+          const outcome = await this.folder.replace(record, expected);
+          if (outcome.done) break;
+          if (record.folder) return kStored.done;  // the folder is stored already
+          if (!confirm(`${name} was changed in another tab since this tab read it. Replace it with this tab's?`))
+            return kStored.changed;
+          expected = outcome.changed;
+        }
+        this.seen.set(name, record.version);
+        return kStored.done;
+      } catch (error) {
+        console.warn(`mirtavon: ${name} was not stored: ${error}`);
+        return error && error.name === 'QuotaExceededError' ? kStored.full : kStored.failed;
+      }
+    }
+
+    // The bar says which files are not stored, and what keeps them.
+    showStored() {
+      const names = [...this.unstored.keys()].map((path) => path.slice(kFolder.length + 1));
+      document.getElementById('state').textContent =
+          names.length > 0 ? `not stored in the browser: ${names.join(', ')}. Download keeps a copy.` : '';
     }
 
     // A file changed: stored a moment after the last change.
@@ -307,7 +491,7 @@
     // Every change of the folder stored.
     flush() {
       if (!this.fs) return Promise.resolve();
-      if (this.syncTimer || this.syncing) return this.sync();
+      if (this.syncTimer || this.syncing || this.changes.size > 0) return this.sync();
       return Promise.resolve();
     }
   }
@@ -392,7 +576,6 @@
     const path = `${kFolder}/${name}`;
     if (host.exists(path) && !confirm(`${name} is in the browser's folder already. Replace it?`)) return;
     host.fs.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-    host.changed();
     await host.flush();
     reopen(name);
   });
@@ -428,24 +611,41 @@
     const fs = module.FS;
     host.fs = fs;
     fs.mkdir(kFolder);
-    fs.mount(fs.filesystems.IDBFS, {}, kFolder);
     fs.mkdir(kProgramFolder);
     if (help) fs.writeFile(`${kProgramFolder}/mirtavon.txt`, help);
     fs.symlink(`${kProgramFolder}/mirtavon`, '/proc/self/exe');
-    for (const call of ['write', 'rename', 'unlink', 'rmdir', 'mkdir', 'truncate', 'ftruncate', 'symlink']) {
-      const original = fs[call];
-      fs[call] = function noted(...args) {
-        const result = original.apply(this, args);
-        host.changed();
-        return result;
-      };
-    }
     module.addRunDependency('stored-fonts');
-    fs.syncfs(true, (error) => {
-      if (error) console.warn(`mirtavon: the stored fonts could not be read: ${error}`);
+    host.load().catch((error) => console.warn(`mirtavon: the stored fonts could not be read: ${error}`)).then(() => {
+      noteChanges(fs);
       fs.chdir(kFolder);
       module.removeRunDependency('stored-fonts');
     });
+  }
+
+  // Each call that changes a file or folder notes the path it changed.
+  function noteChanges(fs) {
+    const pathOf = {
+      open: (result, name, flags) => {
+        const bits = typeof flags === 'string' ? fs.modeStringToFlags(flags) : flags;
+        return (bits & 3) !== 0 ? [result.path] : [];  // written or read and written
+      },
+      write: (result, stream) => [stream.path],
+      rename: (result, from, to) => [from, to],
+      unlink: (result, name) => [name],
+      rmdir: (result, name) => [name],
+      mkdir: (result, name) => [name],
+      truncate: (result, name) => (typeof name === 'string' ? [name] : []),
+      ftruncate: (result, fd) => [fs.getStream(fd).path],
+      symlink: (result, target, name) => [name],
+    };
+    for (const [call, paths] of Object.entries(pathOf)) {
+      const original = fs[call];
+      fs[call] = function noted(...args) {
+        const result = original.apply(this, args);
+        for (const path of paths(result, ...args)) host.noteChange(path);
+        return result;
+      };
+    }
   }
 
   // The command line: the font named in the address (?font=NAME), the cells' width (?dots=9)

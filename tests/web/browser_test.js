@@ -294,6 +294,84 @@ async function refusedFontIsNamedAndLeftOut(page, work) {
   assert.equal(await textAt(page, 27, 2, 24, kPalette.blue), 'CURRENT FONT: [untitled]');
 }
 
+// Waits until the page's program has drawn its first frame and answered all input.
+async function started(page) {
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+}
+
+// The bytes of a file of the stored folder as the page has it.
+const storedBytes = (page, name) =>
+  page.evaluate((name) => Array.from(window.mirtavon.fs.readFile(`/fonts/${name}`)), name);
+
+// Goes to url, leaving the page's unsaved changes when it asks.
+async function leaveUnsaved(page, url) {
+  const leave = (dialog) => dialog.accept();
+  page.on('dialog', leave);
+  try {
+    await page.goto(url);
+  } finally {
+    page.off('dialog', leave);
+  }
+  await started(page);
+}
+
+// Two tabs store what each changed, file by file: a font uploaded in one survives a save in
+// the other, and a save over a file that the other tab changed since this one read it asks.
+async function twoTabsStoreEachTheirOwnFiles(page, browser, work, url) {
+  const other = await browser.newPage();
+  try {
+    await other.goto(`${url}?font=fixture.psf.gz`);
+    await started(other);
+    const upload = path.join(work, 'second.psf');
+    fs.writeFileSync(upload, zlib.gunzipSync(psf2Font()));
+    await page.bringToFront();
+    await Promise.all([page.waitForNavigation(), (await page.$('#file')).uploadFile(upload)]);
+    await started(page);
+    assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: second\.psf/);
+
+    await other.bringToFront();
+    await clickCell(other, 14, 5);
+    await press(other, 's', 'Control');
+    await other.evaluate(() => window.mirtavon.flush());
+    await other.reload();
+    await started(other);
+    const afterSave = await storedFiles(other);
+    assert.ok(afterSave.includes('second.psf'), `the upload of the other tab is still stored: ${afterSave}`);
+    const saved = await storedBytes(other, 'fixture.psf.gz');
+
+    // Both have fixture.psf.gz as stored now; the other tab saves a change, then this one.
+    await page.bringToFront();
+    await page.goto(`${url}?font=fixture.psf.gz`);
+    await started(page);
+    await clickCell(page, 15, 5);
+    await other.bringToFront();
+    await clickCell(other, 16, 5);
+    await press(other, 's', 'Control');
+    await other.evaluate(() => window.mirtavon.flush());
+    const theirs = await storedBytes(other, 'fixture.psf.gz');
+    assert.notDeepEqual(theirs, saved);
+
+    await page.bringToFront();
+    let asked = '';
+    page.once('dialog', (dialog) => {
+      asked = dialog.message();
+      dialog.dismiss();
+    });
+    await press(page, 's', 'Control');
+    await page.evaluate(() => window.mirtavon.flush());
+    assert.match(asked, /fixture\.psf\.gz was changed in another tab/, 'the save asked before it replaced');
+    await other.bringToFront();
+    await other.reload();
+    await started(other);
+    assert.deepEqual(await storedBytes(other, 'fixture.psf.gz'), theirs, 'the other tab\'s save is kept');
+    await page.bringToFront();
+    await leaveUnsaved(page, `${url}?font=`);
+  } finally {
+    await other.close();
+  }
+}
+
 // In 9-dot cells at 4:3 the screen is 720 x 400 pixels, shown 4:3 in a canvas of as many
 // device pixels as it covers; a click on a grid cell still draws that cell's pixel, as the
 // page maps the pointer as the window does.
@@ -407,6 +485,8 @@ async function main() {
       ['QUIT ends the program and offers to start again', () => quitEndsAndOffersToStartAgain(page)],
       ['a font the editor refuses is named, and left out when starting again',
        () => refusedFontIsNamedAndLeftOut(page, work)],
+      ['two tabs store each their own files, and a save over the other\'s change asks',
+       () => twoTabsStoreEachTheirOwnFiles(page, browser, work, url)],
       ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
     ];
