@@ -24,6 +24,10 @@
 
 #include "platform/oscalls.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -434,6 +438,46 @@ bool ourlisting(int fd, NameFilter accept) {
 
 }  // namespace
 
+namespace {
+
+// Why the browser's storage did not keep a saved file, in the words of the saving error.
+std::string storereason(int error) {
+  switch (error) {
+    case ENOSPC:
+      return "the browser's storage is full: Download keeps a copy";
+    case ECANCELED:
+      return "changed in another tab, not replaced: Download keeps a copy";
+    default:
+      return "the browser did not store it: Download keeps a copy";
+  }
+}
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The page stores the file saved under path, and says how that went: 0 stored, 1 full, 2
+// changed in another tab and kept there, 3 failed.
+EM_ASYNC_JS(int, page_store, (const char* path), {
+  return Module.host && Module.host.store ? await Module.host.store(UTF8ToString(path)) : 0;
+});
+// clang-format on
+
+// The error a save fails with when the page did not store its file; 0 when it did.
+int storeerror(const std::string& path) {
+  switch (page_store(path.c_str())) {
+    case 0:
+      return 0;
+    case 1:
+      return ENOSPC;
+    case 2:
+      return ECANCELED;
+    default:
+      return EIO;
+  }
+}
+#endif
+
+}  // namespace
+
 bool FileStatus::missing() const { return failed == FileStep::open && error == ENOENT; }
 
 bool FileStatus::badname() const {
@@ -443,6 +487,7 @@ bool FileStatus::badname() const {
 
 std::string FileStatus::reason() const {
   if (error == 0) return "";
+  if (failed == FileStep::store) return storereason(error);
   std::string text = std::strerror(error);
   if (failed == FileStep::link) text += " (another user's link in a shared folder)";
   return text;
@@ -507,6 +552,10 @@ FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>
   status = replace(folder.fd(), temp.name, base);
   if (status.ok()) (void)calls.fsync(folder.fd());  // makes the rename durable; the file is saved by now
   unlock(temp);
+#ifdef __EMSCRIPTEN__
+  if (status.ok())
+    if (const int error = storeerror(target.path)) return failed(FileStep::store, error);
+#endif
   return status;
 }
 

@@ -252,7 +252,7 @@
       const parsed = /^(.*?)( \*)? \u2014 /.exec(text);
       this.fontName = parsed ? parsed[1] : text;
       this.unsaved = Boolean(parsed && parsed[2]);
-      document.getElementById('name').textContent = this.fontName;
+      document.getElementById('name').textContent = this.unsaved ? `${this.fontName} *` : this.fontName;
       const stored = this.fontPath() !== null;
       document.getElementById('download').disabled = !stored;
       if (stored && params.get('font') !== this.fontName) {
@@ -475,6 +475,17 @@
       }
     }
 
+    // The program saved path: stored now, and the save done only once it is (kStored).
+    async store(path) {
+      const full = this.absolute(path);
+      this.changes.add(full);
+      await this.sync();
+      return this.unstored.get(full) || kStored.done;
+    }
+
+    // Whether leaving the page loses work: unsaved changes, or a file that is not stored.
+    losing() { return !this.leaving && ((this.unsaved && !this.ended) || this.unstored.size > 0); }
+
     // The bar says which files are not stored, and what keeps them.
     showStored() {
       const names = [...this.unstored.keys()].map((path) => path.slice(kFolder.length + 1));
@@ -546,7 +557,7 @@
     if (document.hidden && !host.ended && !host.leaving) host.queueRequest(kRequest.hidden, []);
   });
   window.addEventListener('beforeunload', (event) => {
-    if (!host.unsaved || host.ended || host.leaving) return;
+    if (!host.losing()) return;
     event.preventDefault();
     event.returnValue = '';
   });

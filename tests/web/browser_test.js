@@ -372,6 +372,43 @@ async function twoTabsStoreEachTheirOwnFiles(page, browser, work, url) {
   }
 }
 
+// The rows of the screen that hold text, read as textAt reads them on `background`.
+async function screenRows(page, background) {
+  const rows = [];
+  for (let row = 1; row <= 50; ++row) rows.push(await textAt(page, 1, row, 80, background));
+  return rows.join('\n');
+}
+
+// A save is done only once the browser has stored it: while the store fails the font stays
+// marked unsaved, in the title and the bar, the saving error says what keeps a copy, and the
+// page asks before it goes.
+async function failedStoreLeavesTheFontUnsaved(page, url) {
+  await page.goto(`${url}?font=fixture.psf.gz`);
+  await started(page);
+  await page.evaluate(() => {
+    window.storePut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = () => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  });
+  await clickCell(page, 17, 5);
+  await press(page, 's', 'Control');
+  assert.match(await screenRows(page, kPalette.red), /storage is full: Download keeps a copy/);
+  await press(page, 'Enter');
+  assert.match(await page.evaluate(() => document.title), /^fixture\.psf\.gz \*/, 'still unsaved');
+  assert.equal(await page.$eval('#name', (name) => name.textContent), 'fixture.psf.gz *');
+  assert.match(await page.$eval('#state', (state) => state.textContent), /not stored.*Download keeps a copy/);
+  await page.evaluate(() => { IDBObjectStore.prototype.put = window.storePut; });
+  let asked = '';
+  page.once('dialog', (dialog) => {
+    asked = dialog.type();
+    dialog.accept();
+  });
+  await page.goto(`${url}?font=`);
+  await started(page);
+  assert.equal(asked, 'beforeunload', 'the page asked before it went');
+}
+
 // In 9-dot cells at 4:3 the screen is 720 x 400 pixels, shown 4:3 in a canvas of as many
 // device pixels as it covers; a click on a grid cell still draws that cell's pixel, as the
 // page maps the pointer as the window does.
@@ -487,6 +524,7 @@ async function main() {
        () => refusedFontIsNamedAndLeftOut(page, work)],
       ['two tabs store each their own files, and a save over the other\'s change asks',
        () => twoTabsStoreEachTheirOwnFiles(page, browser, work, url)],
+      ['a save is done only once it is stored', () => failedStoreLeavesTheFontUnsaved(page, url)],
       ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
     ];
