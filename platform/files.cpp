@@ -443,6 +443,8 @@ namespace {
 // Why the browser's storage did not keep a saved file, in the words of the saving error.
 std::string storereason(int error) {
   switch (error) {
+    case EXDEV:
+      return "outside /fonts, the only folder the browser keeps";
     case ENOSPC:
       return "the browser's storage is full: Download keeps a copy";
     case ECANCELED:
@@ -454,6 +456,10 @@ std::string storereason(int error) {
 
 #ifdef __EMSCRIPTEN__
 // clang-format off
+// Whether the page stores a file under path (links resolved): 1 or 0.
+EM_JS(int, page_keeps, (const char* path), {
+  return Module.host && Module.host.keeps ? (Module.host.keeps(UTF8ToString(path)) ? 1 : 0) : 1;
+});
 // The page stores the file saved under path, and says how that went: 0 stored, 1 full, 2
 // changed in another tab and kept there, 3 failed.
 EM_ASYNC_JS(int, page_store, (const char* path), {
@@ -533,6 +539,9 @@ FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>
   FileStatus status = resolve(name, target);
   if (!status.ok()) return status;
   if (baseof(target.path).empty()) return failed(FileStep::find, EISDIR);
+#ifdef __EMSCRIPTEN__
+  if (!page_keeps(target.path.c_str())) return failed(FileStep::store, EXDEV);
+#endif
   // Refuse what an open for writing would refuse: anything but a file, or a file we may not
   // write. A file without any write permission is read-only for every user, root included.
   if (target.exists) {

@@ -19,9 +19,9 @@ inline constexpr int kPathMax = PATH_MAX;
 
 // The step at which a file operation stopped.
 // `link`: a link in a shared folder that the save does not follow (write_file_safely).
-// `store`: in a web page, the browser's storage of the file (write_file_safely), which fails:
-// full (ENOSPC), the stored file changed by another tab of the page and not replaced
-// (ECANCELED), or anything else (EIO).
+// `store`: in a web page, the browser's storage of the file (write_file_safely), which the page
+// refuses for a file outside its stored folder (EXDEV), or fails: full (ENOSPC), the stored
+// file changed by another tab of the page and not replaced (ECANCELED), or anything else (EIO).
 enum class FileStep { none, find, link, open, check, read, write, sync, close, rename, store };
 
 struct FileStatus {
@@ -59,8 +59,8 @@ FileBytes read_file_start(const std::string& name, std::size_t most);
 // name. A symbolic link is followed, so the link stays and the file it names is replaced; the
 // old file's permissions (and owner, where allowed) are kept. Anything but a regular file, or
 // a file that may not be written, is refused. On failure the old file is as it was and no
-// temporary file is left. In a web page the save is done once the page has stored the file
-// (FileStep::store).
+// temporary file is left. In a web page the file is written only inside the page's stored
+// folder, and the save is done once the page has stored it (FileStep::store).
 //
 // In a folder that is sticky and writable by all (a shared temporary folder), a link is
 // followed only when it belongs to the user or to the folder's owner, as the kernel itself

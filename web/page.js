@@ -475,6 +475,9 @@
       }
     }
 
+    // Whether a save under path is kept: only inside the stored folder (platform/files.cpp).
+    keeps(path) { return this.storedPath(this.absolute(path)); }
+
     // The program saved path: stored now, and the save done only once it is (kStored).
     async store(path) {
       const full = this.absolute(path);

@@ -409,6 +409,20 @@ async function failedStoreLeavesTheFontUnsaved(page, url) {
   assert.equal(asked, 'beforeunload', 'the page asked before it went');
 }
 
+// A save outside the stored folder, which the browser would not keep, is refused with why.
+async function saveOutsideTheStoredFolderIsRefused(page, url) {
+  await page.goto(`${url}?font=fixture.psf.gz`);
+  await started(page);
+  const menu = await textAt(page, 1, 46, 80);
+  const saveAs = await cellCentre(page, menu.indexOf('< SAVE AS >') + 3, 46);
+  await page.mouse.click(saveAs.x, saveAs.y);
+  await page.keyboard.type('../tmp/x', {delay: 20});  // the name's field blinks: never settled
+  await press(page, 'Enter');
+  assert.match(await screenRows(page, kPalette.red), /outside \/fonts, the only folder the browser keeps/);
+  await press(page, 'Enter');
+  assert.equal(await page.evaluate(() => window.mirtavon.exists('/tmp/x.vgx')), false, 'nothing written there');
+}
+
 // In 9-dot cells at 4:3 the screen is 720 x 400 pixels, shown 4:3 in a canvas of as many
 // device pixels as it covers; a click on a grid cell still draws that cell's pixel, as the
 // page maps the pointer as the window does.
@@ -525,6 +539,7 @@ async function main() {
       ['two tabs store each their own files, and a save over the other\'s change asks',
        () => twoTabsStoreEachTheirOwnFiles(page, browser, work, url)],
       ['a save is done only once it is stored', () => failedStoreLeavesTheFontUnsaved(page, url)],
+      ['a save outside the stored folder is refused', () => saveOutsideTheStoredFolderIsRefused(page, url)],
       ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
     ];
