@@ -10,6 +10,7 @@
   const kFolder = '/fonts';             // the folder stored in the browser, the current one
   const kDatabase = 'mirtavon';         // IndexedDB: the stored folder's files, a record each
   const kFiles = 'files';
+  const kUploads = 'uploads';           // a font uploaded, until the page that opens it takes it
   const kProgramFolder = '/mirtavon';   // where the help text lies, beside the program
   const kRequest = {pointer: 1, button: 2, wheel: 3, key: 4, hidden: 5};
   const kSyncDelayMs = 200;             // files written are stored this long after the last write
@@ -33,7 +34,10 @@
     open() {
       return new Promise((resolve, reject) => {
         const request = indexedDB.open(kDatabase, 1);
-        request.onupgradeneeded = () => request.result.createObjectStore(kFiles, {keyPath: 'path'});
+        request.onupgradeneeded = () => {
+          request.result.createObjectStore(kFiles, {keyPath: 'path'});
+          request.result.createObjectStore(kUploads, {keyPath: 'name'});
+        };
         request.onsuccess = () => {
           this.db = request.result;
           resolve();
@@ -44,15 +48,15 @@
 
     // Runs work(store, outcome) in a transaction of the files; resolves with outcome.value once
     // it is committed, rejects with the error that undid it.
-    transact(mode, work) {
+    transact(mode, work, records = kFiles) {
       return new Promise((resolve, reject) => {
         const outcome = {value: undefined, error: null};
         let transaction = null;
         try {
-          transaction = this.db.transaction(kFiles, mode);
+          transaction = this.db.transaction(records, mode);
           transaction.oncomplete = () => resolve(outcome.value);
           transaction.onabort = () => reject(outcome.error || transaction.error);
-          work(transaction.objectStore(kFiles), outcome, transaction);
+          work(transaction.objectStore(records), outcome, transaction);
         } catch (error) {
           outcome.error = error;
           if (transaction) transaction.abort();
@@ -88,6 +92,20 @@
           }
         };
       });
+    }
+
+    // Keeps an uploaded font {name, bytes} for the page that opens it.
+    putUpload(upload) { return this.transact('readwrite', (store) => store.put(upload), kUploads); }
+
+    // The uploaded font of that name, taken away; undefined where there is none.
+    takeUpload(name) {
+      return this.transact('readwrite', (store, outcome) => {
+        const request = store.get(name);
+        request.onsuccess = () => {
+          outcome.value = request.result;
+          store.delete(name);
+        };
+      }, kUploads);
     }
 
     // Removes the record of path if it is still the version `expected`.
@@ -134,6 +152,7 @@
       this.seen = new Map();       // the version of each stored path (inside kFolder) this tab read or wrote
       this.changes = new Set();    // the paths changed since they were last stored
       this.unstored = new Map();   // the paths whose store failed, with how (kStored)
+      this.upload = null;          // the font uploaded, stored once the editor has opened it
       this.kept = {};
       try {
         this.kept = JSON.parse(localStorage.getItem(kKeptStore) || '{}');
@@ -253,6 +272,10 @@
       this.fontName = parsed ? parsed[1] : text;
       this.unsaved = Boolean(parsed && parsed[2]);
       document.getElementById('name').textContent = this.unsaved ? `${this.fontName} *` : this.fontName;
+      if (this.upload && this.fontName === this.upload) {
+        this.noteChange(`${kFolder}/${this.upload}`);
+        this.upload = null;
+      }
       const stored = this.fontPath() !== null;
       document.getElementById('download').disabled = !stored;
       if (stored && params.get('font') !== this.fontName) {
@@ -388,6 +411,12 @@
         if (record.folder) this.makeFolders(path);
         else this.fs.writeFile(path, record.bytes);
         this.seen.set(record.path, record.version);
+      }
+      const font = params.get('font');
+      const upload = font ? await this.folder.takeUpload(font) : undefined;
+      if (upload) {
+        this.fs.writeFile(`${kFolder}/${upload.name}`, upload.bytes);
+        this.upload = upload.name;
       }
     }
 
@@ -589,10 +618,37 @@
     const name = storedName(file.name);
     const path = `${kFolder}/${name}`;
     if (host.exists(path) && !confirm(`${name} is in the browser's folder already. Replace it?`)) return;
-    host.fs.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-    await host.flush();
+    await host.folder.putUpload({name, bytes: new Uint8Array(await file.arrayBuffer())});
     reopen(name);
   });
+
+  // The list of stored files, each with a button that deletes it from the browser.
+  document.getElementById('list').addEventListener('click', () => {
+    const panel = document.getElementById('files');
+    if (panel.classList.toggle('shown')) listFiles();
+  });
+
+  function listFiles() {
+    const list = document.getElementById('files-list');
+    list.replaceChildren();
+    const names = [...host.seen.keys()].filter((name) => host.exists(`${kFolder}/${name}`) &&
+                                                         host.fs.isFile(host.fs.stat(`${kFolder}/${name}`).mode));
+    for (const name of names.sort()) {
+      const item = document.createElement('li');
+      const remove = document.createElement('button');
+      remove.textContent = 'Delete';
+      remove.dataset.name = name;
+      remove.addEventListener('click', async () => {
+        if (!confirm(`Delete ${name} from the browser's folder?`)) return;
+        host.fs.unlink(`${kFolder}/${name}`);
+        await host.flush();
+        listFiles();
+      });
+      item.append(remove, ` ${name}`);
+      list.append(item);
+    }
+    if (names.length === 0) list.textContent = 'No files are stored.';
+  }
 
   document.getElementById('download').addEventListener('click', () => {
     const path = host.fontPath();

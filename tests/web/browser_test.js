@@ -423,6 +423,22 @@ async function saveOutsideTheStoredFolderIsRefused(page, url) {
   assert.equal(await page.evaluate(() => window.mirtavon.exists('/tmp/x.vgx')), false, 'nothing written there');
 }
 
+// An upload is stored only once the editor has opened it (junk.bin, refused before, is not),
+// and a stored file deleted from the page's list of files is gone after a reload.
+async function uploadsStoredOnceOpenedAndFilesDeleted(page, url) {
+  await page.goto(`${url}?font=`);
+  await started(page);
+  const names = await storedFiles(page);
+  assert.ok(!names.includes('junk.bin') && names.includes('second.psf'), `stored: ${names}`);
+  await page.click('#list');
+  page.once('dialog', (dialog) => dialog.accept());
+  await page.click('#files-list button[data-name="second.psf"]');
+  await page.waitForFunction(() => !document.querySelector('#files-list button[data-name="second.psf"]'));
+  await page.reload();
+  await started(page);
+  assert.ok(!(await storedFiles(page)).includes('second.psf'), 'the deleted file is gone');
+}
+
 // In 9-dot cells at 4:3 the screen is 720 x 400 pixels, shown 4:3 in a canvas of as many
 // device pixels as it covers; a click on a grid cell still draws that cell's pixel, as the
 // page maps the pointer as the window does.
@@ -540,6 +556,8 @@ async function main() {
        () => twoTabsStoreEachTheirOwnFiles(page, browser, work, url)],
       ['a save is done only once it is stored', () => failedStoreLeavesTheFontUnsaved(page, url)],
       ['a save outside the stored folder is refused', () => saveOutsideTheStoredFolderIsRefused(page, url)],
+      ['an upload is stored once opened, and a stored file can be deleted',
+       () => uploadsStoredOnceOpenedAndFilesDeleted(page, url)],
       ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
     ];
