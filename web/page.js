@@ -15,6 +15,8 @@
   const kRequest = {pointer: 1, button: 2, wheel: 3, key: 4, hidden: 5};
   const kSyncDelayMs = 200;             // files written are stored this long after the last write
   const kKeptStore = 'mirtavon-kept';   // localStorage: the file kept for each font while hidden
+  const kLastFont = 'mirtavon-last';    // localStorage: the stored font last worked on
+  const kRescued = 'Unsaved changes written to ';  // the program's line when it kept a rescue file
   const kOutputLines = 3;               // the program's last lines that the note shows
 
   // How the store of a file ended, as a save is told it (platform/files.cpp).
@@ -163,6 +165,7 @@
       this.firstFrame = 0;       // performance.now() of the first frame drawn
       this.output = [];          // the lines the program wrote, the last few of them
       this.exitCode = null;      // once the program has ended
+      this.rescued = null;       // the rescue file the program wrote as it ended
     }
 
     // ---- from the page ----
@@ -278,6 +281,7 @@
       }
       const stored = this.fontPath() !== null;
       document.getElementById('download').disabled = !stored;
+      if (stored) localStorage.setItem(kLastFont, this.fontName);
       if (stored && params.get('font') !== this.fontName) {
         params.set('font', this.fontName);
         history.replaceState(null, '', `?${params}`);
@@ -315,15 +319,36 @@
     // A line the program wrote on its standard output or error.
     wrote(line) {
       console.log(line);
+      if (line.startsWith(kRescued)) this.rescued = line.slice(kRescued.length);
       this.output.push(line);
       if (this.output.length > kOutputLines) this.output.shift();
     }
 
     // The program has ended with `code`: after a failure the note gives what it last wrote.
+    // The note says where the unsaved changes went, and "Start again" opens that file.
     async exited(code) {
       this.exitCode = code;
+      if (this.rescued) this.rescued = this.keepRescue(this.rescued);
       await this.flush();
-      this.showEnded(code === 0 ? 'MIRTAVON has ended.' : `MIRTAVON has ended: ${this.output.join(' ')}`);
+      const lines = this.output.filter((line) => !line.startsWith(kRescued));
+      let text = code === 0 || lines.length === 0 ? 'MIRTAVON has ended.' : `MIRTAVON has ended: ${lines.join(' ')}`;
+      if (this.rescued) text += ` The unsaved changes are in ${this.rescued}: Start again opens it.`;
+      this.showEnded(text);
+    }
+
+    // The name inside the stored folder of the rescue file written under name: one written
+    // elsewhere (beside a font saved outside it) is moved in, under the first free name.
+    keepRescue(name) {
+      const path = this.absolute(name);
+      if (!this.exists(path)) return null;
+      if (this.storedPath(path)) return path.slice(kFolder.length + 1);
+      const base = path.slice(path.lastIndexOf('/') + 1);
+      const dot = base.indexOf('.') > 0 ? base.indexOf('.') : base.length;
+      let free = base;
+      for (let n = 2; this.exists(`${kFolder}/${free}`); ++n) free = `${base.slice(0, dot)}-${n}${base.slice(dot)}`;
+      this.fs.writeFile(`${kFolder}/${free}`, this.fs.readFile(path));
+      this.fs.unlink(path);
+      return free;
     }
 
     showEnded(text) {
@@ -665,9 +690,11 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   });
 
-  // After a failure (a font the program refused) it starts again without the font.
+  // Starting again opens the rescue file the program wrote as it ended; after a failure without
+  // one (a font the program refused) it starts without a font.
   document.getElementById('again').addEventListener('click', () => {
-    if (host.exitCode) params.delete('font');
+    if (host.rescued) params.set('font', host.rescued);
+    else if (host.exitCode) params.set('font', '');
     host.leaving = true;
     location.href = `${location.pathname}?${params}`;
   });
@@ -687,6 +714,7 @@
     module.addRunDependency('stored-fonts');
     host.load().catch((error) => console.warn(`mirtavon: the stored fonts could not be read: ${error}`)).then(() => {
       noteChanges(fs);
+      openLastFont(module.arguments);
       fs.chdir(kFolder);
       module.removeRunDependency('stored-fonts');
     });
@@ -716,6 +744,13 @@
         return result;
       };
     }
+  }
+
+  // Without a font in the address the stored font last worked on is opened.
+  function openLastFont(args) {
+    const last = localStorage.getItem(kLastFont);
+    if (params.has('font') || !last || !host.exists(`${kFolder}/${last}`)) return;
+    args.push(storedName(last));
   }
 
   // The command line: the font named in the address (?font=NAME), the cells' width (?dots=9)

@@ -2,7 +2,10 @@
 // editing screen, a click draws a pixel, a key moves the pointer, Ctrl+Z takes the pixel back,
 // a font given to "Open…" opens under its name, SAVE keeps it through a reload, "Download"
 // gives the saved file byte for byte, the hidden page keeps one rescue file a font, QUIT ends
-// the program and the page offers to start it again (without a font it refused), 9-dot cells
+// the program and the page offers to start it again (without a font it refused), two tabs
+// store each what it changed and ask before replacing the other's, a save is done only once it
+// is stored and never outside the stored folder, an upload is stored once opened and a stored
+// file can be deleted, the end names the rescue file that starting again opens, 9-dot cells
 // at 4:3 take the pointer where they are drawn, and an idle page costs no more CPU than a
 // blank one.
 // Usage: node browser_test.js SITE_DIR CHROMIUM SOURCE_DIR
@@ -439,11 +442,36 @@ async function uploadsStoredOnceOpenedAndFilesDeleted(page, url) {
   assert.ok(!(await storedFiles(page)).includes('second.psf'), 'the deleted file is gone');
 }
 
+// The program ends on Esc in a message (here the saving error of a name outside the stored
+// folder): the note names the rescue file, moved into the stored folder, "Start again" opens
+// it, and the bare address opens the font last worked on.
+async function endSaysWhereTheUnsavedChangesWent(page, url) {
+  await page.goto(`${url}?font=fixture.psf.gz`);
+  await started(page);
+  await clickCell(page, 18, 5);
+  const menu = await textAt(page, 1, 46, 80);
+  const saveAs = await cellCentre(page, menu.indexOf('< SAVE AS >') + 3, 46);
+  await page.mouse.click(saveAs.x, saveAs.y);
+  await page.keyboard.type('../tmp/y', {delay: 20});
+  await press(page, 'Enter');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => /unsaved changes are in/.test(document.getElementById('ended-text').textContent));
+  const note = await page.$eval('#ended-text', (text) => text.textContent);
+  assert.equal(note, 'MIRTAVON has ended. The unsaved changes are in y-rescue.vgx: Start again opens it.');
+  assert.ok((await storedFiles(page)).includes('y-rescue.vgx'), 'the rescue file is in the stored folder');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  await started(page);
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: y-rescue\.vgx/);
+  await page.goto(url);
+  await started(page);
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: y-rescue\.vgx/, 'the bare address: the last font');
+}
+
 // In 9-dot cells at 4:3 the screen is 720 x 400 pixels, shown 4:3 in a canvas of as many
 // device pixels as it covers; a click on a grid cell still draws that cell's pixel, as the
 // page maps the pointer as the window does.
 async function nineDotCellsAtFourToThree(page, url) {
-  await page.goto(`${url}?dots=9&aspect=1`);
+  await page.goto(`${url}?dots=9&aspect=1&font=`);
   await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
   await settled(page);
   const shown = await page.evaluate(() => {
@@ -558,6 +586,8 @@ async function main() {
       ['a save outside the stored folder is refused', () => saveOutsideTheStoredFolderIsRefused(page, url)],
       ['an upload is stored once opened, and a stored file can be deleted',
        () => uploadsStoredOnceOpenedAndFilesDeleted(page, url)],
+      ['the end says where the unsaved changes went, and starting again opens them',
+       () => endSaysWhereTheUnsavedChangesWent(page, url)],
       ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
     ];
