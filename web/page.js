@@ -11,6 +11,7 @@
   const kDatabase = 'mirtavon';         // IndexedDB: the stored folder's files, a record each
   const kFiles = 'files';
   const kUploads = 'uploads';           // a font uploaded, until the page that opens it takes it
+  const kWholeFolder = 'FILE_DATA';     // the folder as emscripten's IDBFS stored it, in database kFolder
   const kProgramFolder = '/mirtavon';   // where the help text lies, beside the program
   const kRequest = {pointer: 1, button: 2, wheel: 3, key: 4, hidden: 5};
   const kSyncDelayMs = 200;             // files written are stored this long after the last write
@@ -31,12 +32,16 @@
   // the path inside the folder. Each tab writes the records of what it changed alone, and only
   // over the version it read: a record that another tab stored since is not replaced unasked.
   class StoredFolder {
-    constructor() { this.db = null; }
+    constructor() {
+      this.db = null;
+      this.made = false;  // the database was made by this page: the folder stored before is copied in
+    }
 
     open() {
       return new Promise((resolve, reject) => {
         const request = indexedDB.open(kDatabase, 1);
         request.onupgradeneeded = () => {
+          this.made = true;
           request.result.createObjectStore(kFiles, {keyPath: 'path'});
           request.result.createObjectStore(kUploads, {keyPath: 'name'});
         };
@@ -94,6 +99,41 @@
           }
         };
       });
+    }
+
+    // The folder as the page stored it before, whole, with emscripten's IDBFS (the database
+    // kFolder, its records the absolute paths' {timestamp, mode, contents}), copied in; the
+    // old database stays as it was.
+    async copyWholeFolder() {
+      const known = indexedDB.databases ? await indexedDB.databases() : [];
+      if (!known.some((database) => database.name === kFolder)) return;
+      const old = await new Promise((resolve, reject) => {
+        const request = indexedDB.open(kFolder);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      try {
+        if (!old.objectStoreNames.contains(kWholeFolder)) return;
+        const entries = await new Promise((resolve, reject) => {
+          const transaction = old.transaction(kWholeFolder, 'readonly');
+          const keys = transaction.objectStore(kWholeFolder).getAllKeys();
+          const values = transaction.objectStore(kWholeFolder).getAll();
+          transaction.oncomplete = () => resolve(keys.result.map((key, n) => [key, values.result[n]]));
+          transaction.onabort = () => reject(transaction.error);
+        });
+        await this.transact('readwrite', (store) => {
+          for (const [key, entry] of entries) {
+            if (typeof key !== 'string' || !key.startsWith(`${kFolder}/`) || !entry) continue;
+            const record = {path: key.slice(kFolder.length + 1), mode: entry.mode, version: newVersion()};
+            if (entry.contents) record.bytes = new Uint8Array(entry.contents);
+            else if ((entry.mode & 0o170000) === 0o040000) record.folder = true;
+            else continue;
+            store.put(record);
+          }
+        });
+      } finally {
+        old.close();
+      }
     }
 
     // Keeps an uploaded font {name, bytes} for the page that opens it.
@@ -428,6 +468,7 @@
     // Reads the stored folder back into kFolder, noting each file's version.
     async load() {
       await this.folder.open();
+      if (this.folder.made) await this.folder.copyWholeFolder();
       const records = await this.folder.all();
       records.sort((a, b) => (a.path < b.path ? -1 : 1));  // a folder before what it holds
       for (const record of records) {

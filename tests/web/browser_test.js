@@ -382,6 +382,39 @@ async function screenRows(page, background) {
   return rows.join('\n');
 }
 
+// A browser whose folder the page stored whole before (emscripten's IDBFS: the database
+// "/fonts") finds its fonts in the folder stored file by file.
+async function wholeFolderStoredBeforeIsKept(browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(`${url}mirtavon.txt`);  // the page's origin, before the page made its database
+    await page.evaluate((font) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/fonts', 21);
+      request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA');
+      request.onsuccess = () => {
+        const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+        const store = transaction.objectStore('FILE_DATA');
+        store.put({timestamp: new Date(), mode: 0o40777}, '/fonts');
+        store.put({timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(font)}, '/fonts/old.psf');
+        transaction.oncomplete = () => {
+          request.result.close();
+          resolve();
+        };
+        transaction.onabort = () => reject(transaction.error);
+      };
+    }), Array.from(zlib.gunzipSync(psf2Font())));
+    await page.goto(`${url}?font=old.psf`);
+    await started(page);
+    assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: old\.psf/);
+    await page.reload();
+    await started(page);
+    assert.deepEqual(await storedFiles(page), ['old.psf'], 'stored file by file now');
+  } finally {
+    await context.close();
+  }
+}
+
 // A save is done only once the browser has stored it: while the store fails the font stays
 // marked unsaved, in the title and the bar, the saving error says what keeps a copy, and the
 // page asks before it goes.
@@ -582,6 +615,7 @@ async function main() {
        () => refusedFontIsNamedAndLeftOut(page, work)],
       ['two tabs store each their own files, and a save over the other\'s change asks',
        () => twoTabsStoreEachTheirOwnFiles(page, browser, work, url)],
+      ['the folder stored whole before is kept', () => wholeFolderStoredBeforeIsKept(browser, url)],
       ['a save is done only once it is stored', () => failedStoreLeavesTheFontUnsaved(page, url)],
       ['a save outside the stored folder is refused', () => saveOutsideTheStoredFolderIsRefused(page, url)],
       ['an upload is stored once opened, and a stored file can be deleted',
