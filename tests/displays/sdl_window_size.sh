@@ -11,7 +11,9 @@
 # between two cells of the edit grid set the pixels of those two cells and no other, so the
 # mouse lands on the cell it is over at every scale and offset. The frame, fullscreen and
 # maximising are the window manager's, so those parts run under openbox; the rest runs with no
-# window manager, so that no frame or placement of one changes the sizes.
+# window manager, so that no frame or placement of one changes the sizes. Under openbox the
+# window's frame lies inside the work area as it opens and after each switch of 9-dot cells
+# and of the 4:3 aspect in the font view, and four switches bring the window back to its place.
 # Usage: sdl_window_size.sh MIRTAVON_BINARY   (exit 77: a tool it needs is missing)
 set -u
 binary=$(realpath "$1")
@@ -175,6 +177,49 @@ wait_for_size 1000 700
 check_clicks yes
 stop
 
+# The window's frame (its place less `_NET_FRAME_EXTENTS`) at `frame_x`, `frame_y`, `frame_w` x
+# `frame_h`, inside the work area.
+check_frame() {
+  local extents area x y
+  for _ in $(seq 600); do
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    [ -n "$extents" ] && break
+    sleep 0.1
+  done
+  [ -n "$extents" ] || fail "openbox gave the window no frame"
+  read -r left right top bottom <<<"$extents"
+  read -r area_x area_y area_w area_h _ <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.* = //p' | tr -d ,)"
+  x=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  frame_x=$((x - left)) frame_y=$((y - top))
+  frame_w=$((WIDTH + left + right)) frame_h=$((HEIGHT + top + bottom))
+  [ "$frame_x" -ge "$area_x" ] && [ "$frame_y" -ge "$area_y" ] &&
+    [ $((frame_x + frame_w)) -le $((area_x + area_w)) ] && [ $((frame_y + frame_h)) -le $((area_y + area_h)) ] ||
+    fail "the frame, ${frame_w}x$frame_h at $frame_x, $frame_y, is not inside the work area, ${area_w}x$area_h at $area_x, $area_y"
+}
+
+# `new_w` x `new_h`, the size a `w` x `h` window takes when its picture goes from `was_w` x
+# `was_h` to `now_w` x `now_h`: the whole scale it showed where that fits the work area less
+# the frame, else the size it opens at there.
+follow_size() {
+  local w=$1 h=$2 was_w=$3 was_h=$4 now_w=$5 now_h=$6
+  local room_w=$((area_w - left - right)) room_h=$((area_h - top - bottom)) whole
+  whole=$((w / was_w < h / was_h ? w / was_w : h / was_h))
+  if [ "$whole" -ge 1 ] && { [ $((100 * was_w * whole)) -ge $((85 * w)) ] || [ $((100 * was_h * whole)) -ge $((85 * h)) ]; } &&
+     [ $((now_w * whole)) -le "$room_w" ] && [ $((now_h * whole)) -le "$room_h" ]; then
+    new_w=$((now_w * whole)) new_h=$((now_h * whole))
+    return
+  fi
+  whole=$((room_w / now_w < room_h / now_h ? room_w / now_w : room_h / now_h))
+  if [ "$whole" -ge 1 ] && { [ $((100 * now_w * whole)) -ge $((85 * room_w)) ] || [ $((100 * now_h * whole)) -ge $((85 * room_h)) ]; }; then
+    new_w=$((now_w * whole)) new_h=$((now_h * whole))
+  else
+    fit_picture "$room_w" "$room_h" "$now_w" "$now_h"
+    new_w=$pic_w new_h=$pic_h
+  fi
+}
+
 # Asks the window manager to maximise the window, as its maximise button does.
 maximise() {
   /usr/bin/python3 - "$window" <<'EOF'
@@ -213,7 +258,35 @@ read -r _ _ area_w area_h _ <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.* = //p
 expect_placement $((area_w - left - right)) $((area_h - top - bottom)) no
 open_w=$pic_w open_h=$pic_h
 wait_for_size "$open_w" "$open_h"
+check_frame
 check_clicks no
+stop
+
+# In the font view (F2) F9 and F10 switch 9-dot cells and the 4:3 aspect and the window follows
+# the picture's size: after each of four switches its frame is still inside the work area, and
+# after the four, back at its first size, its top left is where it was, give or take the frame.
+case="framed, F9 and F10 in the font view"
+start
+wait_for_size "$open_w" "$open_h"
+check_frame
+first_x=$frame_x first_y=$frame_y
+wait_for_cell 11 5 '#0000AA'  # the first frame
+xdotool key F2
+was_w=640 was_h=400
+for toggle in "F9 720 400" "F10 720 540" "F9 640 480" "F10 640 400"; do
+  read -r key shown_w shown_h <<<"$toggle"
+  follow_size "$WIDTH" "$HEIGHT" "$was_w" "$was_h" "$shown_w" "$shown_h"
+  case="framed, $key to $shown_w x $shown_h in the font view"
+  xdotool key "$key"
+  wait_for_size "$new_w" "$new_h"
+  sleep 0.5  # the window manager's move after the change of size
+  check_frame
+  was_w=$shown_w was_h=$shown_h
+done
+[ "$WIDTH x $HEIGHT" = "$open_w x $open_h" ] || fail "the window is ${WIDTH}x$HEIGHT, not back at ${open_w}x$open_h"
+dx=$((frame_x - first_x)) dy=$((frame_y - first_y))
+[ "${dx#-}" -le $((left + right)) ] && [ "${dy#-}" -le $((top + bottom)) ] ||
+  fail "the frame's top left moved from $first_x, $first_y to $frame_x, $frame_y"
 stop
 
 for key in alt+Return F11; do

@@ -184,7 +184,7 @@ class SdlDisplay : public WindowDisplay {
 
   // The part of the display the window is on that a window's inside may take: its usable
   // bounds less the window's frame; unknown (empty) where SDL cannot tell the display.
-  Room usable_room() {
+  Room usable_room() override {
     SDL_Rect usable{0, 0, kScreenWidthPx, kScreenHeightPx};
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return {};

@@ -29,6 +29,19 @@ void clear(const PixelTarget& target, const PixelRect& box) {
   }
 }
 
+// The place along an axis of a window `length` long at `at` moved as little as keeps it in
+// the room from `from`, `room` long; one longer than the room starts where the room does.
+int kept_in(int at, int length, int from, int room) {
+  return std::max(from, std::min(at, from + room - length));
+}
+
+// `to` moved as little as keeps it inside the room of `size` at (x, y).
+WindowRect kept_in(WindowRect to, int x, int y, host::Size size) {
+  to.x = kept_in(to.x, to.width, x, size.width);
+  to.y = kept_in(to.y, to.height, y, size.height);
+  return to;
+}
+
 }  // namespace
 
 void WindowDisplay::sleep_leaving_events(int timeout_ms) {
@@ -61,23 +74,27 @@ void WindowDisplay::move_to(int window_x, int window_y) {
 }
 
 void WindowDisplay::fit_frame() {
-  if (framed_ || window_choice().scale) return;
+  if (framed_) return;
   const std::optional<Room> room = frame_room();
   if (!room) return;
   framed_ = true;
-  const host::Size now = window_units();
-  if (!room->known || room->size.width <= 0 || room->size.height <= 0 ||
-      (now.width <= room->size.width && now.height <= room->size.height))
+  if (!room->known || room->size.width <= 0 || room->size.height <= 0) return;
+  const WindowRect at = geometry();
+  if (!window_choice().scale && (at.width > room->size.width || at.height > room->size.height)) {
+    const host::Size size = host::opening_size(room->size, picture_);
+    move_window({room->x + std::max(0, (room->size.width - size.width) / 2),
+                 room->y + std::max(0, (room->size.height - size.height) / 2), size.width, size.height});
     return;
-  const host::Size size = host::opening_size(room->size, picture_);
-  move_window({room->x + std::max(0, (room->size.width - size.width) / 2),
-               room->y + std::max(0, (room->size.height - size.height) / 2), size.width, size.height});
+  }
+  const WindowRect to = kept_in(at, room->x, room->y, room->size);
+  if (to.x != at.x || to.y != at.y) move_window(to);
 }
 
 // The cells' width or the aspect changed since the last refresh: the window takes a new size
-// on the same centre (unless it keeps its size, or the picture is fitted to it), and all is
-// drawn anew. A window at a whole scale keeps that scale where it still fits the usable area;
-// otherwise it takes the size it would open at (size_for_picture()).
+// on the same centre (unless it keeps its size, or the picture is fitted to it), moved as far
+// as it must be for its frame to stay inside the usable area, and all is drawn anew. A window
+// at a whole scale keeps that scale where it still fits the room the frame leaves there;
+// otherwise it takes the size it would open at in that room (size_for_picture()).
 void WindowDisplay::follow_picture() {
   const host::Picture now = host::picture_for(cell_dots(), true_aspect());
   if (now == picture_) return;
@@ -86,9 +103,12 @@ void WindowDisplay::follow_picture() {
   resized_ = true;
   if (window_choice().fit || keeps_its_size()) return;
   const WindowRect at = geometry();
-  const host::Size size = host::size_for_picture({at.width, at.height}, was, now, usable_size());
-  move_window(
-      {at.x + (at.width - size.width) / 2, at.y + (at.height - size.height) / 2, size.width, size.height});
+  const Room room = usable_room();
+  const host::Size size = host::size_for_picture({at.width, at.height}, was, now, room.size);
+  WindowRect to{at.x + (at.width - size.width) / 2, at.y + (at.height - size.height) / 2, size.width,
+                size.height};
+  if (room.known) to = kept_in(to, room.x, room.y, room.size);
+  move_window(to);
 }
 
 void WindowDisplay::place() {

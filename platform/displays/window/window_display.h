@@ -89,6 +89,9 @@ class WindowDisplay : public LiveDisplay {
     host::Size size;
   };
   virtual std::optional<Room> frame_room() { return std::nullopt; }
+  // The room the inside of the window may take now: the usable area less the frame where the
+  // window system has told it; by default usable_size() at an unknown place.
+  virtual Room usable_room() { return {false, 0, 0, usable_size()}; }
 
   // ---- what the painter gives a window ----
 
@@ -108,7 +111,8 @@ class WindowDisplay : public LiveDisplay {
   void window_exposed() { exposed_ = true; }
   // The window system may have told the window's frame: the first time it does, a window
   // that opened at its own size (no scale chosen) and reaches past the room the frame leaves
-  // takes the size it opens at there, centred.
+  // takes the size it opens at there, centred; any other window is moved as far as it must be
+  // for its frame to lie inside the usable area.
   void fit_frame();
   // The Renderer's pixels, the picture's screen wide.
   const uint32_t* frame_pixels() const { return renderer_.pixels(); }

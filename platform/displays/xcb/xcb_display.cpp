@@ -448,7 +448,10 @@ class XcbDisplay : public WindowDisplay {
   // (a bare X server) the window keeps its size.
   void toggle_fullscreen() {
     fullscreen_ = !fullscreen_;
-    if (fullscreen_) windowed_ = window_geometry();
+    if (fullscreen_) {
+      windowed_ = window_geometry();
+      windowed_frame_ = frame().value_or(Frame{});  // fullscreen, the window may have none
+    }
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -460,39 +463,52 @@ class XcbDisplay : public WindowDisplay {
     xcb_send_event(conn_, 0, screen_->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
-    if (!fullscreen_ && windowed_.width > 0) configure(windowed_);
+    if (!fullscreen_ && windowed_.width > 0) configure(windowed_, windowed_frame_);
     xcb_flush(conn_);
   }
 
-  // The window manager's frame is known only once the window is shown.
-  std::optional<Room> frame_room() override {
+  // The window manager's frame around the window, as _NET_FRAME_EXTENTS tells it once the
+  // window is shown: left, right, top, bottom.
+  struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+  };
+  std::optional<Frame> frame() {
     auto cookie = xcb_get_property(conn_, 0, window_, atoms_[net_frame_extents], XCB_ATOM_CARDINAL, 0, 4);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(conn_, cookie, nullptr);
     if (!reply) return std::nullopt;
-    uint32_t frame[4] = {};  // left, right, top, bottom
+    uint32_t extents[4] = {};
     const bool known = reply->format == 32 && xcb_get_property_value_length(reply) >= 16;
-    if (known) std::memcpy(frame, xcb_get_property_value(reply), sizeof frame);
+    if (known) std::memcpy(extents, xcb_get_property_value(reply), sizeof extents);
     free(reply);
     if (!known) return std::nullopt;
+    return Frame{static_cast<int>(extents[0]), static_cast<int>(extents[1]), static_cast<int>(extents[2]),
+                 static_cast<int>(extents[3])};
+  }
+
+  // The usable area less `with`.
+  Room room_inside(const Frame& with) {
     const Rect usable = usable_area();
     return Room{true,
-                usable.x + static_cast<int>(frame[0]),
-                usable.y + static_cast<int>(frame[2]),
-                {usable.width - static_cast<int>(frame[0] + frame[1]),
-                 usable.height - static_cast<int>(frame[2] + frame[3])}};
+                usable.x + with.left,
+                usable.y + with.top,
+                {usable.width - with.left - with.right, usable.height - with.top - with.bottom}};
   }
+
+  std::optional<Room> frame_room() override {
+    const std::optional<Frame> known = frame();
+    if (!known) return std::nullopt;
+    return room_inside(*known);
+  }
+  Room usable_room() override { return room_inside(frame().value_or(Frame{})); }
 
   WindowRect geometry() override {
     const Rect at = window_geometry();
     return {at.x, at.y, at.width, at.height};
   }
   bool keeps_its_size() override { return filling_screen(); }
-  host::Size usable_size() override {
-    const Rect usable = usable_area();
-    return {usable.width, usable.height};
-  }
+  host::Size usable_size() override { return usable_room().size; }
   void move_window(const WindowRect& to) override {
-    configure(Rect{to.x, to.y, to.width, to.height});
+    configure(Rect{to.x, to.y, to.width, to.height}, frame().value_or(Frame{}));
     xcb_flush(conn_);
   }
 
@@ -508,9 +524,13 @@ class XcbDisplay : public WindowDisplay {
     return at;
   }
 
-  void configure(const Rect& to) {
-    const uint32_t values[] = {static_cast<uint32_t>(to.x), static_cast<uint32_t>(to.y),
-                               static_cast<uint32_t>(to.width), static_cast<uint32_t>(to.height)};
+  // Gives the window the place and size of `to` (where its inside goes) in a frame `around`
+  // it. The window's gravity is NorthWest, so a window manager places the outer top left of
+  // its frame at the position asked for: the inside's place less the frame's left and top.
+  void configure(const Rect& to, const Frame& around) {
+    const uint32_t values[] = {static_cast<uint32_t>(to.x - around.left),
+                               static_cast<uint32_t>(to.y - around.top), static_cast<uint32_t>(to.width),
+                               static_cast<uint32_t>(to.height)};
     xcb_configure_window(
         conn_, window_,
         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
@@ -642,7 +662,8 @@ class XcbDisplay : public WindowDisplay {
   host::Size size_;                              // the window's size
   bool focused_ = false, pointer_in_ = false;
   bool fullscreen_ = false;
-  Rect windowed_;  // the window's place and size before fullscreen
+  Rect windowed_;         // the window's place and size before fullscreen
+  Frame windowed_frame_;  // and its frame then
 
   uint32_t* image_ = nullptr;  // the window's pixels, size_.width a row
   size_t image_pixels_ = 0;

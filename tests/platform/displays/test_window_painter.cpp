@@ -31,6 +31,7 @@ class MemoryWindow : public platform::WindowDisplay {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(1400 * 900, 0xdeadbeef);
   std::vector<std::vector<PixelRect>> sends;  // each send; the whole surface as one rectangle
   std::vector<platform::WindowRect> moves;
+  std::optional<platform::WindowRect> room;  // the room its frame leaves, where one is given
 
   uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * size.width + x]; }
   void expose() { window_exposed(); }
@@ -50,6 +51,10 @@ class MemoryWindow : public platform::WindowDisplay {
   platform::WindowRect geometry() override { return {100, 50, size.width, size.height}; }
   platform::host::Size usable_size() override { return {1600, 1000}; }
   void move_window(const platform::WindowRect& to) override { moves.push_back(to); }
+  Room usable_room() override {
+    if (!room) return WindowDisplay::usable_room();
+    return {true, room->x, room->y, {room->width, room->height}};
+  }
 };
 
 class Painter : public ::testing::Test {
@@ -125,6 +130,30 @@ TEST_F(Painter, TheWindowFollowsThePictureAtItsScaleOnTheSameCentre) {
   // Drawn whole anew, stretched: in the 1400 x 900 surface the 4:3 picture at its fit.
   EXPECT_EQ(window_->sends.back(), whole());
   platform::set_true_aspect(false);
+}
+
+// With a frame of 1 pixel on each side and 21 above in the usable area, the room is 1598 x 975
+// at (1, 21): the 1280 x 960 window on the old centre, at (160, 20), would put its frame above
+// the area, and goes down by one pixel only. In a room of 1200 x 900 the window takes the 4:3
+// fit, the whole room, and so its place.
+TEST_F(Painter, TheWindowFollowingThePictureMovesAsLittleAsKeepsItInTheRoom) {
+  struct Case {
+    platform::WindowRect room;
+    int x, y;
+  };
+  for (const Case& c : {Case{{1, 21, 1598, 975}, 160, 21}, Case{{1, 21, 1200, 900}, 1, 21}}) {
+    SCOPED_TRACE(c.room.width);
+    window_->room = c.room;
+    show();
+    window_->moves.clear();
+    platform::set_true_aspect(true);
+    show();
+    platform::set_true_aspect(false);
+    ASSERT_FALSE(window_->moves.empty());
+    const platform::WindowRect to = window_->moves.front();
+    EXPECT_EQ(to.x, c.x);
+    EXPECT_EQ(to.y, c.y);
+  }
 }
 
 }  // namespace
