@@ -91,8 +91,10 @@ void WindowDisplay::fit_frame() {
 }
 
 // The cells' width or the aspect changed since the last refresh: the window takes a new size
-// on the same centre (unless it keeps its size, or the picture is fitted to it), moved as far
-// as it must be for its frame to stay inside the usable area, and all is drawn anew. A window
+// at the same top-left (unless it keeps its size, or the picture is fitted to it), moved as far
+// as it must be for its frame to stay inside the usable area, and all is drawn anew. The
+// top-left is the one the window had before any such move, so a window that had to move for a
+// larger picture comes back to its place with the smaller one. A window
 // at a whole scale keeps that scale where it still fits the room the frame leaves there;
 // otherwise it takes the size it would open at in that room (size_for_picture()).
 void WindowDisplay::follow_picture() {
@@ -103,12 +105,16 @@ void WindowDisplay::follow_picture() {
   resized_ = true;
   if (window_choice().fit || keeps_its_size()) return;
   const WindowRect at = geometry();
+  if (!moved_to_ || at.x != moved_to_->x || at.y != moved_to_->y) {
+    anchor_x_ = at.x;  // placed since by the user or the window manager
+    anchor_y_ = at.y;
+  }
   const Room room = usable_room();
   const host::Size size = host::size_for_picture({at.width, at.height}, was, now, room.size);
-  WindowRect to{at.x + (at.width - size.width) / 2, at.y + (at.height - size.height) / 2, size.width,
-                size.height};
+  WindowRect to{anchor_x_, anchor_y_, size.width, size.height};
   if (room.known) to = kept_in(to, room.x, room.y, room.size);
   move_window(to);
+  moved_to_ = to;
 }
 
 void WindowDisplay::place() {

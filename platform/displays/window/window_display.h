@@ -147,6 +147,11 @@ class WindowDisplay : public LiveDisplay {
   bool resized_ = false;
   bool exposed_ = false;
   bool framed_ = false;  // the window's frame has been known once (fit_frame())
+  // Where the window's top-left was put last (follow_picture()), and where the user had it:
+  // a window moved only to stay inside the usable area goes back to the user's place when a
+  // later size fits there.
+  std::optional<WindowRect> moved_to_;
+  int anchor_x_ = 0, anchor_y_ = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The painter every window shares, on a window of memory: what it draws into the surface,
 // which rectangles it sends, and the new size it gives the window when the picture changes.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,6 +32,7 @@ class MemoryWindow : public platform::WindowDisplay {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(1400 * 900, 0xdeadbeef);
   std::vector<std::vector<PixelRect>> sends;  // each send; the whole surface as one rectangle
   std::vector<platform::WindowRect> moves;
+  int x = 100, y = 50;  // the window's top-left on the screen
   std::optional<platform::WindowRect> room;  // the room its frame leaves, where one is given
 
   uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * size.width + x]; }
@@ -48,9 +50,13 @@ class MemoryWindow : public platform::WindowDisplay {
   bool wait_for_events(std::optional<int>) override { return false; }
   void sleep_leaving_events(int) override {}
   bool keeps_its_size() override { return false; }
-  platform::WindowRect geometry() override { return {100, 50, size.width, size.height}; }
+  platform::WindowRect geometry() override { return {x, y, size.width, size.height}; }
   platform::host::Size usable_size() override { return {1600, 1000}; }
-  void move_window(const platform::WindowRect& to) override { moves.push_back(to); }
+  void move_window(const platform::WindowRect& to) override {
+    moves.push_back(to);
+    x = to.x;
+    y = to.y;
+  }
   Room usable_room() override {
     if (!room) return WindowDisplay::usable_room();
     return {true, room->x, room->y, {room->width, room->height}};
@@ -116,43 +122,48 @@ TEST_F(Painter, AChangedCellIsDrawnAndSentAloneAndAnExposureSendsTheWhole) {
   EXPECT_EQ(window_->sends.front(), whole());
 }
 
-TEST_F(Painter, TheWindowFollowsThePictureAtItsScaleOnTheSameCentre) {
+TEST_F(Painter, TheWindowFollowsThePictureAtItsScaleFromTheSameTopLeft) {
   show();
   platform::set_true_aspect(true);
   show();
-  // 2x of 640 x 480 about the centre of the 1400 x 900 window at (100, 50).
+  // 2x of 640 x 480 from the top-left of the 1400 x 900 window at (100, 50).
   ASSERT_EQ(window_->moves.size(), 1u);
   const platform::WindowRect to = window_->moves.front();
   EXPECT_EQ(to.width, 1280);
   EXPECT_EQ(to.height, 960);
-  EXPECT_EQ(to.x, 100 + (1400 - 1280) / 2);
-  EXPECT_EQ(to.y, 50 + (900 - 960) / 2);
+  EXPECT_EQ(to.x, 100);
+  EXPECT_EQ(to.y, 50);
   // Drawn whole anew, stretched: in the 1400 x 900 surface the 4:3 picture at its fit.
   EXPECT_EQ(window_->sends.back(), whole());
   platform::set_true_aspect(false);
 }
 
 // With a frame of 1 pixel on each side and 21 above in the usable area, the room is 1598 x 975
-// at (1, 21): the 1280 x 960 window on the old centre, at (160, 20), would put its frame above
-// the area, and goes down by one pixel only. In a room of 1200 x 900 the window takes the 4:3
-// fit, the whole room, and so its place.
+// at (1, 21): the 1280 x 960 window from the old top-left, (100, 50), would run 14 pixels past
+// the room's bottom, and goes up by those only. In a room of 1200 x 900 the window takes the 4:3
+// fit, the whole room, and so its place. Either way, when the picture's size is back, the window
+// goes back towards (100, 50), where the user had it, as far as its size lets it stay inside.
 TEST_F(Painter, TheWindowFollowingThePictureMovesAsLittleAsKeepsItInTheRoom) {
   struct Case {
     platform::WindowRect room;
     int x, y;
   };
-  for (const Case& c : {Case{{1, 21, 1598, 975}, 160, 21}, Case{{1, 21, 1200, 900}, 1, 21}}) {
+  for (const Case& c : {Case{{1, 21, 1598, 975}, 100, 36}, Case{{1, 21, 1200, 900}, 1, 21}}) {
     SCOPED_TRACE(c.room.width);
     window_->room = c.room;
     show();
     window_->moves.clear();
     platform::set_true_aspect(true);
     show();
+    ASSERT_EQ(window_->moves.size(), 1u);
+    EXPECT_EQ(window_->moves.front().x, c.x);
+    EXPECT_EQ(window_->moves.front().y, c.y);
     platform::set_true_aspect(false);
-    ASSERT_FALSE(window_->moves.empty());
-    const platform::WindowRect to = window_->moves.front();
-    EXPECT_EQ(to.x, c.x);
-    EXPECT_EQ(to.y, c.y);
+    show();
+    ASSERT_EQ(window_->moves.size(), 2u);
+    const platform::WindowRect back = window_->moves.back();
+    EXPECT_EQ(back.x, std::max(c.room.x, std::min(100, c.room.x + c.room.width - back.width)));
+    EXPECT_EQ(back.y, std::max(c.room.y, std::min(50, c.room.y + c.room.height - back.height)));
   }
 }
 
