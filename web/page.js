@@ -15,7 +15,9 @@
   const kProgramFolder = '/mirtavon';   // where the help text lies, beside the program
   const kRequest = {pointer: 1, button: 2, wheel: 3, key: 4, hidden: 5};
   const kSyncDelayMs = 200;             // files written are stored this long after the last write
-  const kKeptStore = 'mirtavon-kept';   // localStorage: the file kept for each font while hidden
+  const kKeptStore = 'mirtavon-kept';   // localStorage: the files kept while hidden, {tab, font, file} each
+  const kUnsavedStore = 'mirtavon-unsaved';  // localStorage: the font with unsaved changes in each tab
+  const kTabStore = 'mirtavon-tab';     // sessionStorage: this tab's id, the same after a reload
   const kLastFont = 'mirtavon-last';    // localStorage: the stored font last worked on
   const kRescued = 'Unsaved changes written to ';  // the program's line when it kept a rescue file
   const kOutputLines = 3;               // the program's last lines that the note shows
@@ -27,6 +29,25 @@
 
   // A stamp no other store of a file has: each stored version of a file has its own.
   const newVersion = () => `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+
+  // What the page keeps in localStorage under key, or fallback where it holds nothing readable.
+  function remembered(key, fallback) {
+    try {
+      return JSON.parse(localStorage.getItem(key)) ?? fallback;
+    } catch (e) {
+      return fallback;
+    }
+  }
+
+  // This tab's id: drawn once, and kept in sessionStorage, so that a reload is the same tab.
+  function tabId() {
+    let id = sessionStorage.getItem(kTabStore);
+    if (!id) {
+      id = newVersion();
+      sessionStorage.setItem(kTabStore, id);
+    }
+    return id;
+  }
 
   // The stored folder in IndexedDB: one record a file or folder, {path, bytes, mode, version},
   // the path inside the folder. Each tab writes the records of what it changed alone, and only
@@ -195,13 +216,8 @@
       this.changes = new Set();    // the paths changed since they were last stored
       this.unstored = new Map();   // the paths whose store failed, with how (kStored)
       this.upload = null;          // the font uploaded, stored once the editor has opened it
-      this.kept = {};
-      try {
-        this.kept = JSON.parse(localStorage.getItem(kKeptStore) || '{}');
-      } catch (e) {
-        this.kept = {};
-      }
-      this.keptBefore = null;
+      this.tab = tabId();
+      this.keptBefore = null;    // the files of the places of rescue files, while the font is kept
       this.firstFrame = 0;       // performance.now() of the first frame drawn
       this.output = [];          // the lines the program wrote, the last few of them
       this.exitCode = null;      // once the program has ended
@@ -314,6 +330,7 @@
       const parsed = /^(.*?)( \*)? \u2014 /.exec(text);
       this.fontName = parsed ? parsed[1] : text;
       this.unsaved = Boolean(parsed && parsed[2]);
+      this.noteUnsaved();
       document.getElementById('name').textContent = this.unsaved ? `${this.fontName} *` : this.fontName;
       if (this.upload && this.fontName === this.upload) {
         this.noteChange(`${kFolder}/${this.upload}`);
@@ -328,23 +345,53 @@
       }
     }
 
-    // The page was hidden and the program keeps its unsaved font: the file kept for this font
-    // the last time goes first, so that each font has one.
-    keepBegin() {
-      const previous = this.kept[this.fontName];
-      if (previous && this.exists(previous)) this.fs.unlink(previous);
-      this.keptBefore = this.keptPlaces();
-    }
+    // The page was hidden and the program keeps its unsaved font (it writes nothing when
+    // nothing is unsaved): a rescue file written now takes the place of the one this tab kept
+    // for the same font the last time, so that each font has one a tab.
+    keepBegin() { this.keptBefore = this.keptPlaces(); }
 
     keepEnd() {
-      const now = this.keptPlaces();
-      const written = [...now].filter((path) => !this.keptBefore.has(path));
-      if (written.length > 0) {
-        this.kept[this.fontName] = written[0];
-        localStorage.setItem(kKeptStore, JSON.stringify(this.kept));
-      }
+      const written = [...this.keptPlaces()].find((path) => !this.keptBefore.has(path));
       this.keptBefore = null;
+      if (written) this.replaceKept(written);
       this.sync();
+    }
+
+    // The file just written goes over the one this tab kept for the font before (under its
+    // name, where it lies in the same folder), unless some tab has that one open with unsaved
+    // changes. Another tab's rescue files are never touched.
+    replaceKept(written) {
+      const records = remembered(kKeptStore, []);
+      const kept = Array.isArray(records) ? records : [];
+      const mine = kept.findIndex((record) => record.tab === this.tab && record.font === this.fontName);
+      let file = written;
+      if (mine >= 0) {
+        const previous = kept[mine].file;
+        if (this.exists(previous) && !this.unsavedInSomeTab(previous)) {
+          if (previous.slice(0, previous.lastIndexOf('/')) === written.slice(0, written.lastIndexOf('/'))) {
+            this.fs.rename(written, previous);
+            file = previous;
+          } else {
+            this.fs.unlink(previous);
+          }
+        }
+        kept.splice(mine, 1);
+      }
+      kept.push({tab: this.tab, font: this.fontName, file});
+      localStorage.setItem(kKeptStore, JSON.stringify(kept));
+      if (this.rescued && this.absolute(this.rescued) === written) this.rescued = file;
+    }
+
+    // Whether the font at path (absolute) has unsaved changes in this tab or another.
+    unsavedInSomeTab(path) { return Object.values(remembered(kUnsavedStore, {})).includes(path); }
+
+    // Tells the other tabs which font has unsaved changes in this one, if any; none once the
+    // program has ended or the page is gone.
+    noteUnsaved(shown = true) {
+      const unsaved = remembered(kUnsavedStore, {});
+      if (shown && this.unsaved && !this.ended && this.fs) unsaved[this.tab] = this.absolute(this.fontName);
+      else delete unsaved[this.tab];
+      localStorage.setItem(kUnsavedStore, JSON.stringify(unsaved));
     }
 
     // The program ends: its files are stored, and the page says so.
@@ -393,6 +440,7 @@
 
     showEnded(text) {
       this.ended = true;
+      this.noteUnsaved();
       document.getElementById('ended-text').textContent = text;
       document.getElementById('ended').classList.add('shown');
     }
@@ -654,6 +702,9 @@
   document.addEventListener('visibilitychange', () => {
     if (document.hidden && !host.ended && !host.leaving) host.queueRequest(kRequest.hidden, []);
   });
+  // A page that goes has no unsaved changes left; one that comes back from the cache has.
+  window.addEventListener('pagehide', () => host.noteUnsaved(false));
+  window.addEventListener('pageshow', () => host.noteUnsaved());
   window.addEventListener('beforeunload', (event) => {
     if (!host.losing()) return;
     event.preventDefault();

@@ -3,11 +3,11 @@
 // a font given to "Open…" opens under its name, SAVE keeps it through a reload, "Download"
 // gives the saved file byte for byte, the hidden page keeps one rescue file a font, QUIT ends
 // the program and the page offers to start it again (without a font it refused), two tabs
-// store each what it changed and ask before replacing the other's, a save is done only once it
-// is stored and never outside the stored folder, an upload is stored once opened and a stored
-// file can be deleted, the end names the rescue file that starting again opens, 9-dot cells
-// at 4:3 take the pointer where they are drawn, and an idle page costs no more CPU than a
-// blank one.
+// store each what it changed and ask before replacing the other's, a tab replaces only the
+// rescue files it kept itself, a save is done only once it is stored and never outside the
+// stored folder, an upload is stored once opened and a stored file can be deleted, the end
+// names the rescue file that starting again opens, 9-dot cells at 4:3 take the pointer where
+// they are drawn, and an idle page costs no more CPU than a blank one.
 // Usage: node browser_test.js SITE_DIR CHROMIUM SOURCE_DIR
 'use strict';
 
@@ -375,6 +375,92 @@ async function twoTabsStoreEachTheirOwnFiles(page, browser, work, url) {
   }
 }
 
+// Until a page behind another tab has answered its being hidden, and its files are stored.
+async function answeredHidden(page) {
+  await page.waitForFunction(() => {
+    const host = window.mirtavon;
+    return document.hidden && host.queue.length === 0 && host.waitingIdle;
+  }, {polling: 100, timeout: 10000});
+  await page.evaluate(() => window.mirtavon.flush());
+}
+
+// The bytes of a file as the browser has stored it, null where it has none.
+const storedRecord = (page, name) => page.evaluate((name) => new Promise((resolve, reject) => {
+  const request = indexedDB.open('mirtavon');
+  request.onsuccess = () => {
+    const get = request.result.transaction('files').objectStore('files').get(name);
+    get.onsuccess = () => {
+      request.result.close();
+      resolve(get.result ? Array.from(get.result.bytes) : null);
+    };
+    get.onerror = () => reject(get.error);
+  };
+  request.onerror = () => reject(request.error);
+}), name);
+
+// Each tab replaces only the rescue file it kept itself: a tab on the same font with nothing
+// unsaved leaves the other's in place when it is hidden, and a rescue file that another tab
+// has open with unsaved changes is not replaced.
+async function tabsKeepEachTheirOwnRescue(page, browser, work, url) {
+  const upload = path.join(work, 'tabs.psf');
+  fs.writeFileSync(upload, zlib.gunzipSync(psf2Font()));
+  await page.bringToFront();
+  await Promise.all([page.waitForNavigation(), (await page.$('#file')).uploadFile(upload)]);
+  await started(page);
+  await clickCell(page, 11, 6);
+  const rescue = 'tabs-rescue.psf';
+  const other = await browser.newPage();
+  try {
+    await answeredHidden(page);
+    const kept = await storedRecord(page, rescue);
+    assert.ok(kept, 'the hidden tab kept its unsaved changes');
+    await other.goto(`${url}?font=tabs.psf`);
+    await started(other);
+    await page.bringToFront();
+    await answeredHidden(other);
+    assert.deepEqual(await storedRecord(other, rescue), kept, 'the tab with nothing unsaved left the other\'s rescue');
+
+    // The other tab opens the rescue file and changes it; this tab, hidden again with more
+    // changes, keeps them in a file of its own.
+    await other.bringToFront();
+    await answeredHidden(page);
+    await other.goto(`${url}?font=${rescue}`);
+    await started(other);
+    await clickCell(other, 13, 6);
+    const opened = await storedBytes(other, rescue);
+    await page.bringToFront();
+    await answeredHidden(other);
+    await clickCell(page, 12, 6);
+    await other.bringToFront();
+    await answeredHidden(page);
+    assert.deepEqual(await storedRecord(page, rescue), opened, 'the rescue open with unsaved changes is as it was');
+    const again = await storedRecord(page, 'tabs-rescue-2.psf');
+    assert.ok(again && again[33] === 0xc0, 'the newer changes are in a rescue file of their own');
+    await leaveUnsaved(other, `${url}?font=`);
+  } finally {
+    await other.close();
+  }
+
+  // Hidden once more, the tab keeps its changes over its own rescue file, which the note
+  // after QUIT names and Start again opens.
+  await hide(page, browser);
+  const menu = await textAt(page, 1, 46, 80);
+  const quit = await cellCentre(page, menu.indexOf('< QUIT >') + 3, 46);
+  await page.mouse.click(quit.x, quit.y);
+  await settled(page);
+  const proceed = await cellCentre(page, 33, 27);
+  await page.mouse.click(proceed.x, proceed.y);
+  await page.waitForSelector('#ended.shown', {timeout: 10000});
+  assert.equal(await page.$eval('#ended-text', (text) => text.textContent),
+               'MIRTAVON has ended. The unsaved changes are in tabs-rescue-2.psf: Start again opens it.');
+  await Promise.all([page.waitForNavigation(), page.click('#again')]);
+  await started(page);
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: tabs-rescue-2\.psf/);
+  const names = (await storedFiles(page)).filter((name) => name.startsWith('tabs')).sort();
+  assert.deepEqual(names, ['tabs-rescue-2.psf', 'tabs-rescue-rescue.psf', 'tabs-rescue.psf', 'tabs.psf'],
+                   'one rescue a font a tab');
+}
+
 // The rows of the screen that hold text, read as textAt reads them on `background`.
 async function screenRows(page, background) {
   const rows = [];
@@ -615,6 +701,8 @@ async function main() {
        () => refusedFontIsNamedAndLeftOut(page, work)],
       ['two tabs store each their own files, and a save over the other\'s change asks',
        () => twoTabsStoreEachTheirOwnFiles(page, browser, work, url)],
+      ['each tab replaces only the rescue file it kept itself',
+       () => tabsKeepEachTheirOwnRescue(page, browser, work, url)],
       ['the folder stored whole before is kept', () => wholeFolderStoredBeforeIsKept(browser, url)],
       ['a save is done only once it is stored', () => failedStoreLeavesTheFontUnsaved(page, url)],
       ['a save outside the stored folder is refused', () => saveOutsideTheStoredFolderIsRefused(page, url)],

@@ -156,8 +156,9 @@ class WebDisplay : public WindowDisplay {
     input().add_pointer(web::mouse_x(x, picture().screen.width / kColumns), clip_y(y));
   }
 
-  // The unsaved font is kept as the program keeps it before it ends; the page replaces the
-  // file it kept for the same font the last time, so there is one for each font.
+  // The unsaved font is kept as the program keeps it before it ends; the page puts the file in
+  // place of the one the same tab kept for the same font the last time, so there is one for
+  // each font a tab.
   static void keep_while_hidden() {
     page_keep_begin();
     keep_unsaved();
