@@ -5,7 +5,8 @@
 # PROCEED, SIGTERM, SIGHUP and a crash all give the terminal back as it was (the shell's lines
 # on screen again, mouse reporting off, the cursor shown, the same terminal settings); a pane
 # of 80 columns but too few lines shows a view of the screen's rows that follows the pointer
-# (the cursor while a name is typed), clicks landing on the rows it shows; a smaller pane shows a notice to enlarge it until it
+# (the cursor while a name is typed), the readout, the status line and the menu bar pinned
+# around it, clicks landing on the rows it shows; a smaller pane shows a notice to enlarge it until it
 # is, where no key but Esc and q reaches the program, and they end it, keeping unsaved changes
 # in the rescue file; the pane's title names the font and marks its changes; Esc alone is a key. A font of the program's own
 # (the font view, SEE SET) shows as block characters in pages that the wheel turns, never as
@@ -198,33 +199,38 @@ type_keys() {
 }
 
 # ---- too few lines: a view of the screen's rows that follows the pointer ----
-# 80 x 24: 23 rows and the hint. The pointer up to the top row shows the top rows; down to
-# row 27 it scrolls the view by as little as keeps it in sight, rows 5 to 27.
+# 80 x 24: the readout and the status line (rows 1 and 2) pinned above, the menu bar (row 46)
+# on the last line of the view, 20 rows between them and the hint. The pointer up to the top
+# row shows the top rows; down to row 27 it scrolls the window by as little as keeps it in sight.
 start view 80 24
 wait_for_row 24 "; the view follows the pointer (the arrow keys move it)"
 type_keys $'\e[A' 30
-wait_for_row 24 "Rows 1 to 23 of 50; the view follows the pointer"
+wait_for_row 24 "Rows 3 to 22 of 50; the view follows the pointer"
 wait_for_row 2 "CURRENT FONT: [untitled]"
+wait_for_row 23 "< NEW >    < SAVE >"
 wait_for_pointer 41 1
 # While a name is typed the view follows the cursor: Ctrl+S of the untitled font asks for a
-# name on row 25, and the view comes back to the pointer once it is given.
+# name on row 25, and the window stays there once it is given, the pointer on its pinned row.
 send $'\x13'
-wait_for_row 24 "Rows 3 to 25 of 50"
-wait_for_row 22 "Enter file name (.vgx) :"
+wait_for_row 24 "Rows 6 to 25 of 50"
+wait_for_row 21 "Enter file name (.vgx) :"
 send $'v\r'
-wait_for_row 24 "Rows 1 to 23 of 50"
 wait_for_row 2 "CURRENT FONT: v.vgx"
+wait_for_row 24 "Rows 6 to 25 of 50"
 [ -s "$work/view/v.vgx" ] || fail "the name typed in the view did not save the font"
 type_keys $'\e[B' 26
-wait_for_row 24 "Rows 5 to 27 of 50"
-wait_for_row 1 "│ ☺☻♥♦♣♠•◘○◙♂♀♪♫☼│"  # row 5 of the screen: the map's first row
-# A click on line 3 lands on row 7 of the screen: the grid's third pixel row.
+wait_for_row 24 "Rows 8 to 27 of 50"
+wait_for_pointer 41 27  # the readout and the status line stay in sight
+wait_for_row 2 "CURRENT FONT: v.vgx"
+wait_for_row 23 "< NEW >    < SAVE >"
+wait_for_row 3 "│        │"  # row 8 of the screen: the grid's fourth pixel row
+# A click on line 3 lands on row 8 of the screen: the grid's fourth pixel row.
 click 11 3
 wait_for_cell 11 3 "█"
 # Grown to 80 x 50 the whole screen shows at once, the pixel in its own row, and no hint.
 tmux_ resize-window -t "$pane" -x 80 -y 50
 wait_for_row 2 "CURRENT FONT: v.vgx"
-wait_for_cell 11 7 "█"
+wait_for_cell 11 8 "█"
 [ "$(cell 11 3)" != "█" ] || fail "the pixel drawn through the view is on the terminal's line, not the screen's row"
 screen | grep -qF "Rows " && fail "the hint stays on the whole screen"
 click 70 46  # QUIT
@@ -232,15 +238,17 @@ wait_for "[ CHANGES MADE ]"
 click 33 27 hold  # PROCEED
 wait_for "EXIT=0"
 
-# 80 x 49, a pane under tmux's status bar: 48 rows. The pointer down to the last row shows
-# rows 3 to 50, where a click on line 44 is QUIT on row 46; nothing changed, it ends at once.
+# 80 x 49, a pane under tmux's status bar: 48 lines, the menu bar on the last, where a click
+# is QUIT on row 46; nothing changed, it ends at once. The pointer down to the last row
+# scrolls the window to rows 5 to 50.
 start tall 80 49
-wait_for_row 49 "Rows 1 to 48 of 50; the view follows the pointer"
+wait_for_row 49 "Rows 3 to 48 of 50; the view follows the pointer"
 wait_for_row 2 "CURRENT FONT: [untitled]"
-type_keys $'\e[B' 30
-wait_for_row 49 "Rows 3 to 50 of 50"
-wait_for_row 44 "< NEW >    < SAVE >"
-click 70 44
+wait_for_row 48 "< NEW >    < SAVE >"
+type_keys $'\e[B' 50
+wait_for_row 49 "Rows 5 to 50 of 50"
+wait_for_row 48 "< NEW >    < SAVE >"
+click 70 48
 check_restored 0
 
 # ---- too small for a view: the notice, where only Esc and q reach the program ----

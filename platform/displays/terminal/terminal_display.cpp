@@ -324,24 +324,15 @@ class TerminalDisplay : public LiveDisplay {
     if (rows != drawn_rows_ || a.blink != drawn_blink_setting_) full_ = true;
     bool changed = full_;
     if (full_) werase(stdscr);
-    const int first = view_.top * kColumns * 2, end = (view_.top + view_.shown) * kColumns * 2;
-    for (int offset = first; offset < end; offset += 2) {
-      uint8_t code = a.text[offset], attribute = a.text[offset + 1];
-      bool phase_turned = vga::blinks(attribute, a.blink) && phase != drawn_phase_;
-      if (!full_ && !phase_turned && code == drawn_[offset] && attribute == drawn_[offset + 1]) continue;
-      draw_cell(offset / 2 - view_.top * kColumns, code, attribute, a.blink, phase);
-      drawn_[offset] = code;
-      drawn_[offset + 1] = attribute;
-      changed = true;
-    }
+    for (int line = 0; line < view_.shown; ++line) changed |= draw_row(a, line, phase);
     if (full_ && view_.hint) draw_hint(view_, rows);
     full_ = false;
     drawn_rows_ = rows;
     drawn_blink_setting_ = a.blink;
     drawn_phase_ = phase;
 
-    bool cursor = a.cursor_visible() && a.cursor_col >= 1 && a.cursor_col <= kColumns &&
-                  a.cursor_row > view_.top && a.cursor_row <= view_.top + view_.shown;
+    const int cursor_line = a.cursor_row >= 1 ? terminal::line_of(view_, a.cursor_row - 1) : -1;
+    bool cursor = a.cursor_visible() && a.cursor_col >= 1 && a.cursor_col <= kColumns && cursor_line >= 0;
     if (cursor != cursor_shown_) {
       curs_set(cursor ? 1 : 0);
       cursor_shown_ = cursor;
@@ -351,14 +342,28 @@ class TerminalDisplay : public LiveDisplay {
     cursor_col_ = a.cursor_col;
     cursor_row_ = a.cursor_row;
     if (!changed) return;
-    if (cursor) wmove(stdscr, a.cursor_row - 1 - view_.top, a.cursor_col - 1);
+    if (cursor) wmove(stdscr, cursor_line, a.cursor_col - 1);
     wnoutrefresh(stdscr);
     doupdate();
   }
 
-  void draw_cell(int cell, uint8_t code, uint8_t attribute, bool blink_setting, bool phase) {
-    vga::CellColours colours = vga::cell_colours(attribute, blink_setting, phase);
-    put(cell / kColumns, cell % kColumns, terminal::cell_character(code), colours);
+  // The cells of the screen's row the view shows on terminal line `line` that changed since
+  // they were drawn (all of them when everything is drawn again); true when any was drawn.
+  bool draw_row(const Adapter& a, int line, bool phase) {
+    bool changed = false;
+    const int first = terminal::row_at(view_, line) * kColumns * 2;
+    for (int col = 0; col < kColumns; ++col) {
+      const int offset = first + col * 2;
+      uint8_t code = a.text[offset], attribute = a.text[offset + 1];
+      bool phase_turned = vga::blinks(attribute, a.blink) && phase != drawn_phase_;
+      if (!full_ && !phase_turned && code == drawn_[offset] && attribute == drawn_[offset + 1]) continue;
+      vga::CellColours colours = vga::cell_colours(attribute, a.blink, phase);
+      put(line, col, terminal::cell_character(code), colours);
+      drawn_[offset] = code;
+      drawn_[offset + 1] = attribute;
+      changed = true;
+    }
+    return changed;
   }
 
   // The line below a view: which rows it shows, in the screen's grey on black.
