@@ -6,11 +6,12 @@
 # on screen again, mouse reporting off, the cursor shown, the same terminal settings); a pane
 # of 80 columns but too few lines shows a view of the screen's rows that follows the pointer
 # (the cursor while a name is typed), the readout, the status line and the menu bar pinned
-# around it, clicks landing on the rows it shows; a smaller pane shows a notice to enlarge it until it
+# around it, following the keys where they act (the open dialog's highlight), clicks landing on the rows it shows; a smaller pane shows a notice to enlarge it until it
 # is, where no key but Esc and q reaches the program, and they end it, keeping unsaved changes
 # in the rescue file; the pane's title names the font and marks its changes; Esc alone is a key. A font of the program's own
-# (the font view, SEE SET) shows as block characters in pages that the wheel turns, never as
-# the terminal's own letters, and a click there lands on the glyph under it.
+# (the font view, SEE SET) shows as block characters in pages that the wheel and Page Up and
+# Page Down turn, and that turn to where the keys act, never as the terminal's own letters,
+# and a click there lands on the glyph under it.
 # Usage: terminal_tmux.sh MIRTAVON_BINARY   (exit 77: tmux is not installed)
 set -u
 binary=$(realpath "$1")
@@ -249,6 +250,61 @@ type_keys $'\e[B' 50
 wait_for_row 49 "Rows 5 to 50 of 50"
 wait_for_row 48 "< NEW >    < SAVE >"
 click 70 48
+check_restored 0
+
+# The view follows where the keys act. The open dialog (Ctrl+O) of 40 fonts: End moves the
+# highlight to the last on row 40, Home back to ".." on row 8, a typed name to its font.
+mkdir -p "$work/dialog"
+for n in $(seq -w 1 40); do head -c 4096 /dev/zero >"$work/dialog/font$n.vgx"; done
+start dialog 80 24
+wait_for_row 2 "CURRENT FONT: [untitled]"
+type_keys $'\e[A' 30
+wait_for_row 24 "Rows 3 to 22 of 50"
+send $'\x0f'
+wait_for "[ OPEN FONT ]"
+send $'\e[F'  # End
+wait_for_row 24 "Rows 21 to 40 of 50"
+wait_for_row 22 "font40.vgx"
+send $'\e[H'  # Home
+wait_for_row 24 "Rows 8 to 27 of 50"
+wait_for_row 3 "║ ..  "
+for letter in f o n t 3; do
+  send "$letter"
+  sleep 0.1
+done
+wait_for_row 24 "Rows 19 to 38 of 50"
+wait_for_row 22 "font30.vgx"
+send $'\e'
+wait_for "CURRENT FONT: [untitled]"
+click 70 23  # QUIT on the menu bar's line: nothing changed
+check_restored 0
+
+# The font view of a font of the program's own, as blocks in pages in 80 x 24: Page Down and
+# Page Up turn them; a typed sample and F4's field (row 7 from column 22, where the text cursor
+# shows) turn to the page that shows them: 4 pages across, from column 3, 20 columns each.
+# (A PSF font, whose characters F4 can edit: the ROM font behind a PSF1 header.)
+mkdir -p "$work/viewpages"
+{ printf '\066\004\000\020'; cat "$(dirname "$0")/../../data/rom8x16.bin"; } >"$work/viewpages/f.psf"
+start viewpages 80 24 /l:f.psf
+wait_for "CURRENT FONT: f.psf"
+send $'\eOQ'  # F2
+wait_for "Page 1 of 36: the wheel turns the pages"
+send $'\e[6~'
+wait_for "Page 2 of 36"
+send $'\e[5~'
+wait_for "Page 1 of 36"
+send "x"  # the next character's place, column 23: the second page across
+wait_for "Page 10 of 36"
+send $'\e[6~\e[6~'
+wait_for "Page 12 of 36"
+send $'\eOS'  # F4: its characters, typed where the sample was, the cursor on column 22
+wait_for "Page 9 of 36"
+send $'\r'    # an empty line takes nothing
+send $'\e[6~'
+wait_for "Page 10 of 36"
+tmux_ send-keys -t "$pane" Escape
+wait_for "CURRENT FONT: f.psf"
+click 70 23  # QUIT: nothing changed
 check_restored 0
 
 # ---- too small for a view: the notice, where only Esc and q reach the program ----

@@ -36,6 +36,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,9 +203,22 @@ class TerminalDisplay : public LiveDisplay {
     console_font_.mode_set(adapter());
     blocks_ = false;
     full_ = true;
+    sought_.reset();
+  }
+
+  // Where the keys acted, kept in sight until the pointer next moves.
+  void on_keep_in_sight(int col, int row) override {
+    sought_ = Cell{col, row};
+    sought_fresh_ = true;
   }
 
  private:
+  // A cell of the screen, 1-based.
+  struct Cell {
+    int col = 0, row = 0;
+    bool operator==(const Cell&) const = default;
+  };
+
   // ---- the console ----
 
   // The console's font for the run, and the mouse through gpm.
@@ -295,11 +309,41 @@ class TerminalDisplay : public LiveDisplay {
   // The view of the screen in the terminal as it is now, its first row where it was drawn.
   terminal::View current_view() const { return terminal::fit_view(adapter().rows(), COLS, LINES, view_.top); }
 
-  // The row the view keeps in sight: the text cursor's while a field shows it, else the pointer's.
-  int followed_row() const {
+  // The cell the program last asked to keep in sight is forgotten once the pointer moves to
+  // another row after it; true when it asked since the last draw.
+  bool take_sought() {
+    const int pointer = input().y / adapter().cell_height_px();
+    if (pointer != pointer_row_ && !sought_fresh_) sought_.reset();
+    pointer_row_ = pointer;
+    const bool fresh = sought_fresh_;
+    sought_fresh_ = false;
+    return fresh && sought_;
+  }
+
+  // The row the view keeps in sight: the text cursor's while a field shows it, else the cell
+  // the program asked for until the pointer moves, else the pointer's.
+  int followed_row() {
     const Adapter& a = adapter();
+    take_sought();
     if (a.cursor_visible() && a.cursor_row >= 1 && a.cursor_row <= a.rows()) return a.cursor_row - 1;
-    return input().y / a.cell_height_px();
+    if (sought_ && sought_->row >= 1 && sought_->row <= a.rows()) return sought_->row - 1;
+    return pointer_row_;
+  }
+
+  // The page of blocks turned to where the keys act: the text cursor when it shows or moves,
+  // a cell the program asks for when it asks.
+  void follow_in_blocks(const Adapter& a) {
+    const bool asked = take_sought();
+    const bool cursor = a.cursor_visible();
+    const Cell at{a.cursor_col, a.cursor_row};
+    if (cursor && (!blocks_cursor_ || at != *blocks_cursor_)) show_in_blocks(a, at);
+    blocks_cursor_ = cursor ? std::optional<Cell>(at) : std::nullopt;
+    if (asked) show_in_blocks(a, *sought_);
+  }
+
+  void show_in_blocks(const Adapter& a, Cell cell) {
+    const int height = a.cell_height_px();
+    pages_.show((cell.col - 1) * 8 + 4, (cell.row - 1) * height + height / 2);
   }
 
   void refresh() override {
@@ -395,6 +439,7 @@ class TerminalDisplay : public LiveDisplay {
     const Adapter& a = shown();
     if (LINES < 2 || COLS < 1) return;
     pages_.update(a, COLS, LINES);
+    follow_in_blocks(a);
     const bool phase = blink_phase_on(now_ms());
     const BlockFrame frame{pages_.left(), pages_.top(), pages_.page(), pages_.count(), COLS, LINES,
                            a.blink, vga::any_blinks(a) && phase};
@@ -521,6 +566,12 @@ class TerminalDisplay : public LiveDisplay {
       return;
     }
     if (event.kind == terminal::TermEvent::Kind::key) {
+      // Page Up and Page Down turn the pages of the picture, as the wheel does.
+      const uint8_t scan = event.key.ascii == 0 ? event.key.scan : 0;
+      if (blocks_ && (scan == vga::scan::kPageUp || scan == vga::scan::kPageDown)) {
+        pages_.turn(scan == vga::scan::kPageUp ? -1 : 1);
+        return;
+      }
       in.add_key(event.key);
       return;
     }
@@ -582,6 +633,10 @@ class TerminalDisplay : public LiveDisplay {
   bool cursor_shown_ = false;
   int cursor_col_ = 0, cursor_row_ = 0;
   terminal::View view_;  // the screen's rows shown, as last drawn
+  std::optional<Cell> sought_;         // where the keys last acted (keep_in_sight)
+  bool sought_fresh_ = false;          // asked for since the last draw
+  int pointer_row_ = -1;               // the pointer's row (0-based) at the last draw
+  std::optional<Cell> blocks_cursor_;  // the text cursor as the pages of blocks last followed it
   bool asking_ = false;  // the request to enlarge is shown
   int asked_lines_ = 0, asked_cols_ = 0;
 };
