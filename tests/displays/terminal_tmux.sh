@@ -307,6 +307,41 @@ wait_for "CURRENT FONT: f.psf"
 click 70 23  # QUIT: nothing changed
 check_restored 0
 
+# ---- a wider terminal: the screen in its middle 80 columns ----
+# 132 x 43: 26 columns on either side, the view and its hint in the middle; a click on terminal
+# column 37 lands on the screen's column 11. The blocks of a font of the program's own take the
+# same 80 columns: glyph 17 of the font view, terminal cell (5, 25) at 80 columns, is (31, 25).
+mkdir -p "$work/wide"
+cp "$(dirname "$0")/../../data/rom8x16.bin" "$work/wide/f.vgx"
+start wide 132 43 /l:f.vgx
+# Only the middle 80 columns show anything, the screen's first column on the terminal's 27th.
+margins_blank() {
+  local line
+  while IFS= read -r line; do
+    [ -z "${line:0:26}" ] || [ "${line:0:26}" = "                          " ] || return 1
+    [ -z "${line:106}" ] || [ -z "${line:106// /}" ] || return 1
+  done < <(screen)
+}
+wait_for_row 2 "CURRENT FONT: f.vgx"
+wait_for_row 43 "Rows 3 to 41 of 50"
+margins_blank || fail "the columns beside the screen's 80 are not blank"
+[ "$(cell 27 43)$(cell 28 43)" = "Ro" ] || fail "the hint does not start on column 27"
+click 37 5
+wait_for_cell 37 5 "█"
+line=$(row 1)
+[[ "${line:26:6}" =~ ^11[^0-9]+5[^0-9] ]] || fail "the pointer is not on (11, 5) from column 27: \"$line\""
+send $'\x1a'  # the pixel taken back: nothing changed
+wait_for_cell 37 5 " "
+send $'\eOQ'  # F2: the font view, in blocks
+wait_for "Page 1 of"
+[ "$(cell 27 43)$(cell 28 43)" = "Pa" ] || fail "the page's line does not start on column 27"
+margins_blank || fail "blocks beside the screen's 80 columns"
+click 31 26
+wait_for "CURRENT FONT: f.vgx"
+wait_for_row 26 "17  (◄)"
+click 96 42  # QUIT, row 46 on the last line of the view: nothing changed
+check_restored 0
+
 # ---- too small for a view: the notice, where only Esc and q reach the program ----
 start small 70 30
 wait_for "Please enlarge the terminal to 80 x 10 (it is 70 x 30)."

@@ -2,7 +2,8 @@
 // the terminal's keys and mouse reports fed into the drivers, and the same pacing as the
 // window.
 //
-// The screen stands at the top left of the terminal, one terminal cell a text cell. Only the
+// The screen stands at the top of the terminal, one terminal cell a text cell, in its middle
+// 80 columns when it is wider (at its left on a Linux console). Only the
 // cells whose character or attribute changed since the last draw are drawn again (and the
 // blinking ones when the blink phase turns). A terminal with the 80 columns but too few lines
 // for the mode shows a view of the screen's rows that follows the pointer (view.h); one with
@@ -119,6 +120,7 @@ class TerminalDisplay : public LiveDisplay {
     if (!utf8_locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
     // Before ncurses asks for the terminal's size: the editor's font changes a console's rows.
     open_console();
+    centred_ = !console_font_.console();
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
       close_console();
@@ -307,7 +309,16 @@ class TerminalDisplay : public LiveDisplay {
   }
 
   // The view of the screen in the terminal as it is now, its first row where it was drawn.
-  terminal::View current_view() const { return terminal::fit_view(adapter().rows(), COLS, LINES, view_.top); }
+  terminal::View current_view() const {
+    return terminal::fit_view(adapter().rows(), COLS, LINES, view_.top, centred());
+  }
+
+  // A terminal emulator wider than the screen shows it in its middle 80 columns; a Linux
+  // console, whose size the editor's font chose, keeps it at its left.
+  bool centred() const { return centred_; }
+  int screen_left() const { return centred() ? std::max(COLS - kColumns, 0) / 2 : 0; }
+  // The columns the pages of blocks take: the screen's 80, or the terminal's fewer.
+  int blocks_cols() const { return std::min(COLS, kColumns); }
 
   // The cell the program last asked to keep in sight is forgotten once the pointer moves to
   // another row after it; true when it asked since the last draw.
@@ -386,7 +397,7 @@ class TerminalDisplay : public LiveDisplay {
     cursor_col_ = a.cursor_col;
     cursor_row_ = a.cursor_row;
     if (!changed) return;
-    if (cursor) wmove(stdscr, cursor_line, a.cursor_col - 1);
+    if (cursor) wmove(stdscr, cursor_line, view_.left + a.cursor_col - 1);
     wnoutrefresh(stdscr);
     doupdate();
   }
@@ -402,7 +413,7 @@ class TerminalDisplay : public LiveDisplay {
       bool phase_turned = vga::blinks(attribute, a.blink) && phase != drawn_phase_;
       if (!full_ && !phase_turned && code == drawn_[offset] && attribute == drawn_[offset + 1]) continue;
       vga::CellColours colours = vga::cell_colours(attribute, a.blink, phase);
-      put(line, col, terminal::cell_character(code), colours);
+      put(line, view_.left + col, terminal::cell_character(code), colours);
       drawn_[offset] = code;
       drawn_[offset + 1] = attribute;
       changed = true;
@@ -412,9 +423,9 @@ class TerminalDisplay : public LiveDisplay {
 
   // The line below a view: which rows it shows, in the screen's grey on black.
   void draw_hint(const terminal::View& view, int rows) {
-    const std::string hint = terminal::view_hint(view, rows, COLS);
+    const std::string hint = terminal::view_hint(view, rows, std::min(COLS - view.left, kColumns));
     for (std::size_t col = 0; col < hint.size(); ++col)
-      put(view.shown, static_cast<int>(col), static_cast<wchar_t>(hint[col]), {7, 0});
+      put(view.shown, view.left + static_cast<int>(col), static_cast<wchar_t>(hint[col]), {7, 0});
   }
 
   // One terminal cell, 0-based.
@@ -438,7 +449,8 @@ class TerminalDisplay : public LiveDisplay {
   void refresh_blocks() {
     const Adapter& a = shown();
     if (LINES < 2 || COLS < 1) return;
-    pages_.update(a, COLS, LINES);
+    const int cols = blocks_cols(), left = screen_left();
+    pages_.update(a, cols, LINES);
     follow_in_blocks(a);
     const bool phase = blink_phase_on(now_ms());
     const BlockFrame frame{pages_.left(), pages_.top(), pages_.page(), pages_.count(), COLS, LINES,
@@ -456,17 +468,18 @@ class TerminalDisplay : public LiveDisplay {
 
     const int height = a.rows() * a.cell_height_px();
     const terminal::Block outside{};
+    werase(stdscr);
     for (int line = 0; line < LINES - 1; ++line)
-      for (int col = 0; col < COLS; ++col) {
+      for (int col = 0; col < cols; ++col) {
         const int x = frame.left + col * 2, y = frame.top + line * 2;
         const bool inside = x < kScreenWidthPx && y < height;
         const terminal::Block block = inside ? terminal::block_at(a, x, y, phase) : outside;
-        put(line, col, block.character, block.colours);
+        put(line, left + col, block.character, block.colours);
       }
     std::string line = "Page " + std::to_string(frame.page + 1) + " of " + std::to_string(frame.count) +
                        (frame.count > 1 ? ": the wheel turns the pages" : "");
-    line.resize(static_cast<std::size_t>(COLS), ' ');
-    for (int col = 0; col < COLS; ++col) put(LINES - 1, col, static_cast<wchar_t>(line[col]), {7, 0});
+    line.resize(static_cast<std::size_t>(cols), ' ');
+    for (int col = 0; col < cols; ++col) put(LINES - 1, left + col, static_cast<wchar_t>(line[col]), {7, 0});
     if (cursor_shown_) curs_set(0);
     cursor_shown_ = false;
     wnoutrefresh(stdscr);
@@ -577,7 +590,7 @@ class TerminalDisplay : public LiveDisplay {
     }
     if (blocks_) {
       // The wheel turns the pages of the picture; the program does not see it.
-      terminal::Pixel at = pages_.pointer(event.col, event.row);
+      terminal::Pixel at = pages_.pointer(event.col - screen_left(), event.row);
       in.add_pointer(at.x, at.y);
       in.add_buttons(event.buttons);
       if (event.wheel != 0) pages_.turn(event.wheel);
@@ -586,7 +599,7 @@ class TerminalDisplay : public LiveDisplay {
     // A row of a view is the screen's row shown there, as the view was last drawn.
     const int row =
         view_.fit == terminal::View::Fit::scrolled ? terminal::screen_row(view_, event.row) : event.row;
-    terminal::Pixel at = terminal::pointer_pixel(event.col, row, adapter().cell_height_px());
+    terminal::Pixel at = terminal::pointer_pixel(event.col - view_.left, row, adapter().cell_height_px());
     in.add_pointer(at.x, at.y);
     in.add_buttons(event.buttons);
     in.add_wheel(event.wheel);
@@ -618,6 +631,7 @@ class TerminalDisplay : public LiveDisplay {
   SCREEN* screen_ = nullptr;
   bool open_ = false;
   bool titled_ = false;  // the terminal's own title is on its stack
+  bool centred_ = true;  // a wider terminal shows the screen in its middle columns
   struct sigaction old_resize_ {};
   Palette palette_ = Palette::mono;
   int input_fd_ = STDIN_FILENO;

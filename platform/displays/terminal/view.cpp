@@ -40,13 +40,15 @@ int scrolling_index(const View& view, int row) {
 
 }  // namespace
 
-View fit_view(int rows, int cols, int lines, int top) {
+View fit_view(int rows, int cols, int lines, int top, bool centred) {
   View view;
+  if (centred && cols > kViewColumns) view.left = (cols - kViewColumns) / 2;
   if (cols >= kViewColumns && lines >= rows) {
     view.shown = rows;
     return view;
   }
   if (cols < kViewColumns || lines < kViewLeastRows) {
+    view = View{};
     view.fit = View::Fit::enlarge;
     return view;
   }

@@ -33,12 +33,14 @@ struct View {
   int top = 0;        // the first of the rows that scroll shown, 0-based among them
   int head = 0;       // the screen's first rows, pinned above the window
   int foot = -1;      // a row (0-based) pinned below the window, -1 for none
+  int left = 0;       // the terminal's columns left of the screen's first
   bool operator==(const View&) const = default;
 };
 
 // The view of a screen of `rows` text rows in a terminal of `cols` x `lines`, its first row
-// `top` as far as the rows shown still end within the screen (0 when it is shown whole).
-View fit_view(int rows, int cols, int lines, int top);
+// `top` as far as the rows shown still end within the screen (0 when it is shown whole). With
+// `centred`, a terminal wider than the screen shows it in its middle columns.
+View fit_view(int rows, int cols, int lines, int top, bool centred = false);
 
 // The lines of a view that show rows which scroll: those not pinned.
 int window(const View& view);

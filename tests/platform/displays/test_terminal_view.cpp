@@ -194,4 +194,20 @@ TEST(TerminalView, APinnedViewFollowsTheRowsThatScroll) {
   EXPECT_EQ(view_hint(last, 50, 80).substr(0, 20), "Rows 30 to 50 of 50;");
 }
 
+// A terminal wider than 80 columns shows the screen in its middle 80, whole or in a view.
+TEST(TerminalView, AWiderTerminalCentresTheScreen) {
+  struct Case {
+    int cols, lines;
+    bool centred;
+    int left;
+  } cases[] = {
+      {80, 50, true, 0}, {132, 43, true, 26}, {132, 60, true, 26}, {81, 50, true, 0},
+      {83, 24, true, 1}, {132, 43, false, 0}, {60, 20, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " x " << c.lines << (c.centred ? " centred" : ""));
+    EXPECT_EQ(fit_view(50, c.cols, c.lines, 0, c.centred).left, c.left);
+  }
+}
+
 }  // namespace
