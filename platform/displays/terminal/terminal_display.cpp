@@ -120,7 +120,7 @@ class TerminalDisplay : public LiveDisplay {
     if (!utf8_locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
     // Before ncurses asks for the terminal's size: the editor's font changes a console's rows.
     open_console();
-    centred_ = !console_font_.console();
+    console_ = console_font_.console();
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
       close_console();
@@ -230,6 +230,24 @@ class TerminalDisplay : public LiveDisplay {
     int rows = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
     console_font_.open(rows);
     gpm_.open();
+    gpm_tried_ms_ = now_ms();
+  }
+
+  // gpm started after the program, or again after it went away, is connected to when it
+  // comes: tried at most once a kGpmRetryMs while none is held, and only on a console.
+  void reconnect_gpm() {
+    if (!console_ || gpm_.fd() >= 0) return;
+    const uint64_t now = now_ms();
+    if (now - gpm_tried_ms_ < static_cast<uint64_t>(terminal::kGpmRetryMs)) return;
+    gpm_tried_ms_ = now;
+    gpm_.open();
+  }
+
+  // The time until the next try, while no gpm is held on a console.
+  std::optional<int> ms_to_gpm_retry() {
+    if (!console_ || gpm_.fd() >= 0) return std::nullopt;
+    const uint64_t since = std::min<uint64_t>(now_ms() - gpm_tried_ms_, terminal::kGpmRetryMs);
+    return terminal::kGpmRetryMs - static_cast<int>(since);
   }
 
   void close_console() {
@@ -315,7 +333,7 @@ class TerminalDisplay : public LiveDisplay {
 
   // A terminal emulator wider than the screen shows it in its middle 80 columns; a Linux
   // console, whose size the editor's font chose, keeps it at its left.
-  bool centred() const { return centred_; }
+  bool centred() const { return !console_; }
   int screen_left() const { return centred() ? std::max(COLS - kColumns, 0) / 2 : 0; }
   // The columns the pages of blocks take: the screen's 80, or the terminal's fewer.
   int blocks_cols() const { return std::min(COLS, kColumns); }
@@ -375,6 +393,7 @@ class TerminalDisplay : public LiveDisplay {
     view.top = terminal::follow(view, followed_row(), rows);
     if (view != view_) full_ = true;
     view_ = view;
+    gpm_.confine(std::min(COLS, kColumns), view_.shown);
     bool phase = blink_phase_on(now_ms());
     if (rows != drawn_rows_ || a.blink != drawn_blink_setting_) full_ = true;
     bool changed = full_;
@@ -451,6 +470,7 @@ class TerminalDisplay : public LiveDisplay {
     if (LINES < 2 || COLS < 1) return;
     const int cols = blocks_cols(), left = screen_left();
     pages_.update(a, cols, LINES);
+    gpm_.confine(cols, LINES - 1);
     follow_in_blocks(a);
     const bool phase = blink_phase_on(now_ms());
     const BlockFrame frame{pages_.left(), pages_.top(), pages_.page(), pages_.count(), COLS, LINES,
@@ -514,6 +534,7 @@ class TerminalDisplay : public LiveDisplay {
     std::optional<int> timeout = ms_to_phase_change(vga::any_blinks(adapter()), false);
     int esc = parser_.ms_to_timeout(now_ms());
     if (esc >= 0) timeout = timeout ? std::min(*timeout, esc) : esc;
+    if (const std::optional<int> gpm = ms_to_gpm_retry()) timeout = timeout ? std::min(*timeout, *gpm) : *gpm;
     return timeout;
   }
 
@@ -552,6 +573,7 @@ class TerminalDisplay : public LiveDisplay {
       parser_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now, events);
     }
     parser_.expire(now, events);
+    reconnect_gpm();
     gpm_.take(events);
     pending_.insert(pending_.end(), events.begin(), events.end());
     deliver_pending();
@@ -631,7 +653,8 @@ class TerminalDisplay : public LiveDisplay {
   SCREEN* screen_ = nullptr;
   bool open_ = false;
   bool titled_ = false;  // the terminal's own title is on its stack
-  bool centred_ = true;  // a wider terminal shows the screen in its middle columns
+  bool console_ = false;       // a Linux virtual console
+  uint64_t gpm_tried_ms_ = 0;  // when a connection to gpm was last tried
   struct sigaction old_resize_ {};
   Palette palette_ = Palette::mono;
   int input_fd_ = STDIN_FILENO;
