@@ -349,6 +349,8 @@ bool viewkey() {
     sample[length] = static_cast<char>(io.keyhit);
     sample[length + 1] = 0;
   }
+  // Where the next character goes, kept in sight where the display shows only part of the screen.
+  platform::keep_in_sight(kInfoCol + static_cast<int>(std::strlen(sample)), firstrow() - 1 + kSampleRow);
   return false;
 }
 

@@ -180,6 +180,11 @@ bool openentry(Listing& l, std::string& chosen) {
 
 enum class Step { stay, cancel, open };
 
+// The current entry's row kept in sight where the display shows only part of the screen.
+void keepcurrentinsight(const Listing& l) {
+  platform::keep_in_sight(kNameColumn, kFirstRow + l.current - l.top);
+}
+
 // The keys of a pass.
 Step keystep(Listing& l, std::string& chosen) {
   if (io.keyhit == 0) return Step::stay;
@@ -209,12 +214,15 @@ Step keystep(Listing& l, std::string& chosen) {
 Step keysteps(Listing& l, std::string& chosen) {
   int wheel = 0;
   Step step = Step::stay;
+  bool keyed = false;
   for (bool read = true; read && step == Step::stay;) {
     read = readnextkey();
     wheel += io.wheel;
     if (read) step = keystep(l, chosen);
+    keyed = keyed || read;
   }
   io.wheel = wheel;
+  if (keyed && step == Step::stay) keepcurrentinsight(l);
   return step;
 }
 

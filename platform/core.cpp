@@ -469,6 +469,10 @@ void show_cell_ahead(int col, int row, uint8_t character, uint8_t attribute) {
   display().on_cell_ahead(((row - 1) * kColumns + (col - 1)) * 2, character, attribute);
 }
 
+void keep_in_sight(int col, int row) {
+  if (chosen && opened) chosen->on_keep_in_sight(col, row);
+}
+
 // ---- Memory ----
 void* allocate(std::size_t bytes) {
   ++allocations;

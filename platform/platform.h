@@ -125,6 +125,10 @@ void present();
 // which shows the change itself. Text memory is not written: what a page holds, and what the
 // headless display dumps, stays the program's own page.
 void show_cell_ahead(int col, int row, uint8_t character, uint8_t attribute);
+// Cell (col, row), 1-based, is where the user's keys just acted (a highlight moved to it, a
+// typed character landed there): a display that shows only part of the screen brings it into
+// sight, until the pointer next moves. The others show the whole screen and do nothing.
+void keep_in_sight(int col, int row);
 
 // ---- Memory ----
 // A block of `bytes`, or nullptr when memory is short. MIRTAVON_FAIL_ALLOC=N makes the Nth fail.

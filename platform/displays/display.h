@@ -67,6 +67,11 @@ class Display {
     on_mode_set();
     return true;
   }
+  // The program asked for cell (col, row), 1-based, to be in sight (platform::keep_in_sight).
+  virtual void on_keep_in_sight(int col, int row) {
+    (void)col;
+    (void)row;
+  }
   // The program set its title (platform::set_title), UTF-8; also called once right after the
   // display opens when a title was set before.
   virtual void on_title(const std::string& title) { (void)title; }

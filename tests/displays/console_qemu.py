@@ -305,6 +305,37 @@ def framebuffer_console(c):
     g.sh("kill -TERM $(pidof mirtavon)")
     c.ended()
 
+    # gpm started after the editor, and started again while it runs: the editor connects to it
+    # when it comes (it tries once a second), and the mouse moves its pointer.
+    g.sh("kill $(pidof gpm); while pidof gpm >/dev/null; do sleep 0.1; done")
+    c.start("/l:test.f16")
+    c.editing_screen("test.f16")
+    start_gpm = "(gpm -D -m /dev/input/mice -t exps2 >/tmp/gpm.log 2>&1 &)"
+    g.sh(start_gpm)
+    g.wait_file("/dev/gpmctl")
+    c.point_at(30, 20)
+    g.sh("kill $(pidof gpm); while pidof gpm >/dev/null; do sleep 0.1; done")
+    g.sh(start_gpm)
+    g.wait_file("/dev/gpmctl")
+    c.point_at(50, 30)
+    # gpm's pointer stays on the editor's 80 x 50 of the 128 x 96 console: pushed far past the
+    # right and the bottom edges the readout says 80 50 and the console marks no cell beyond
+    # them; a little back, the pointer moves back at once.
+    for _ in range(80):
+        g.monitor("mouse_move 8 8")
+    g.wait_screen("the pointer in the screen's corner", lambda s: s.text(1, 1, 8).replace("?", " ").split()[:2] == ["80", "50"])
+    time.sleep(0.5)
+    s = g.screen()
+    beyond = {s.attribute(col, row) for row in range(1, s.lines + 1) for col in range(1, s.cols + 1) if col > 80 or row > 50}
+    expect(len(beyond) == 1, "the console marks a cell beyond the editor's screen: attributes %s" % sorted(beyond))
+    for _ in range(3):
+        g.monitor("mouse_move -8 0")
+    time.sleep(1)
+    at = c.pointer()
+    expect(at[0] < 80 and at[1] == 50, "a little back from past the edge the pointer is on %s" % (at,))
+    g.sh("kill -TERM $(pidof mirtavon)")
+    c.ended()
+
     # QUIT gives the user's font and map back as well.
     c.start("/l:test.f16")
     c.editing_screen("test.f16")

@@ -5,11 +5,13 @@
 # PROCEED, SIGTERM, SIGHUP and a crash all give the terminal back as it was (the shell's lines
 # on screen again, mouse reporting off, the cursor shown, the same terminal settings); a pane
 # of 80 columns but too few lines shows a view of the screen's rows that follows the pointer
-# (the cursor while a name is typed), clicks landing on the rows it shows; a smaller pane shows a notice to enlarge it until it
+# (the cursor while a name is typed), the readout, the status line and the menu bar pinned
+# around it, following the keys where they act (the open dialog's highlight), clicks landing on the rows it shows; a smaller pane shows a notice to enlarge it until it
 # is, where no key but Esc and q reaches the program, and they end it, keeping unsaved changes
 # in the rescue file; the pane's title names the font and marks its changes; Esc alone is a key. A font of the program's own
-# (the font view, SEE SET) shows as block characters in pages that the wheel turns, never as
-# the terminal's own letters, and a click there lands on the glyph under it.
+# (the font view, SEE SET) shows as block characters in pages that the wheel and Page Up and
+# Page Down turn, and that turn to where the keys act, never as the terminal's own letters,
+# and a click there lands on the glyph under it.
 # Usage: terminal_tmux.sh MIRTAVON_BINARY   (exit 77: tmux is not installed)
 set -u
 binary=$(realpath "$1")
@@ -198,33 +200,38 @@ type_keys() {
 }
 
 # ---- too few lines: a view of the screen's rows that follows the pointer ----
-# 80 x 24: 23 rows and the hint. The pointer up to the top row shows the top rows; down to
-# row 27 it scrolls the view by as little as keeps it in sight, rows 5 to 27.
+# 80 x 24: the readout and the status line (rows 1 and 2) pinned above, the menu bar (row 46)
+# on the last line of the view, 20 rows between them and the hint. The pointer up to the top
+# row shows the top rows; down to row 27 it scrolls the window by as little as keeps it in sight.
 start view 80 24
 wait_for_row 24 "; the view follows the pointer (the arrow keys move it)"
 type_keys $'\e[A' 30
-wait_for_row 24 "Rows 1 to 23 of 50; the view follows the pointer"
+wait_for_row 24 "Rows 3 to 22 of 50; the view follows the pointer"
 wait_for_row 2 "CURRENT FONT: [untitled]"
+wait_for_row 23 "< NEW >    < SAVE >"
 wait_for_pointer 41 1
 # While a name is typed the view follows the cursor: Ctrl+S of the untitled font asks for a
-# name on row 25, and the view comes back to the pointer once it is given.
+# name on row 25, and the window stays there once it is given, the pointer on its pinned row.
 send $'\x13'
-wait_for_row 24 "Rows 3 to 25 of 50"
-wait_for_row 22 "Enter file name (.vgx) :"
+wait_for_row 24 "Rows 6 to 25 of 50"
+wait_for_row 21 "Enter file name (.vgx) :"
 send $'v\r'
-wait_for_row 24 "Rows 1 to 23 of 50"
 wait_for_row 2 "CURRENT FONT: v.vgx"
+wait_for_row 24 "Rows 6 to 25 of 50"
 [ -s "$work/view/v.vgx" ] || fail "the name typed in the view did not save the font"
 type_keys $'\e[B' 26
-wait_for_row 24 "Rows 5 to 27 of 50"
-wait_for_row 1 "│ ☺☻♥♦♣♠•◘○◙♂♀♪♫☼│"  # row 5 of the screen: the map's first row
-# A click on line 3 lands on row 7 of the screen: the grid's third pixel row.
+wait_for_row 24 "Rows 8 to 27 of 50"
+wait_for_pointer 41 27  # the readout and the status line stay in sight
+wait_for_row 2 "CURRENT FONT: v.vgx"
+wait_for_row 23 "< NEW >    < SAVE >"
+wait_for_row 3 "│        │"  # row 8 of the screen: the grid's fourth pixel row
+# A click on line 3 lands on row 8 of the screen: the grid's fourth pixel row.
 click 11 3
 wait_for_cell 11 3 "█"
 # Grown to 80 x 50 the whole screen shows at once, the pixel in its own row, and no hint.
 tmux_ resize-window -t "$pane" -x 80 -y 50
 wait_for_row 2 "CURRENT FONT: v.vgx"
-wait_for_cell 11 7 "█"
+wait_for_cell 11 8 "█"
 [ "$(cell 11 3)" != "█" ] || fail "the pixel drawn through the view is on the terminal's line, not the screen's row"
 screen | grep -qF "Rows " && fail "the hint stays on the whole screen"
 click 70 46  # QUIT
@@ -232,15 +239,107 @@ wait_for "[ CHANGES MADE ]"
 click 33 27 hold  # PROCEED
 wait_for "EXIT=0"
 
-# 80 x 49, a pane under tmux's status bar: 48 rows. The pointer down to the last row shows
-# rows 3 to 50, where a click on line 44 is QUIT on row 46; nothing changed, it ends at once.
+# 80 x 49, a pane under tmux's status bar: 48 lines, the menu bar on the last, where a click
+# is QUIT on row 46; nothing changed, it ends at once. The pointer down to the last row
+# scrolls the window to rows 5 to 50.
 start tall 80 49
-wait_for_row 49 "Rows 1 to 48 of 50; the view follows the pointer"
+wait_for_row 49 "Rows 3 to 48 of 50; the view follows the pointer"
 wait_for_row 2 "CURRENT FONT: [untitled]"
-type_keys $'\e[B' 30
-wait_for_row 49 "Rows 3 to 50 of 50"
-wait_for_row 44 "< NEW >    < SAVE >"
-click 70 44
+wait_for_row 48 "< NEW >    < SAVE >"
+type_keys $'\e[B' 50
+wait_for_row 49 "Rows 5 to 50 of 50"
+wait_for_row 48 "< NEW >    < SAVE >"
+click 70 48
+check_restored 0
+
+# The view follows where the keys act. The open dialog (Ctrl+O) of 40 fonts: End moves the
+# highlight to the last on row 40, Home back to ".." on row 8, a typed name to its font.
+mkdir -p "$work/dialog"
+for n in $(seq -w 1 40); do head -c 4096 /dev/zero >"$work/dialog/font$n.vgx"; done
+start dialog 80 24
+wait_for_row 2 "CURRENT FONT: [untitled]"
+type_keys $'\e[A' 30
+wait_for_row 24 "Rows 3 to 22 of 50"
+send $'\x0f'
+wait_for "[ OPEN FONT ]"
+send $'\e[F'  # End
+wait_for_row 24 "Rows 21 to 40 of 50"
+wait_for_row 22 "font40.vgx"
+send $'\e[H'  # Home
+wait_for_row 24 "Rows 8 to 27 of 50"
+wait_for_row 3 "║ ..  "
+for letter in f o n t 3; do
+  send "$letter"
+  sleep 0.1
+done
+wait_for_row 24 "Rows 19 to 38 of 50"
+wait_for_row 22 "font30.vgx"
+send $'\e'
+wait_for "CURRENT FONT: [untitled]"
+click 70 23  # QUIT on the menu bar's line: nothing changed
+check_restored 0
+
+# The font view of a font of the program's own, as blocks in pages in 80 x 24: Page Down and
+# Page Up turn them; a typed sample and F4's field (row 7 from column 22, where the text cursor
+# shows) turn to the page that shows them: 4 pages across, from column 3, 20 columns each.
+# (A PSF font, whose characters F4 can edit: the ROM font behind a PSF1 header.)
+mkdir -p "$work/viewpages"
+{ printf '\066\004\000\020'; cat "$(dirname "$0")/../../data/rom8x16.bin"; } >"$work/viewpages/f.psf"
+start viewpages 80 24 /l:f.psf
+wait_for "CURRENT FONT: f.psf"
+send $'\eOQ'  # F2
+wait_for "Page 1 of 36: the wheel turns the pages"
+send $'\e[6~'
+wait_for "Page 2 of 36"
+send $'\e[5~'
+wait_for "Page 1 of 36"
+send "x"  # the next character's place, column 23: the second page across
+wait_for "Page 10 of 36"
+send $'\e[6~\e[6~'
+wait_for "Page 12 of 36"
+send $'\eOS'  # F4: its characters, typed where the sample was, the cursor on column 22
+wait_for "Page 9 of 36"
+send $'\r'    # an empty line takes nothing
+send $'\e[6~'
+wait_for "Page 10 of 36"
+tmux_ send-keys -t "$pane" Escape
+wait_for "CURRENT FONT: f.psf"
+click 70 23  # QUIT: nothing changed
+check_restored 0
+
+# ---- a wider terminal: the screen in its middle 80 columns ----
+# 132 x 43: 26 columns on either side, the view and its hint in the middle; a click on terminal
+# column 37 lands on the screen's column 11. The blocks of a font of the program's own take the
+# same 80 columns: glyph 17 of the font view, terminal cell (5, 25) at 80 columns, is (31, 25).
+mkdir -p "$work/wide"
+cp "$(dirname "$0")/../../data/rom8x16.bin" "$work/wide/f.vgx"
+start wide 132 43 /l:f.vgx
+# Only the middle 80 columns show anything, the screen's first column on the terminal's 27th.
+margins_blank() {
+  local line
+  while IFS= read -r line; do
+    [ -z "${line:0:26}" ] || [ "${line:0:26}" = "                          " ] || return 1
+    [ -z "${line:106}" ] || [ -z "${line:106// /}" ] || return 1
+  done < <(screen)
+}
+wait_for_row 2 "CURRENT FONT: f.vgx"
+wait_for_row 43 "Rows 3 to 41 of 50"
+margins_blank || fail "the columns beside the screen's 80 are not blank"
+[ "$(cell 27 43)$(cell 28 43)" = "Ro" ] || fail "the hint does not start on column 27"
+click 37 5
+wait_for_cell 37 5 "█"
+line=$(row 1)
+[[ "${line:26:6}" =~ ^11[^0-9]+5[^0-9] ]] || fail "the pointer is not on (11, 5) from column 27: \"$line\""
+send $'\x1a'  # the pixel taken back: nothing changed
+wait_for_cell 37 5 " "
+send $'\eOQ'  # F2: the font view, in blocks
+wait_for "Page 1 of"
+[ "$(cell 27 43)$(cell 28 43)" = "Pa" ] || fail "the page's line does not start on column 27"
+margins_blank || fail "blocks beside the screen's 80 columns"
+click 31 26
+wait_for "CURRENT FONT: f.vgx"
+wait_for_row 26 "17  (◄)"
+click 96 42  # QUIT, row 46 on the last line of the view: nothing changed
 check_restored 0
 
 # ---- too small for a view: the notice, where only Esc and q reach the program ----

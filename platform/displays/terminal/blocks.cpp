@@ -81,6 +81,14 @@ int BlockPages::count() const { return across() * std::max(ceildiv(area_.height,
 
 void BlockPages::turn(int steps) { page_ = std::clamp(page_ + steps, 0, count() - 1); }
 
+void BlockPages::show(int x, int y) {
+  if (x >= left() && x < left() + width_ && y >= top() && y < top() + height_) return;
+  const int down = count() / across();
+  const int col = std::clamp((x - area_.x) / width_, 0, across() - 1);
+  const int row = std::clamp((y - area_.y) / height_, 0, down - 1);
+  page_ = row * across() + col;
+}
+
 int BlockPages::left() const { return area_.x + (page_ % across()) * width_; }
 
 int BlockPages::top() const { return area_.y + (page_ / across()) * height_; }

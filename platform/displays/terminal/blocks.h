@@ -8,7 +8,9 @@
 // The picture is far larger than a terminal (320 x 200 terminal cells for 640 x 400 pixels),
 // so it is shown in pages: the part of it that shows anything (the cells that are not blank
 // on black), cut into pieces of the terminal's size less its last line, which says which page
-// is shown. The wheel turns the pages; the mouse lands on the pixel under it.
+// is shown. The wheel and Page Up and Page Down turn the pages, and a page that shows where the
+// keys act (the text cursor, a cell the program asks to keep in sight) is turned to; the mouse
+// lands on the pixel under it.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,9 @@ class BlockPages {
   int page() const { return page_; }  // 0-based
   // Turns `steps` pages on (negative: back), staying within the first and the last.
   void turn(int steps);
+  // Turns to the page that shows pixel (x, y) of the picture, unless the page shown does; a
+  // pixel outside the part that shows anything, to the page nearest it.
+  void show(int x, int y);
   // The pixel shown in the top left terminal cell.
   int left() const;
   int top() const;

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #if __has_include(<gpm.h>)
@@ -29,7 +30,20 @@ uint16_t display_buttons(int gpm) {
                                ((gpm & kMiddle) ? 4 : 0));
 }
 
+// gpm's cell `at` within 1..last, the shift between the two moved along when it is past an edge.
+int within(int at, int& shift, int last) {
+  const int placed = at - shift;
+  if (placed > last) shift += placed - last;
+  if (placed < 1) shift -= 1 - placed;
+  return std::clamp(placed, 1, last);
+}
+
 }  // namespace
+
+void GpmButtons::confine(int cols, int rows) {
+  cols_ = std::max(cols, 1);
+  rows_ = std::max(rows, 1);
+}
 
 TermEvent GpmButtons::report(const GpmReport& event) {
   const uint16_t buttons = display_buttons(event.buttons);
@@ -43,8 +57,8 @@ TermEvent GpmButtons::report(const GpmReport& event) {
   }
   TermEvent out;
   out.kind = TermEvent::Kind::mouse;
-  out.col = event.x;
-  out.row = event.y;
+  out.col = within(event.x, shift_x_, cols_);
+  out.row = within(event.y, shift_y_, rows_);
   out.buttons = held_;
   out.wheel = event.wdy > 0 ? -1 : event.wdy < 0 ? 1 : 0;
   return out;
@@ -54,13 +68,20 @@ TermEvent GpmButtons::report(const GpmReport& event) {
 
 bool GpmMouse::open() {
   if (connected_) return true;
+  if (absent_) return false;  // no libgpm: not looked for again
   if (!library_) library_ = dlopen("libgpm.so.2", RTLD_NOW | RTLD_LOCAL);
+  absent_ = !library_;
   if (!library_) return false;
   open_ = reinterpret_cast<int (*)(void*, int)>(dlsym(library_, "Gpm_Open"));
   close_ = reinterpret_cast<int (*)()>(dlsym(library_, "Gpm_Close"));
   get_event_ = reinterpret_cast<int (*)(void*)>(dlsym(library_, "Gpm_GetEvent"));
   fd_ = static_cast<int*>(dlsym(library_, "gpm_fd"));
-  if (!open_ || !close_ || !get_event_ || !fd_) return false;
+  tried_ = static_cast<int*>(dlsym(library_, "gpm_tried"));
+  absent_ = !open_ || !close_ || !get_event_ || !fd_;
+  if (absent_) return false;
+  // libgpm answers every Gpm_Open after its first failed one, or after a Gpm_Close, with a
+  // failure at once, without looking for gpm (gpm_tried): cleared, it looks again.
+  if (tried_) *tried_ = 0;
   // Every event, none left to gpm's own selection, whatever the modifiers.
   Gpm_Connect connect{};
   connect.eventMask = static_cast<unsigned short>(~0);
@@ -103,12 +124,14 @@ void GpmMouse::take(std::vector<TermEvent>& out) {
     Gpm_Event event{};
     int got = get_event_(&event);
     if (got <= 0) {
-      if (got == 0) close();  // gpm went away
+      // gpm went away (or its socket broke): connected again when it comes back.
+      if (got == 0 || (ready.revents & (POLLHUP | POLLERR))) close();
       return;
     }
-    out.push_back(
-        buttons_.report(GpmReport{static_cast<int>(event.type), event.buttons, event.x, event.y, event.wdy}));
-    show_pointer(event.x, event.y);
+    const TermEvent report =
+        buttons_.report(GpmReport{static_cast<int>(event.type), event.buttons, event.x, event.y, event.wdy});
+    out.push_back(report);
+    show_pointer(report.col, report.row);
   }
 }
 

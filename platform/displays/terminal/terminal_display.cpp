@@ -2,7 +2,8 @@
 // the terminal's keys and mouse reports fed into the drivers, and the same pacing as the
 // window.
 //
-// The screen stands at the top left of the terminal, one terminal cell a text cell. Only the
+// The screen stands at the top of the terminal, one terminal cell a text cell, in its middle
+// 80 columns when it is wider (at its left on a Linux console). Only the
 // cells whose character or attribute changed since the last draw are drawn again (and the
 // blinking ones when the blink phase turns). A terminal with the 80 columns but too few lines
 // for the mode shows a view of the screen's rows that follows the pointer (view.h); one with
@@ -36,6 +37,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,7 @@ class TerminalDisplay : public LiveDisplay {
     if (!utf8_locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
     // Before ncurses asks for the terminal's size: the editor's font changes a console's rows.
     open_console();
+    console_ = console_font_.console();
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
       close_console();
@@ -202,9 +205,22 @@ class TerminalDisplay : public LiveDisplay {
     console_font_.mode_set(adapter());
     blocks_ = false;
     full_ = true;
+    sought_.reset();
+  }
+
+  // Where the keys acted, kept in sight until the pointer next moves.
+  void on_keep_in_sight(int col, int row) override {
+    sought_ = Cell{col, row};
+    sought_fresh_ = true;
   }
 
  private:
+  // A cell of the screen, 1-based.
+  struct Cell {
+    int col = 0, row = 0;
+    bool operator==(const Cell&) const = default;
+  };
+
   // ---- the console ----
 
   // The console's font for the run, and the mouse through gpm.
@@ -214,6 +230,24 @@ class TerminalDisplay : public LiveDisplay {
     int rows = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
     console_font_.open(rows);
     gpm_.open();
+    gpm_tried_ms_ = now_ms();
+  }
+
+  // gpm started after the program, or again after it went away, is connected to when it
+  // comes: tried at most once a kGpmRetryMs while none is held, and only on a console.
+  void reconnect_gpm() {
+    if (!console_ || gpm_.fd() >= 0) return;
+    const uint64_t now = now_ms();
+    if (now - gpm_tried_ms_ < static_cast<uint64_t>(terminal::kGpmRetryMs)) return;
+    gpm_tried_ms_ = now;
+    gpm_.open();
+  }
+
+  // The time until the next try, while no gpm is held on a console.
+  std::optional<int> ms_to_gpm_retry() {
+    if (!console_ || gpm_.fd() >= 0) return std::nullopt;
+    const uint64_t since = std::min<uint64_t>(now_ms() - gpm_tried_ms_, terminal::kGpmRetryMs);
+    return terminal::kGpmRetryMs - static_cast<int>(since);
   }
 
   void close_console() {
@@ -293,13 +327,52 @@ class TerminalDisplay : public LiveDisplay {
   }
 
   // The view of the screen in the terminal as it is now, its first row where it was drawn.
-  terminal::View current_view() const { return terminal::fit_view(adapter().rows(), COLS, LINES, view_.top); }
+  terminal::View current_view() const {
+    return terminal::fit_view(adapter().rows(), COLS, LINES, view_.top, centred());
+  }
 
-  // The row the view keeps in sight: the text cursor's while a field shows it, else the pointer's.
-  int followed_row() const {
+  // A terminal emulator wider than the screen shows it in its middle 80 columns; a Linux
+  // console, whose size the editor's font chose, keeps it at its left.
+  bool centred() const { return !console_; }
+  int screen_left() const { return centred() ? std::max(COLS - kColumns, 0) / 2 : 0; }
+  // The columns the pages of blocks take: the screen's 80, or the terminal's fewer.
+  int blocks_cols() const { return std::min(COLS, kColumns); }
+
+  // The cell the program last asked to keep in sight is forgotten once the pointer moves to
+  // another row after it; true when it asked since the last draw.
+  bool take_sought() {
+    const int pointer = input().y / adapter().cell_height_px();
+    if (pointer != pointer_row_ && !sought_fresh_) sought_.reset();
+    pointer_row_ = pointer;
+    const bool fresh = sought_fresh_;
+    sought_fresh_ = false;
+    return fresh && sought_;
+  }
+
+  // The row the view keeps in sight: the text cursor's while a field shows it, else the cell
+  // the program asked for until the pointer moves, else the pointer's.
+  int followed_row() {
     const Adapter& a = adapter();
+    take_sought();
     if (a.cursor_visible() && a.cursor_row >= 1 && a.cursor_row <= a.rows()) return a.cursor_row - 1;
-    return input().y / a.cell_height_px();
+    if (sought_ && sought_->row >= 1 && sought_->row <= a.rows()) return sought_->row - 1;
+    return pointer_row_;
+  }
+
+  // The page of blocks turned to where the keys act: the text cursor when it shows or moves,
+  // a cell the program asks for when it asks.
+  void follow_in_blocks(const Adapter& a) {
+    const bool asked = take_sought();
+    const bool cursor = a.cursor_visible();
+    const Cell at{a.cursor_col, a.cursor_row};
+    if (cursor && (!blocks_cursor_ || at != *blocks_cursor_)) show_in_blocks(a, at);
+    blocks_cursor_ = cursor ? std::optional<Cell>(at) : std::nullopt;
+    if (asked) show_in_blocks(a, *sought_);
+  }
+
+  void show_in_blocks(const Adapter& a, Cell cell) {
+    const int height = a.cell_height_px();
+    pages_.show((cell.col - 1) * 8 + 4, (cell.row - 1) * height + height / 2);
   }
 
   void refresh() override {
@@ -320,28 +393,20 @@ class TerminalDisplay : public LiveDisplay {
     view.top = terminal::follow(view, followed_row(), rows);
     if (view != view_) full_ = true;
     view_ = view;
+    gpm_.confine(std::min(COLS, kColumns), view_.shown);
     bool phase = blink_phase_on(now_ms());
     if (rows != drawn_rows_ || a.blink != drawn_blink_setting_) full_ = true;
     bool changed = full_;
     if (full_) werase(stdscr);
-    const int first = view_.top * kColumns * 2, end = (view_.top + view_.shown) * kColumns * 2;
-    for (int offset = first; offset < end; offset += 2) {
-      uint8_t code = a.text[offset], attribute = a.text[offset + 1];
-      bool phase_turned = vga::blinks(attribute, a.blink) && phase != drawn_phase_;
-      if (!full_ && !phase_turned && code == drawn_[offset] && attribute == drawn_[offset + 1]) continue;
-      draw_cell(offset / 2 - view_.top * kColumns, code, attribute, a.blink, phase);
-      drawn_[offset] = code;
-      drawn_[offset + 1] = attribute;
-      changed = true;
-    }
+    for (int line = 0; line < view_.shown; ++line) changed |= draw_row(a, line, phase);
     if (full_ && view_.hint) draw_hint(view_, rows);
     full_ = false;
     drawn_rows_ = rows;
     drawn_blink_setting_ = a.blink;
     drawn_phase_ = phase;
 
-    bool cursor = a.cursor_visible() && a.cursor_col >= 1 && a.cursor_col <= kColumns &&
-                  a.cursor_row > view_.top && a.cursor_row <= view_.top + view_.shown;
+    const int cursor_line = a.cursor_row >= 1 ? terminal::line_of(view_, a.cursor_row - 1) : -1;
+    bool cursor = a.cursor_visible() && a.cursor_col >= 1 && a.cursor_col <= kColumns && cursor_line >= 0;
     if (cursor != cursor_shown_) {
       curs_set(cursor ? 1 : 0);
       cursor_shown_ = cursor;
@@ -351,21 +416,35 @@ class TerminalDisplay : public LiveDisplay {
     cursor_col_ = a.cursor_col;
     cursor_row_ = a.cursor_row;
     if (!changed) return;
-    if (cursor) wmove(stdscr, a.cursor_row - 1 - view_.top, a.cursor_col - 1);
+    if (cursor) wmove(stdscr, cursor_line, view_.left + a.cursor_col - 1);
     wnoutrefresh(stdscr);
     doupdate();
   }
 
-  void draw_cell(int cell, uint8_t code, uint8_t attribute, bool blink_setting, bool phase) {
-    vga::CellColours colours = vga::cell_colours(attribute, blink_setting, phase);
-    put(cell / kColumns, cell % kColumns, terminal::cell_character(code), colours);
+  // The cells of the screen's row the view shows on terminal line `line` that changed since
+  // they were drawn (all of them when everything is drawn again); true when any was drawn.
+  bool draw_row(const Adapter& a, int line, bool phase) {
+    bool changed = false;
+    const int first = terminal::row_at(view_, line) * kColumns * 2;
+    for (int col = 0; col < kColumns; ++col) {
+      const int offset = first + col * 2;
+      uint8_t code = a.text[offset], attribute = a.text[offset + 1];
+      bool phase_turned = vga::blinks(attribute, a.blink) && phase != drawn_phase_;
+      if (!full_ && !phase_turned && code == drawn_[offset] && attribute == drawn_[offset + 1]) continue;
+      vga::CellColours colours = vga::cell_colours(attribute, a.blink, phase);
+      put(line, view_.left + col, terminal::cell_character(code), colours);
+      drawn_[offset] = code;
+      drawn_[offset + 1] = attribute;
+      changed = true;
+    }
+    return changed;
   }
 
   // The line below a view: which rows it shows, in the screen's grey on black.
   void draw_hint(const terminal::View& view, int rows) {
-    const std::string hint = terminal::view_hint(view, rows, COLS);
+    const std::string hint = terminal::view_hint(view, rows, std::min(COLS - view.left, kColumns));
     for (std::size_t col = 0; col < hint.size(); ++col)
-      put(view.shown, static_cast<int>(col), static_cast<wchar_t>(hint[col]), {7, 0});
+      put(view.shown, view.left + static_cast<int>(col), static_cast<wchar_t>(hint[col]), {7, 0});
   }
 
   // One terminal cell, 0-based.
@@ -389,7 +468,10 @@ class TerminalDisplay : public LiveDisplay {
   void refresh_blocks() {
     const Adapter& a = shown();
     if (LINES < 2 || COLS < 1) return;
-    pages_.update(a, COLS, LINES);
+    const int cols = blocks_cols(), left = screen_left();
+    pages_.update(a, cols, LINES);
+    gpm_.confine(cols, LINES - 1);
+    follow_in_blocks(a);
     const bool phase = blink_phase_on(now_ms());
     const BlockFrame frame{pages_.left(), pages_.top(), pages_.page(), pages_.count(), COLS, LINES,
                            a.blink, vga::any_blinks(a) && phase};
@@ -406,17 +488,18 @@ class TerminalDisplay : public LiveDisplay {
 
     const int height = a.rows() * a.cell_height_px();
     const terminal::Block outside{};
+    werase(stdscr);
     for (int line = 0; line < LINES - 1; ++line)
-      for (int col = 0; col < COLS; ++col) {
+      for (int col = 0; col < cols; ++col) {
         const int x = frame.left + col * 2, y = frame.top + line * 2;
         const bool inside = x < kScreenWidthPx && y < height;
         const terminal::Block block = inside ? terminal::block_at(a, x, y, phase) : outside;
-        put(line, col, block.character, block.colours);
+        put(line, left + col, block.character, block.colours);
       }
     std::string line = "Page " + std::to_string(frame.page + 1) + " of " + std::to_string(frame.count) +
                        (frame.count > 1 ? ": the wheel turns the pages" : "");
-    line.resize(static_cast<std::size_t>(COLS), ' ');
-    for (int col = 0; col < COLS; ++col) put(LINES - 1, col, static_cast<wchar_t>(line[col]), {7, 0});
+    line.resize(static_cast<std::size_t>(cols), ' ');
+    for (int col = 0; col < cols; ++col) put(LINES - 1, left + col, static_cast<wchar_t>(line[col]), {7, 0});
     if (cursor_shown_) curs_set(0);
     cursor_shown_ = false;
     wnoutrefresh(stdscr);
@@ -451,6 +534,7 @@ class TerminalDisplay : public LiveDisplay {
     std::optional<int> timeout = ms_to_phase_change(vga::any_blinks(adapter()), false);
     int esc = parser_.ms_to_timeout(now_ms());
     if (esc >= 0) timeout = timeout ? std::min(*timeout, esc) : esc;
+    if (const std::optional<int> gpm = ms_to_gpm_retry()) timeout = timeout ? std::min(*timeout, *gpm) : *gpm;
     return timeout;
   }
 
@@ -489,6 +573,7 @@ class TerminalDisplay : public LiveDisplay {
       parser_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now, events);
     }
     parser_.expire(now, events);
+    reconnect_gpm();
     gpm_.take(events);
     pending_.insert(pending_.end(), events.begin(), events.end());
     deliver_pending();
@@ -516,12 +601,18 @@ class TerminalDisplay : public LiveDisplay {
       return;
     }
     if (event.kind == terminal::TermEvent::Kind::key) {
+      // Page Up and Page Down turn the pages of the picture, as the wheel does.
+      const uint8_t scan = event.key.ascii == 0 ? event.key.scan : 0;
+      if (blocks_ && (scan == vga::scan::kPageUp || scan == vga::scan::kPageDown)) {
+        pages_.turn(scan == vga::scan::kPageUp ? -1 : 1);
+        return;
+      }
       in.add_key(event.key);
       return;
     }
     if (blocks_) {
       // The wheel turns the pages of the picture; the program does not see it.
-      terminal::Pixel at = pages_.pointer(event.col, event.row);
+      terminal::Pixel at = pages_.pointer(event.col - screen_left(), event.row);
       in.add_pointer(at.x, at.y);
       in.add_buttons(event.buttons);
       if (event.wheel != 0) pages_.turn(event.wheel);
@@ -530,7 +621,7 @@ class TerminalDisplay : public LiveDisplay {
     // A row of a view is the screen's row shown there, as the view was last drawn.
     const int row =
         view_.fit == terminal::View::Fit::scrolled ? terminal::screen_row(view_, event.row) : event.row;
-    terminal::Pixel at = terminal::pointer_pixel(event.col, row, adapter().cell_height_px());
+    terminal::Pixel at = terminal::pointer_pixel(event.col - view_.left, row, adapter().cell_height_px());
     in.add_pointer(at.x, at.y);
     in.add_buttons(event.buttons);
     in.add_wheel(event.wheel);
@@ -562,6 +653,8 @@ class TerminalDisplay : public LiveDisplay {
   SCREEN* screen_ = nullptr;
   bool open_ = false;
   bool titled_ = false;  // the terminal's own title is on its stack
+  bool console_ = false;       // a Linux virtual console
+  uint64_t gpm_tried_ms_ = 0;  // when a connection to gpm was last tried
   struct sigaction old_resize_ {};
   Palette palette_ = Palette::mono;
   int input_fd_ = STDIN_FILENO;
@@ -577,6 +670,10 @@ class TerminalDisplay : public LiveDisplay {
   bool cursor_shown_ = false;
   int cursor_col_ = 0, cursor_row_ = 0;
   terminal::View view_;  // the screen's rows shown, as last drawn
+  std::optional<Cell> sought_;         // where the keys last acted (keep_in_sight)
+  bool sought_fresh_ = false;          // asked for since the last draw
+  int pointer_row_ = -1;               // the pointer's row (0-based) at the last draw
+  std::optional<Cell> blocks_cursor_;  // the text cursor as the pages of blocks last followed it
   bool asking_ = false;  // the request to enlarge is shown
   int asked_lines_ = 0, asked_cols_ = 0;
 };

@@ -117,4 +117,34 @@ TEST(TerminalBlocks, PagesOfTheContentInTheTerminalsSize) {
   EXPECT_EQ(pages.count(), 1 * 3);
 }
 
+// The page turned to where the keys act: the one that shows that pixel, else the nearest.
+TEST(TerminalBlocks, APageShowsThePixelAsked) {
+  auto a = blankadapter(Mode::text3);
+  putcell(*a, 2, 2, 32, 0x10);    // from pixel (16, 32)
+  putcell(*a, 79, 24, 32, 0x10);  // to (640, 400): 624 x 368 pixels
+  BlockPages pages;
+  pages.start();
+  pages.update(*a, 80, 24);  // 160 x 46 pixels a page: 4 across, 8 down
+  ASSERT_EQ(pages.count(), 32);
+  struct Case {
+    const char* name;
+    int from, x, y, page;
+  } cases[] = {
+      {"on the page shown: stays", 5, 200, 90, 5},
+      {"the page's last pixel: stays", 5, 335, 123, 5},
+      {"one pixel right: the next page", 5, 336, 123, 6},
+      {"one pixel down: the page below", 5, 335, 124, 9},
+      {"F4's field in the font view, row 7 from column 22", 0, 176, 104, 5},
+      {"above and left of all that shows: the first", 30, 0, 0, 0},
+      {"past all that shows: the last", 0, 639, 399, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pages.turn(-99);
+    pages.turn(c.from);
+    pages.show(c.x, c.y);
+    EXPECT_EQ(pages.page(), c.page);
+  }
+}
+
 }  // namespace

@@ -50,4 +50,28 @@ TEST(GpmButtons, AMoveMeansNoButtonHeld) {
   EXPECT_EQ(buttons.report({kMove, 0, 2, 1, 0}).buttons, 0);
 }
 
+// gpm's pointer on a 128 x 96 console, the editor's screen 80 x 50 of it: the reports stay on
+// the screen, and back from past an edge the pointer moves at once, not after the cells beyond.
+TEST(GpmButtons, ThePointerStaysOnTheScreen) {
+  struct Step {
+    int x, y;      // gpm's cell
+    int col, row;  // the one reported
+  } steps[] = {
+      {40, 25, 40, 25},  {80, 50, 80, 50},  {81, 51, 80, 50},  {128, 96, 80, 50},
+      {125, 96, 77, 50}, {125, 90, 77, 44}, {128, 96, 80, 50}, {1, 1, 1, 1},
+      {10, 5, 10, 5},    {120, 60, 80, 50}, {100, 40, 60, 30},
+  };
+  GpmButtons buttons;
+  buttons.confine(80, 50);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "gpm at " << step.x << ", " << step.y);
+    const TermEvent report = buttons.report({kMove, 0, step.x, step.y, 0});
+    EXPECT_EQ(report.col, step.col);
+    EXPECT_EQ(report.row, step.row);
+  }
+  // A smaller screen from now on (a view of fewer rows): the pointer comes within it.
+  buttons.confine(80, 23);
+  EXPECT_EQ(buttons.report({kMove, 0, 100, 40, 0}).row, 23);
+}
+
 }  // namespace

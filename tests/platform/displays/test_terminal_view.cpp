@@ -119,3 +119,95 @@ TEST(TerminalView, NoticeWrapsIntoTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform::terminal;
+using Fit = View::Fit;
+
+// The 80 x 50 screen in 80 x 24: rows 1 and 2 above, row 46 below, 20 rows that scroll between.
+TEST(TerminalView, TheReadoutTheStatusLineAndTheMenuBarStayPinned) {
+  const View view = fit_view(50, 80, 24, 0);
+  EXPECT_EQ(view.head, 2);
+  EXPECT_EQ(view.foot, 45);
+  EXPECT_EQ(window(view), 20);
+  EXPECT_EQ(fit_view(25, 80, 24, 0).head, 0) << "mode 3 has no menu bar to pin";
+  EXPECT_EQ(fit_view(25, 80, 24, 0).foot, -1);
+  EXPECT_EQ(fit_view(50, 80, 50, 0).head, 0) << "shown whole, nothing is pinned";
+  EXPECT_EQ(fit_view(50, 80, 10, 99).top, 40) << "10 lines: 7 rows scroll, the last 47 - 7";
+
+  struct Case {
+    const char* name;
+    int top, line;  // 0-based
+    int row;        // 0-based, -1 where no line shows it
+  };
+  const Case lines[] = {
+      {"the readout", 9, 0, 0},
+      {"the status line", 9, 1, 1},
+      {"the window's first line, at the top", 0, 2, 2},
+      {"the window's first line, scrolled", 9, 2, 11},
+      {"the window's last line", 9, 21, 30},
+      {"the menu bar on the last line", 9, 22, 45},
+      {"the window past the menu bar's row skips it", 27, 21, 49},
+      {"the row above the menu bar's", 27, 17, 44},
+      {"the row below the menu bar's", 27, 18, 46},
+  };
+  for (const Case& c : lines) {
+    SCOPED_TRACE(c.name);
+    View v = view;
+    v.top = c.top;
+    EXPECT_EQ(row_at(v, c.line), c.row);
+    EXPECT_EQ(line_of(v, c.row), c.line);
+  }
+  View v = view;
+  v.top = 9;
+  EXPECT_EQ(line_of(v, 10), -1) << "a row above the window";
+  EXPECT_EQ(line_of(v, 31), -1) << "a row below the window";
+  EXPECT_EQ(screen_row(v, 23), 46) << "the menu bar's line";
+  EXPECT_EQ(screen_row(v, 24), 46) << "the hint's line counts as the last row shown";
+}
+
+TEST(TerminalView, APinnedViewFollowsTheRowsThatScroll) {
+  const View view = fit_view(50, 80, 24, 9);  // rows 12..31 in the window
+  struct Case {
+    const char* name;
+    int row;  // 0-based
+    int top;
+  };
+  const Case cases[] = {
+      {"the status line: pinned, stays", 1, 9},
+      {"the menu bar's row: pinned, stays", 45, 9},
+      {"in the window: stays", 20, 9},
+      {"one below the window: one on", 31, 10},
+      {"the row below the menu bar's: the window's last", 46, 24},
+      {"the screen's last row", 49, 27},
+      {"row 3: the window's first", 2, 0},
+      {"one above the window", 10, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(follow(view, c.row, 50), c.top);
+  }
+  View last = view;
+  last.top = 27;
+  EXPECT_EQ(view_hint(view, 50, 80).substr(0, 20), "Rows 12 to 31 of 50;");
+  EXPECT_EQ(view_hint(last, 50, 80).substr(0, 20), "Rows 30 to 50 of 50;");
+}
+
+// A terminal wider than 80 columns shows the screen in its middle 80, whole or in a view.
+TEST(TerminalView, AWiderTerminalCentresTheScreen) {
+  struct Case {
+    int cols, lines;
+    bool centred;
+    int left;
+  } cases[] = {
+      {80, 50, true, 0}, {132, 43, true, 26}, {132, 60, true, 26}, {81, 50, true, 0},
+      {83, 24, true, 1}, {132, 43, false, 0}, {60, 20, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " x " << c.lines << (c.centred ? " centred" : ""));
+    EXPECT_EQ(fit_view(50, c.cols, c.lines, 0, c.centred).left, c.left);
+  }
+}
+
+}  // namespace
