@@ -71,8 +71,10 @@ void mapcell(int c, int x, int y, uint8_t* page);
 // ---- The title (title.cpp) ----
 // The font's file name as the title and the status line show it: without its folder.
 const char* shownname(const char* name);
-// "NAME[ *] — XXh[ U+XXXX[ ITS NAME]]": the font's file name without its folder, " *" while it
-// has unsaved changes, the current glyph's code and its first character with its Unicode name.
+// "NAME[ *] — XXh[ U+XXXX[ ITS NAME]][ — code page CP, from the name]": the font's file name
+// without its folder, " *" while it has unsaved changes, the current glyph's code and its first
+// character with its Unicode name, and the code page a font without a table is in when it comes
+// from the file's name.
 std::string titletext();
 // Gives the displays the title when what it shows has changed since it was last given.
 void showtitle();

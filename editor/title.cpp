@@ -1,7 +1,8 @@
 // The program's title: the font's file name, a mark while it has unsaved changes, and the
 // current glyph with its first character and that character's Unicode name, as
-// "koi8-8x16.psf.gz * — C1h U+0430 CYRILLIC SMALL LETTER A". The displays show it in the
-// window's title bar and the terminal's title.
+// "koi8-8x16.psf.gz * — C1h U+0430 CYRILLIC SMALL LETTER A", and, for a font without a table
+// whose code page its file's name tells, " — code page KOI8-R, from the name". The displays
+// show it in the window's title bar and the terminal's title.
 //
 // It is made again only when what it shows has changed (the glyph, its characters, the name
 // or the changed flag): a frame that changes none of them costs a few comparisons.
@@ -12,6 +13,7 @@
 #include "editor/editor.h"
 #include "font/characters.h"
 #include "font/font.h"
+#include "font/formats/formats.h"
 #include "platform/codecs/uniname.h"
 #include "platform/platform.h"
 
@@ -55,6 +57,8 @@ std::string titletext() {
     text += ' ';
     text += font::unicodetext(characters.sequences.front());
   }
+  if (!state.opened.unicode && !state.codepage.empty())
+    text += " \u2014 code page " + font::uppercase(state.codepage) + ", from the name";
   return text;
 }
 

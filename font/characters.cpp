@@ -117,12 +117,18 @@ std::string beyondtable(const Mapping& m) {
   return upper(info.name) + " HOLDS CHARACTERS UP TO " + unicodetext(std::u32string(1, highest)) + " ONLY";
 }
 
+// The table a font without one of its own is taken to have: its code page's.
+const std::vector<Mapping>& codepageentries() {
+  const std::vector<Mapping>* named = state.codepage.empty() ? nullptr : codepagetable(state.codepage);
+  return named ? *named : cp437entries();
+}
+
 }  // namespace
 
 const Mapping& charactersof(int code) {
   static const Mapping none;
   if (code < 0) return none;
-  const std::vector<Mapping>& table = state.opened.unicode ? *state.opened.unicode : cp437entries();
+  const std::vector<Mapping>& table = state.opened.unicode ? *state.opened.unicode : codepageentries();
   return static_cast<std::size_t>(code) < table.size() ? table[static_cast<std::size_t>(code)] : none;
 }
 
@@ -209,8 +215,8 @@ std::string setcharacters(int code, std::string_view typed) {
   if (!parsed.error.empty()) return parsed.error;
   if (charactersof(code) == parsed.mapping && takenelsewhere(code, typed).empty()) return "";
   if (!state.opened.unicode) {
-    // Code page 437's characters for the font's own glyphs: any past its count would make it grow.
-    state.opened.unicode = cp437entries();
+    // Its code page's characters for the font's own glyphs: any past its count would make it grow.
+    state.opened.unicode = codepageentries();
     state.opened.unicode->resize(static_cast<std::size_t>(std::min(state.opened.count, 256)));
   }
   std::vector<Mapping>& table = *state.opened.unicode;

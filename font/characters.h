@@ -1,8 +1,9 @@
 // The characters each glyph stands for, and the user's edits of them.
 //
 // A glyph's characters come from the font's own Unicode table (state.opened.unicode) when it
-// has one, else from code page 437. Editing a glyph's characters gives a font without a table
-// one: the code page 437 table for all its glyphs, with the edit in it. The table is saved only
+// has one, else from the code page its file's name tells (state.codepage), else from code page
+// 437. Editing a glyph's characters gives a font without a table one: that code page's table
+// for all its glyphs, with the edit in it. The table is saved only
 // by the formats that hold one (PSF1, PSF2 and BDF); the edit of a font that saves in any
 // other is refused.
 #pragma once
@@ -15,8 +16,9 @@
 
 namespace font {
 
-// The characters of glyph `code` (0..255): its entry in the font's table, else its code page
-// 437 character with the stand-ins of that table; an empty entry past either.
+// The characters of glyph `code` (0..255): its entry in the font's table, else its character in
+// the code page of the font's name, else its code page 437 character with the stand-ins of that
+// table; an empty entry past the table.
 const Mapping& charactersof(int code);
 
 // "U+0430" for one character, "U+0041+0301" for a sequence.

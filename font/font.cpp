@@ -63,6 +63,7 @@ void newfont() {
   state.changed = 1;
   std::strcpy(state.filename, kUntitled);
   state.opened = Font{};
+  state.codepage.clear();
   cleartable();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "font/formats/formats.h"
 #include "font/history.h"
@@ -36,6 +37,9 @@ struct FontState {
   // The format of the file as it was opened, which a save writes back: format, layout,
   // Unicode table and glyph count (its bitmaps are not kept). Raw for a new font.
   Font opened;
+  // The code page a font without a table of its own is in, from its file's name
+  // (namedcodepage) when no code page was given; "" for code page 437.
+  std::string codepage;
   uint8_t* biosfont16 = nullptr;  // the ROM fonts, 256 glyphs of 16, 14 and 8 rows
   uint8_t* biosfont14 = nullptr;
   uint8_t* biosfont8 = nullptr;

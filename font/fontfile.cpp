@@ -98,6 +98,7 @@ OpenResult readfont(const char* name, int height_px, const std::string& codepage
   state.changed = 0;
   opened.font.bitmaps.clear();
   state.opened = std::move(opened.font);
+  state.codepage = codepage.empty() && !state.opened.unicode ? namedcodepage(name) : "";
   return opened;
 }
 

@@ -64,7 +64,8 @@ void saveasnamed(const char* name, const std::string& codepage = "");
 // FreeType, is made `height_px` rows high (8, 14 or 16); the answer's `missing` is how many
 // codes it has no glyph for (0 for every other format). codepage, when not empty, is the
 // layout of a font read through FreeType and the table a font without one is given
-// (ReadOptions::codepage).
+// (ReadOptions::codepage). A font without a table, when no code page is given, is in the code
+// page its file's name tells (state.codepage).
 OpenResult readfont(const char* name, int height_px = 16, const std::string& codepage = "");
 // True while SAVE can write the font back in the format it was opened in. A font read through
 // FreeType cannot be written in its own format: it is saved under a new name (SAVE AS), so the

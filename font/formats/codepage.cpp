@@ -3,6 +3,7 @@
 #include "platform/codecs/codepage.h"
 
 #include <map>
+#include <regex>
 #include <string>
 
 #include "font/formats/formats.h"
@@ -62,6 +63,30 @@ constexpr CodePage kCodePages[] = {
     {"cp1258", "CP1258", false},
 };
 
+// The names of font files that tell their code page, as Debian's console fonts are named
+// (lower case, without the folder), each with the code page it tells; "$1" stands for the
+// pattern's first group. The first pattern the whole name matches counts.
+struct NamedPage {
+  const char* pattern;
+  const char* codepage;
+};
+const NamedPage kNamedPages[] = {
+    {R"(koi8[rbc]?-.*)", "koi8-r"},  // koi8b and koi8c: KOI8-R with other letters among the lines
+    {R"(koi8u_.*)", "koi8-u"},
+    {R"(alt[bc]?-.*)", "866"},  // the Russian "alternative" code page that 866 is
+    {R"(cp(125[0-8])([-_.].*)?)", "cp$1"},
+    {R"(cp([0-9]{3})[-_.].*)", "$1"},
+    {R"(t(850)b\..*)", "$1"},
+    {R"(gr(737)-.*)", "$1"},
+    {R"(iso0?([1-9]|1[0-6])[a-z]?[-_.].*)", "iso-8859-$1"},
+    {R"(lat1[a-z]*-.*)", "iso-8859-1"},
+    {R"(lat2[a-z]*-.*)", "iso-8859-2"},
+    {R"(lat4[a-z]*-.*)", "iso-8859-4"},
+    {R"(lat5[a-z]*-.*)", "iso-8859-9"},
+    {R"(lat7[a-z]*-.*)", "iso-8859-13"},
+    {R"(lat[09][a-z]*-.*)", "iso-8859-15"},
+};
+
 // The table of a code page from iconv: each byte's character, none where iconv has none, and
 // in a DOS code page the graphic symbols where iconv gives control codes.
 std::optional<std::vector<Mapping>> buildtable(const CodePage& page) {
@@ -101,6 +126,23 @@ std::string codepagenames() {
   for (const CodePage& page : kCodePages)
     if (codepagetable(page.name)) names += (names.empty() ? "" : ", ") + std::string(page.name);
   return names;
+}
+
+std::string namedcodepage(std::string_view filename) {
+  static const std::vector<std::regex> patterns = [] {
+    std::vector<std::regex> compiled;
+    for (const NamedPage& page : kNamedPages) compiled.emplace_back(page.pattern);
+    return compiled;
+  }();
+  const std::size_t slash = filename.rfind('/');
+  const std::string name = lowercase(slash == std::string_view::npos ? filename : filename.substr(slash + 1));
+  for (std::size_t n = 0; n < patterns.size(); ++n) {
+    std::smatch match;
+    if (!std::regex_match(name, match, patterns[n])) continue;
+    const std::string codepage = match.format(kNamedPages[n].codepage);
+    return codepagetable(codepage) ? codepage : "";
+  }
+  return "";
 }
 
 }  // namespace font

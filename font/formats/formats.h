@@ -272,6 +272,11 @@ std::vector<Mapping> tableof(const Font& font);
 const std::vector<Mapping>* codepagetable(std::string_view name);
 // The names codepagetable takes on this system, in order, between them ", ".
 std::string codepagenames();
+// The code page a font file's name tells, as Debian's console fonts are named
+// ("koi8-8x16.psf.gz" koi8-r, "iso02.f16.psf.gz" iso-8859-2, "lat9-16.psf.gz" iso-8859-15,
+// "cp866-8x16.psf.gz" 866 ...): the name codepagetable takes, "" when the name, without its
+// folder, tells none that this system has.
+std::string namedcodepage(std::string_view filename);
 
 // The string properties in which a BDF of this program names the character each of its first
 // 256 positions stands for, 64 positions a property: the character's code in hex ("430"), or

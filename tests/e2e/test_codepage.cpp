@@ -360,3 +360,57 @@ TEST(CodePage, LoadLaysOutInTheCodePage) {
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "mirtavon: two.bdf: no glyph for any character of code page iso-8859-6\n");
 }
+
+// A font without a table whose file's name tells its code page, as Debian's console fonts are
+// named, is in that code page wherever its glyphs' characters are named, and the title says
+// where the code page came from; --codepage and MIRTAVON_CODEPAGE win over the name, a font
+// with a table of its own keeps it, and SAVE writes the font back as it came, without a table.
+TEST(CodePage, TakenFromATablelessFontsName) {
+  // A PSF1 whose table gives glyph C1h U+0042 and no other glyph anything.
+  std::string owntable = std::string("\x36\x04\x02\x10", 4) + std::string(256 * 16, '\0');
+  for (int n = 0; n < 256; ++n) owntable += n == 0xC1 ? std::string("\x42\x00\xFF\xFF", 4) : "\xFF\xFF";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string name;
+    std::string bytes;
+    std::string title;  // with glyph C1h current
+    std::string unicode;  // the font view's UNICODE row, with the glyph its character takes
+  };
+  const std::string a = "C1h U+0430 CYRILLIC SMALL LETTER A", box = "C1h U+2534 BOX DRAWINGS LIGHT UP AND HORIZONTAL";
+  const std::vector<Case> cases = {
+      {"named", {}, {}, "koi8-8x16.psf.gz", koi8(), "koi8-8x16.psf.gz — " + a + " — code page KOI8-R, from the name",
+       "UNICODE U+0430 \xC1"},
+      {"named, in a folder", {}, {}, "fonts/lat2-16.psf.gz", koi8(),
+       "lat2-16.psf.gz — C1h U+00C1 LATIN CAPITAL LETTER A WITH ACUTE — code page ISO-8859-2, from the name", ""},
+      {"--codepage wins", {"--codepage", "866"}, {}, "koi8-8x16.psf.gz", koi8(), "koi8-8x16.psf.gz — " + box,
+       "UNICODE U+2534 \xC1"},
+      {"MIRTAVON_CODEPAGE wins", {}, {{"MIRTAVON_CODEPAGE", "437"}}, "koi8-8x16.psf.gz", koi8(),
+       "koi8-8x16.psf.gz — " + box, ""},
+      {"a name that tells none: code page 437", {}, {}, "font.psf.gz", koi8(), "font.psf.gz — " + box, ""},
+      {"its own table", {}, {}, "koi8-8x16.psf", owntable, "koi8-8x16.psf — C1h U+0042 LATIN CAPITAL LETTER B",
+       "UNICODE U+0042 \xC1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.push_back("/l:" + c.name);
+    auto run = e2e::run({.args = args,
+                         .script = "frames 1\nclick 61 17\nframes 2\ntitle t.txt\nkey f2\nframes 2\ndump view.bin\n"
+                                   "key esc\nframes 2\nclick 18 46\nframes 3\n",
+                         .files = {{c.name, c.bytes}},
+                         .env = c.env});
+    EXPECT_EQ(run.status, 3) << run.err;
+    std::string title = run.file("t.txt");
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    EXPECT_EQ(title, c.title);
+    if (!c.unicode.empty()) {
+      EXPECT_EQ(run.dump("view.bin").text(22, 37, 4), c.unicode);
+    }
+    // SAVE writes the font back as it came; a code page given gives it that code page's table.
+    if (c.args.empty() && c.env.empty()) {
+      EXPECT_TRUE(e2e::gunzipped(run.file(c.name)) == e2e::gunzipped(c.bytes));
+    }
+  }
+}

@@ -113,3 +113,59 @@ TEST(CodePage, Names) {
     EXPECT_NE(codepagetable(name), nullptr) << name;
   }
 }
+
+// A font file's name names its code page as Debian's console fonts are named: each family of
+// /usr/share/consolefonts whose name tells a code page this program has, with its folder or
+// without, and names that tell none (or a code page there is not) give none.
+TEST(CodePage, NamedByTheFileName) {
+  struct Case {
+    const char* name;
+    const char* codepage;
+  };
+  const Case cases[] = {
+      {"koi8-8x16.psf.gz", "koi8-r"},
+      {"/usr/share/consolefonts/koi8-14.psf.gz", "koi8-r"},
+      {"koi8r-8x8.psf.gz", "koi8-r"},
+      {"koi8b-8x16.psf.gz", "koi8-r"},
+      {"koi8c-8x16.psf.gz", "koi8-r"},
+      {"koi8u_8x14.psf.gz", "koi8-u"},
+      {"alt-8x14.psf.gz", "866"},
+      {"altc-8x16.psf.gz", "866"},
+      {"cp866-8x16.psf.gz", "866"},
+      {"cp850-8x8.psf.gz", "850"},
+      {"t850b.psf.gz", "850"},
+      {"cp857-8x14.psf.gz", "857"},
+      {"cp865-8x16.psf.gz", "865"},
+      {"gr737-9x16-medieval.psf.gz", "737"},
+      {"cp1251.psf", "cp1251"},
+      {"cp1257-8x16.psf.gz", "cp1257"},
+      {"iso01a-8x16.psf.gz", "iso-8859-1"},
+      {"iso01.f16.psf.gz", "iso-8859-1"},
+      {"iso02g.psf.gz", "iso-8859-2"},
+      {"iso09.f08.psf.gz", "iso-8859-9"},
+      {"iso10.f14.psf.gz", "iso-8859-10"},
+      {"iso14.f16.psf.gz", "iso-8859-14"},
+      {"iso15.f16", "iso-8859-15"},
+      {"lat0-16.psf.gz", "iso-8859-15"},
+      {"lat1-08.psf.gz", "iso-8859-1"},
+      {"lat2-16.psf.gz", "iso-8859-2"},
+      {"lat4a-16+.psf.gz", "iso-8859-4"},
+      {"lat5u-16.psf.gz", "iso-8859-9"},
+      {"lat7-14.psf.gz", "iso-8859-13"},
+      {"lat9-12.psf.gz", "iso-8859-15"},
+      {"fonts/koi8-8x16.psf.gz", "koi8-r"},
+      // No code page, or none this program has.
+      {"koi8.psf.gz", ""},
+      {"mykoi8-8x16.psf.gz", ""},
+      {"koi8-dir/font.psf", ""},
+      {"Mik_8x16.psf.gz", ""},
+      {"arm8.psf.gz", ""},
+      {"tcvn8x16.psf.gz", ""},
+      {"viscii10-8x16.psf.gz", ""},
+      {"gr8x16.psf.gz", ""},
+      {"iso12.f16.psf.gz", ""},
+      {"cp999-8x16.psf.gz", ""},
+      {"default8x16.psf.gz", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(font::namedcodepage(c.name), c.codepage) << c.name;
+}
