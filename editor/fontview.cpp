@@ -9,9 +9,10 @@
 //     page 437) and the Unicode name of the first;
 //   - a sample line the user types into, and the start of it in the 16 colours, as text and
 //     as background;
-//   - the box-drawing characters B3h..DAh, each tiled 2 x 2 so that it meets itself on every
-//     side, and four frames (single, double and the two mixed kinds) that hold every one of
-//     them where it meets the lines it joins;
+//   - the box-drawing characters (code page 437's B3h..DAh), each tiled 2 x 2 so that it
+//     meets itself on every side, and four frames (single, double and the two mixed kinds)
+//     that hold every one of them where it meets the lines it joins, each in the glyph the
+//     font gives it (glyphfor);
 //   - the keys: Esc or F2 back, F4 the glyph's characters, F9 9-dot cells, F10 the 4:3
 //     aspect, both switched live.
 // A left click on a glyph of the map goes back with that glyph current; Esc goes back. F4
@@ -40,6 +41,7 @@
 #include "font/characters.h"
 #include "font/font.h"
 #include "platform/codecs/uniname.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
 
@@ -199,17 +201,23 @@ void drawsample(uint8_t* page) {
   }
 }
 
-// B3h..DAh, each as a 2 x 2 tile, 20 tiles a band with a blank column between them.
+// The glyph that shows the box-drawing character at `code` in code page 437 in this font.
+uint8_t boxglyph(uint8_t code) { return glyphfor(platform::cp437_to_unicode(code)); }
+
+// The box-drawing characters of code page 437's B3h..DAh, each as a 2 x 2 tile, 20 tiles a
+// band with a blank column between them.
 void drawboxpatch(uint8_t* page) {
   for (int c = 0xB3; c <= 0xDA; ++c) {
     const int n = c - 0xB3;
     const int x = kInfoCol + (n % 20) * 3, y = kBoxRow + (n / 20) * 3;
+    const uint8_t glyph = boxglyph(static_cast<uint8_t>(c));
     for (int dy = 0; dy < 2; ++dy)
-      for (int dx = 0; dx < 2; ++dx) sprint(static_cast<uint8_t>(c), x + dx, y + dy, kWhite, kBlack, 0, page);
+      for (int dx = 0; dx < 2; ++dx) sprint(glyph, x + dx, y + dy, kWhite, kBlack, 0, page);
   }
 }
 
-// The parts of a frame: its corners and tees, then its horizontal and vertical lines.
+// The parts of a frame, by their codes in code page 437: its corners and tees, then its
+// horizontal and vertical lines.
 struct FrameParts {
   uint8_t topleft, toptee, topright, lefttee, cross, righttee, bottomleft, bottomtee, bottomright;
   uint8_t across, down;
@@ -221,7 +229,7 @@ constexpr FrameParts kFrames[] = {
     {0xD6, 0xD2, 0xB7, 0xC7, 0xD7, 0xB6, 0xD3, 0xD0, 0xBD, 0xC4, 0xBA},  // single across, double down
 };
 
-// A frame of 5 x 5 cells with a cross in its middle, at (x, y).
+// A frame of 5 x 5 cells with a cross in its middle, at (x, y), in the font's glyphs.
 void drawframe(const FrameParts& f, int x, int y, uint8_t* page) {
   // clang-format off
   const uint8_t rows[5][5] = {
@@ -233,7 +241,10 @@ void drawframe(const FrameParts& f, int x, int y, uint8_t* page) {
   };
   // clang-format on
   for (int dy = 0; dy < 5; ++dy)
-    for (int dx = 0; dx < 5; ++dx) sprint(rows[dy][dx], x + dx, y + dy, kWhite, kBlack, 0, page);
+    for (int dx = 0; dx < 5; ++dx) {
+      const uint8_t part = rows[dy][dx];
+      sprint(part == 32 ? part : boxglyph(part), x + dx, y + dy, kWhite, kBlack, 0, page);
+    }
 }
 
 void drawframes(uint8_t* page) {

@@ -4,8 +4,10 @@
 // 9-dot cells and the 4:3 aspect.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "e2e/harness.h"
 #include "e2e/screen.h"
@@ -178,3 +180,52 @@ TEST(FontView, F9AndF10SwitchTheCellsAndTheAspectAndTheViewSaysSo) {
 }
 
 }  // namespace
+
+// The box tiles and the frames show each box-drawing character (code page 437's B3h..DAh) in
+// the glyph the font's table (or the code page its name tells) gives it, and where the font
+// has none for one, "?" as the view's other texts show a character the font lacks.
+TEST(FontView, BoxDrawingCharactersTakeTheFontsGlyphs) {
+  // KOI8-R's codes for code page 437's B3h..DAh, in order.
+  const std::string koi8r =
+      "\x81\x87\xB2\xB4\xA7\xA6\xB5\xA1\xA8\xAE\xAD\xAC\x83\x84\x89\x88\x86\x80\x8A\xAF"
+      "\xB0\xAB\xA5\xBB\xB8\xB1\xA0\xBE\xB9\xBA\xB6\xB7\xAA\xA9\xA2\xA4\xBD\xBC\x85\x82";
+  // A PSF1 whose table gives glyph 5 U+2502 (B3h in code page 437) and no other glyph anything.
+  std::string onebox = std::string("\x36\x04\x02\x10", 4) + std::string(256 * 16, '\0');
+  for (int n = 0; n < 256; ++n) onebox += n == 5 ? std::string("\x02\x25\xFF\xFF", 4) : "\xFF\xFF";
+  std::string oneboxcodes = "\x05" + std::string(39, '?');
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string bytes;
+    std::string codes;  // the glyphs shown for B3h..DAh
+  };
+  const std::vector<Case> cases = {
+      {"KOI8-R, from the name", "koi8-8x16.psf.gz", e2e::installedfile("/usr/share/consolefonts/koi8-8x16.psf.gz"),
+       koi8r},
+      {"the font's own table, one box character in it", "one.psf", onebox, oneboxcodes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = e2e::run({.args = {"/l:" + c.name},
+                         .script = "frames 1\nkey f2\nframes 2\ndump view.bin\n",
+                         .files = {{c.name, c.bytes}}});
+    e2e::Dump view = run.dump("view.bin");
+    ASSERT_EQ(view.rows(), 25) << run.err;
+    std::string tiles;
+    for (int n = 0; n < 40; ++n) {
+      const int x = 22 + (n % 20) * 3, y = 12 + (n / 20) * 3;
+      tiles += static_cast<char>(view.character(x, y));
+      EXPECT_EQ(view.character(x + 1, y + 1), view.character(x, y)) << n;
+    }
+    EXPECT_EQ(tiles, c.codes);
+    // The single frame's top and middle rows: B3h..DAh's ┌─┬─┐ and ├─┼─┤ in the font's glyphs.
+    const auto glyphs = [&c](std::initializer_list<int> codes) {
+      std::string shown;
+      for (int code : codes) shown += c.codes[static_cast<std::size_t>(code - 0xB3)];
+      return shown;
+    };
+    EXPECT_EQ(view.text(22, 26, 18), glyphs({0xDA, 0xC4, 0xC2, 0xC4, 0xBF}));
+    EXPECT_EQ(view.text(22, 26, 20), glyphs({0xC3, 0xC4, 0xC5, 0xC4, 0xB4}));
+    EXPECT_EQ(view.text(22, 22, 19), glyphs({0xB3}));
+  }
+}
