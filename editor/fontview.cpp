@@ -66,8 +66,9 @@ constexpr int kKeysRow = 24;
 constexpr int kSampleChars = 57;       // columns 22..78
 constexpr int kColourSampleChars = 3;  // of the sample, in each colour
 
-// The line the user types, kept from one opening of the view to the next.
-char sample[kSampleChars + 1] = "";
+// The line the user types, kept from one opening of the view to the next: its characters,
+// those beyond ASCII included.
+std::u32string sample;
 // The glyph whose characters the line input of F4 is taking, -1 while there is none; and why
 // the last edit took nothing, "" when it did.
 int editing = -1;
@@ -87,6 +88,10 @@ uint8_t glyphfor(char32_t c) {
 int label(const char* text, int x, int y, int forcol, int backcol, uint8_t* page) {
   for (; *text != 0; ++text, ++x)
     sprint(glyphfor(static_cast<unsigned char>(*text)), x, y, forcol, backcol, 0, page);
+  return x;
+}
+int label(std::u32string_view text, int x, int y, int forcol, int backcol, uint8_t* page) {
+  for (char32_t c : text) sprint(glyphfor(c), x++, y, forcol, backcol, 0, page);
   return x;
 }
 
@@ -186,15 +191,15 @@ void drawsample(uint8_t* page) {
     return;
   }
   label("TYPE A SAMPLE:", kInfoCol, kSampleLabelRow, kWhite, kBlack, page);
-  const int length = static_cast<int>(std::strlen(sample));
+  const int length = static_cast<int>(sample.size());
   label(sample, kInfoCol, kSampleRow, kWhite, kBlack, page);
   if (length < kSampleChars) sprint(32, kInfoCol + length, kSampleRow, kBlack, kWhite, 0, page);
-  const char* shown = length > 0 ? sample : "Aa";
+  const std::u32string shown = length > 0 ? sample : U"Aa";
   const int count = std::min(std::max(length, 2), kColourSampleChars);
   for (int colour = 0; colour < 16; ++colour) {
     const int x = kInfoCol + colour * kColourSampleChars;
     for (int n = 0; n < count; ++n) {
-      const uint8_t glyph = glyphfor(static_cast<unsigned char>(shown[n]));
+      const uint8_t glyph = glyphfor(shown[static_cast<std::size_t>(n)]);
       sprint(glyph, x + n, kColoursRow, colour, colour == kBlack ? kLightGrey : kBlack, 0, page);
       sprint(glyph, x + n, kColoursRow + 1, colour == kWhite ? kBlack : kWhite, colour, 0, page);
     }
@@ -350,18 +355,20 @@ bool viewkey() {
   }
   if (pressed(key::kF9, true)) platform::set_cell_dots(platform::cell_dots() == 9 ? 8 : 9);
   if (pressed(key::kF10, true)) platform::set_true_aspect(!platform::true_aspect());
-  if (io.extended) {
+  const bool room = sample.size() < static_cast<std::size_t>(kSampleChars);
+  if (io.extended && io.keyhit != 0) {
     keymoves();  // the arrows move the pointer
     return false;
   }
-  const std::size_t length = std::strlen(sample);
-  if (io.keyhit == key::kBackspace && length > 0) sample[length - 1] = 0;
-  if (io.keyhit >= 32 && io.keyhit <= 126 && length < static_cast<std::size_t>(kSampleChars)) {
-    sample[length] = static_cast<char>(io.keyhit);
-    sample[length + 1] = 0;
+  if (io.extended) {
+    // A character beyond ASCII is the extended key of scan code 0.
+    if (platform::typed_unicode() != 0 && room) sample += platform::typed_unicode();
+  } else {
+    if (io.keyhit == key::kBackspace && !sample.empty()) sample.pop_back();
+    if (io.keyhit >= 32 && io.keyhit <= 126 && room) sample += static_cast<char32_t>(io.keyhit);
   }
   // Where the next character goes, kept in sight where the display shows only part of the screen.
-  platform::keep_in_sight(kInfoCol + static_cast<int>(std::strlen(sample)), firstrow() - 1 + kSampleRow);
+  platform::keep_in_sight(kInfoCol + static_cast<int>(sample.size()), firstrow() - 1 + kSampleRow);
   return false;
 }
 
@@ -384,6 +391,7 @@ bool viewkeys() {
 void fontview() {
   note.clear();
   loadview();
+  platform::take_unicode_keys(true);  // the sample line and F4 take characters beyond ASCII
   for (;;) {
     mousestat();
     if (viewkeys()) break;
@@ -400,6 +408,7 @@ void fontview() {
     compose(screen3);
     showpage(screen3);
   }
+  platform::take_unicode_keys(false);
   leaveview();
 }
 

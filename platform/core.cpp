@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/displays/display.h"
 #include "platform/displays/table.h"
 #include "platform/input.h"
@@ -215,11 +216,40 @@ uint8_t KeyQueue::read() {
   Key key = keys_[head_];
   head_ = (head_ + 1) % kCapacity;
   --count_;
+  last_unicode_ = key.unicode;
   if (key.ascii == 0) {
     owed_ = true;
     owed_scan_ = key.scan;
   }
   return key.ascii;
+}
+
+void KeyQueue::take_unicode(bool on) {
+  unicode_ = on;
+  if (on) return;
+  std::array<Key, kCapacity> kept{};
+  int count = 0;
+  for (int n = 0; n < count_; ++n) {
+    const Key& key = keys_[(head_ + n) % kCapacity];
+    if (key.unicode == 0) kept[count++] = key;
+  }
+  keys_ = kept;
+  head_ = 0;
+  tail_ = count % kCapacity;
+  count_ = count;
+}
+
+void Input::add_text(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> c = next_utf8(text, at);
+    if (!c) continue;
+    if (*c < 0x80) {
+      keys.push_char(static_cast<uint8_t>(*c));
+    } else if (*c >= 0xA0) {  // the C1 controls type nothing
+      keys.push_unicode(*c);
+    }
+  }
+  if (!text.empty()) ++events_;
 }
 
 // ---- Adapter ----
@@ -446,6 +476,10 @@ uint8_t read_key() {
 }
 
 void flush_keys() { the_input.keys.flush(); }
+
+void take_unicode_keys(bool on) { the_input.keys.take_unicode(on); }
+
+char32_t typed_unicode() { return the_input.keys.last_unicode(); }
 
 // ---- Clock ----
 void pause_ms(int ms) {

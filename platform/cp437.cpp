@@ -63,6 +63,23 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::optional<char32_t> next_utf8(std::string_view text, std::size_t& at) {
+  const auto byte = [&text](std::size_t n) { return static_cast<unsigned char>(text[n]); };
+  const unsigned char lead = byte(at++);
+  if (lead < 0x80) return lead;
+  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  if (more == 0 || lead > 0xF4 || at + more > text.size()) return std::nullopt;
+  char32_t c = lead & (0x3F >> more);
+  for (int n = 0; n < more; ++n) {
+    if ((byte(at + n) & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (byte(at + n) & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  at += more;
+  return c;
+}
+
 char32_t cp437_to_unicode(uint8_t code) { return kUnicode[code]; }
 
 const std::string& cp437_utf8(uint8_t code) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -14,10 +15,12 @@ namespace platform {
 inline int clip_x(int x) { return x < 0 ? 0 : x > 639 ? 639 : x; }
 inline int clip_y(int y) { return y < 0 ? 0 : y > 399 ? 399 : y; }
 
-// A key as the BIOS buffer holds it: its character code and its scan code.
+// A key as the BIOS buffer holds it: its character code and its scan code; and beside them,
+// for a character typed beyond ASCII, that character (the pair is then 0, 0).
 struct Key {
   uint8_t ascii = 0;  // 0 for an extended key (arrows, Page Up, F1 ...)
   uint8_t scan = 0;
+  char32_t unicode = 0;  // 0 for every key but a character beyond ASCII
 };
 
 // The BIOS keyboard buffer and the DOS read that splits extended keys into 0 and a scan code.
@@ -29,6 +32,16 @@ class KeyQueue {
   void push(Key key);
   void push_char(uint8_t code) { push(Key{code, 0}); }
   void push_extended(uint8_t scan) { push(Key{0, scan}); }
+  // A character beyond ASCII typed on the host: the key (0, 0) with the character beside it,
+  // taken only while such characters are read (take_unicode); dropped otherwise, so that every
+  // screen but the ones that read them sees nothing of it.
+  void push_unicode(char32_t c) {
+    if (unicode_) push(Key{0, 0, c});
+  }
+  // Whether characters beyond ASCII are taken; when it ends, those still buffered are dropped.
+  void take_unicode(bool on);
+  // The character beside the key the last read began: 0 for every key but one beyond ASCII.
+  char32_t last_unicode() const { return last_unicode_; }
   // A key waiting: a buffered one, or the scan code owed for an extended key already read.
   bool waiting() const { return owed_ || count_ > 0; }
   // The next code: an extended key gives 0 now and its scan code at the next read. 0 when empty.
@@ -47,6 +60,8 @@ class KeyQueue {
   int count_ = 0;
   bool owed_ = false;
   uint8_t owed_scan_ = 0;
+  bool unicode_ = false;
+  char32_t last_unicode_ = 0;
 };
 
 // The pointer's states handed over since the program last read the mouse, in order: each
@@ -96,11 +111,10 @@ class Input {
     keys.push(key);
     ++events_;
   }
-  // Characters typed as one piece of text, each a key; counted once.
-  void add_text(std::string_view text) {
-    for (char code : text) keys.push_char(static_cast<uint8_t>(code));
-    if (!text.empty()) ++events_;
-  }
+  // Characters typed as one piece of text, UTF-8, each a key: an ASCII byte its code, a
+  // character beyond ASCII a key of its own (KeyQueue::push_unicode), a byte of no character
+  // nothing; counted once.
+  void add_text(std::string_view text);
   // The host pointer at pixel (x, y), clipped into 640 x 400; counted when it moved.
   void add_pointer(int to_x, int to_y) {
     to_x = clip_x(to_x);

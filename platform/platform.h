@@ -110,6 +110,12 @@ int mouse_wheel();
 bool key_waiting();                                  // AH=0Bh: a key is waiting; it is not taken
 uint8_t read_key();                                  // AH=07h: next code, waits; extended keys give 0, then the scan code
 void flush_keys();                                   // empties the buffer; the scan code owed for an extended key stays
+// Characters typed beyond ASCII (a Cyrillic letter of the keyboard layout) are keys only while
+// a screen that reads them asks: each is then the pair 0, 0 (an extended key of scan code 0,
+// which no other key is) and typed_unicode() its character. Otherwise they are dropped.
+void take_unicode_keys(bool on);
+// The character beyond ASCII of the key the last read_key began, 0 for any other key.
+char32_t typed_unicode();
 
 // ---- Clock ----
 void pause_ms(int ms);                               // waits, keeping the display alive

@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libxcb1-dev libxcb-shm0-dev libpng-dev zlib1g-dev
+packages=(build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libxcb1-dev libxcb-shm0-dev libxkbcommon-dev libpng-dev zlib1g-dev
           libncurses-dev libgpm-dev libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libunistring-dev)
 if [ "${MIRTAVON_WITH_TEST_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth xdotool x11-utils openbox tmux procps imagemagick python3-xlib clang libclang-rt-14-dev

@@ -4,7 +4,9 @@
 // insertion point, takes one key at a time until Enter (the keys already waiting first, where
 // the caller says they were typed after the key that opened the field) and draws the field straight into the
 // text memory after each key; it reads no pointer and presents no page, so everything else on
-// the screen stays as the caller presented it.
+// the screen stays as the caller presented it. Where the screen takes characters beyond ASCII
+// (platform::take_unicode_keys: the font view's F4), such a character is typed as its word
+// "U+XXXX".
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +39,20 @@ void emptyfield() {
   along = 0;
 }
 
+// A character beyond ASCII (the extended key of scan code 0, where a screen takes them) as the
+// word "U+XXXX" that names it, with blanks around it, when it fits whole.
+void typeunicode(char32_t c, int length, uint8_t mask) {
+  char word[16];
+  std::snprintf(word, sizeof word, "%sU+%04X ", along > 0 && custinp[along - 1] != ' ' ? " " : "",
+                static_cast<unsigned>(c));
+  const int size = static_cast<int>(std::strlen(word));
+  if (c == 0 || along + size > length) return;
+  std::memcpy(custinp + along, word, static_cast<std::size_t>(size) + 1);
+  std::memset(maskinp + along, mask, static_cast<std::size_t>(size));
+  along += size;
+  maskinp[along] = 0;
+}
+
 }  // namespace
 
 bool input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask, Waiting waiting,
@@ -65,6 +81,7 @@ bool input(int localx, int localy, int col1, int col2, int length, char* ptr, ui
       custinp[along] = 0;
       maskinp[along] = 0;
     }
+    if (holdit == 0 && io.extended) typeunicode(platform::typed_unicode(), length, mask);
     if (holdit == key::kBackspace) {
       if (std::strlen(custinp) <= 1) {
         emptyfield();

@@ -218,7 +218,8 @@ enum class Waiting { drop, take };
 enum class Escape { ignored, cancels };
 // Reads a line of at most `length` characters typed at (localx, localy) into ptr, waiting for
 // Enter; mask, when not 0, is shown in place of each typed character. False when Esc ended it,
-// ptr then "".
+// ptr then "". A character beyond ASCII, where the screen takes them
+// (platform::take_unicode_keys), is typed as "U+XXXX".
 bool input(int localx, int localy, int col1, int col2, int length, char* ptr, uint8_t mask,
            Waiting waiting = Waiting::drop, Escape escape = Escape::ignored);
 // 1 if string2 occurs anywhere in string1, else 0.

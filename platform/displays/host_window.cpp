@@ -113,6 +113,16 @@ std::string codes_for_text(const char* utf8, Modifiers mods) {
   return codes;
 }
 
+std::string typed_text(const char* utf8, Modifiers mods) {
+  std::string text;
+  if (ctrl_only(mods)) return text;
+  for (const char* p = utf8; *p; ++p) {
+    auto byte = static_cast<unsigned char>(*p);
+    if ((byte >= 32 && byte <= 126) || byte >= 0x80) text += static_cast<char>(byte);
+  }
+  return text;
+}
+
 namespace {
 
 // a / b rounded down, also for a negative a (b > 0).

@@ -86,6 +86,10 @@ bool toggles_fullscreen(const HostPress& press);
 // The codes of typed text: each character 32..126 is one code; other characters are dropped.
 // Text typed with Ctrl held (and no Alt) is dropped too: the press gave its key.
 std::string codes_for_text(const char* utf8, Modifiers mods);
+// The text typed as the key queue takes it (Input::add_text): the characters 32..126 and those
+// beyond ASCII, in UTF-8; control characters are dropped, and so is text typed with Ctrl held
+// (and no Alt).
+std::string typed_text(const char* utf8, Modifiers mods);
 
 // A width and a height, in window units or in drawable pixels as the name says.
 struct Size {

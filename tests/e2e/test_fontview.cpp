@@ -229,3 +229,37 @@ TEST(FontView, BoxDrawingCharactersTakeTheFontsGlyphs) {
     EXPECT_EQ(view.text(22, 22, 19), glyphs({0xB3}));
   }
 }
+
+// Characters beyond ASCII typed from the keyboard layout reach the sample line, each shown in
+// the glyph the font's table (or its code page) gives it, "?" where it has none, and F4, which
+// gives the glyph that character; the editing screen sees nothing of them, as before.
+TEST(FontView, CharactersBeyondAsciiTypeIntoTheSampleAndF4) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string sample;  // the glyphs of "привет" and the mark after them
+  };
+  const std::vector<Case> cases = {
+      {"KOI8-R, from the name", "koi8-8x16.psf.gz", "\xD0\xD2\xC9\xD7\xC5\xD4 "},
+      {"code page 437, which has none of them", "font.psf.gz", "?????? "},
+  };
+  const std::string koi8 = e2e::installedfile("/usr/share/consolefonts/koi8-8x16.psf.gz");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = e2e::run({.args = {"/l:" + c.name},
+                         .script = "frames 1\nkey f2\nframes 2\ntype привет\nframes 2\ndump view.bin\n"
+                                   "key f4\nframes 2\ntype я\nframes 1\nkey enter\nframes 2\ntitle t.txt\n"
+                                   "key esc\nframes 2\n" + kPark + "dump before.bin\ntype фы\nframes 2\n"
+                                   "dump after.bin\n",
+                         .files = {{c.name, koi8}}});
+    EXPECT_EQ(run.status, 3) << run.err;
+    e2e::Dump view = run.dump("view.bin");
+    ASSERT_EQ(view.rows(), 25);
+    EXPECT_EQ(view.text(22, 28, 7), c.sample);
+    EXPECT_EQ(view.character(22, 9), static_cast<uint8_t>(c.sample[0]));  // in the 16 colours
+    std::string title = run.file("t.txt");
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    EXPECT_EQ(title, c.name + " * — 00h U+044F CYRILLIC SMALL LETTER YA");
+    EXPECT_TRUE(run.dump("before.bin").bytes == run.dump("after.bin").bytes);
+  }
+}

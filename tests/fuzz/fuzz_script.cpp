@@ -2,8 +2,10 @@
 // promises or is refused with "script line N: ..." and no command at all.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/displays/headless/script.h"
 #include "support.h"
 
@@ -35,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         break;
       case Op::type:
         require(!command.text.empty());
-        for (char c : command.text) require(c >= 32 && c <= 126);
+        // UTF-8 of printable characters: ASCII's, and those beyond it but the C1 controls.
+        for (std::size_t at = 0; at < command.text.size();) {
+          const std::optional<char32_t> c = platform::next_utf8(command.text, at);
+          require(c && ((*c >= 32 && *c <= 126) || *c >= 0xA0));
+        }
         break;
       case Op::dump:
       case Op::screen:

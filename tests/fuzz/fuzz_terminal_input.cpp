@@ -20,12 +20,18 @@ namespace {
 
 bool same(const TermEvent& a, const TermEvent& b) {
   return a.kind == b.kind && a.key.ascii == b.key.ascii && a.key.scan == b.key.scan && a.col == b.col &&
-         a.row == b.row && a.buttons == b.buttons && a.wheel == b.wheel;
+         a.row == b.row && a.buttons == b.buttons && a.wheel == b.wheel && a.text == b.text;
 }
 
 void check(const TermEvent& event) {
   if (event.kind == TermEvent::Kind::key) {
     require(event.key.ascii != 0 || event.key.scan != 0);
+  } else if (event.kind == TermEvent::Kind::text) {
+    // One character beyond ASCII: a lead byte and its continuation bytes.
+    require(event.text.size() >= 2 && event.text.size() <= 4);
+    require((static_cast<unsigned char>(event.text[0]) & 0xC0) == 0xC0);
+    for (std::size_t n = 1; n < event.text.size(); ++n)
+      require((static_cast<unsigned char>(event.text[n]) & 0xC0) == 0x80);
   } else {
     require(event.buttons <= 7);
     require(event.wheel >= -1 && event.wheel <= 1);

@@ -2,8 +2,10 @@
 // whether it begins the hold of a live display's Pacer (a change of the buttons).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/displays/pacer.h"
 #include "platform/input.h"
@@ -123,3 +125,43 @@ TEST(InputProtocol, AQuitCounts) {
 }
 
 }  // namespace
+
+// Characters beyond ASCII in typed text are keys only while a screen takes them: each the pair
+// 0, 0 with the character beside it, in order among the others, and dropped when it stops
+// taking them; ASCII is its codes either way, and a byte of no character is nothing.
+TEST(InputProtocol, CharactersBeyondAsciiAreKeysOnlyWhileTaken) {
+  struct Read {
+    uint8_t code;
+    char32_t unicode;
+  };
+  auto reads = [](Input& in) {
+    std::vector<Read> out;
+    while (in.keys.waiting()) {
+      const uint8_t code = in.read_key();
+      out.push_back({code, in.keys.last_unicode()});
+    }
+    return out;
+  };
+  auto text = [](const std::vector<Read>& got) {
+    std::string shown;
+    char one[32];
+    for (const Read& r : got) {
+      std::snprintf(one, sizeof one, "(%u,%u)", static_cast<unsigned>(r.code), static_cast<unsigned>(r.unicode));
+      shown += one;
+    }
+    return shown;
+  };
+  Input off;
+  off.add_text("a\xd0\xbf\xc3" "b");  // a, U+043F, a torn character, b
+  EXPECT_EQ(text(reads(off)), "(97,0)(98,0)");
+  EXPECT_EQ(off.events(), 3u);  // one for the text, one for each read
+
+  Input on;
+  on.keys.take_unicode(true);
+  on.add_text("a\xd0\xbf\xc3" "b\xf0\x9f\x98\x80\xc2\x85");  // and U+1F600, then C1's NEL
+  EXPECT_EQ(text(reads(on)), "(97,0)(0,1087)(0,1087)(98,0)(0,128512)(0,128512)");
+
+  on.add_text("\xd1\x8f" "c\xd1\x8f");
+  on.keys.take_unicode(false);
+  EXPECT_EQ(text(reads(on)), "(99,0)");
+}

@@ -1,8 +1,10 @@
 #include "platform/displays/headless/script.h"
 
 #include <charconv>
+#include <optional>
 #include <sstream>
 
+#include "platform/cp437.h"
 #include "platform/vga.h"
 
 namespace platform::headless {
@@ -175,8 +177,11 @@ class LineReader {
     std::size_t start = line_.find_first_not_of(" \t") + 4;
     std::string text = start < line_.size() ? line_.substr(start + 1) : "";
     if (text.empty()) return "type needs text";
-    for (char c : text)
-      if (!printable(c)) return "type takes printable characters only";
+    for (std::size_t at = 0; at < text.size();) {
+      const std::optional<char32_t> c = next_utf8(text, at);
+      if (!c || (*c < 0x80 && !printable(static_cast<char>(*c))) || (*c >= 0x80 && *c < 0xA0))
+        return "type takes printable characters only";
+    }
     add(Op::type).text = text;
     return "";
   }

@@ -50,6 +50,7 @@ std::optional<Key> key_for_press(SDL_Keycode sym, Uint16 mod) { return host::key
 bool toggles_fullscreen(SDL_Keycode sym, Uint16 mod) { return host::toggles_fullscreen(press_of(sym, mod)); }
 
 std::string codes_for_text(const char* utf8, Uint16 mod) { return host::codes_for_text(utf8, modifiers(mod)); }
+std::string typed_text(const char* utf8, Uint16 mod) { return host::typed_text(utf8, modifiers(mod)); }
 
 int wheel_steps(Sint32 y, Uint32 direction) { return direction == SDL_MOUSEWHEEL_FLIPPED ? y : -y; }
 

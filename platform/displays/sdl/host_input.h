@@ -25,6 +25,8 @@ bool toggles_fullscreen(SDL_Keycode sym, Uint16 mod);
 // The codes of typed text: each character 32..126 is one code; other characters are dropped.
 // Text typed with Ctrl held (and no Alt) is dropped too: the press gave its key.
 std::string codes_for_text(const char* utf8, Uint16 mod);
+// The text typed as the key queue takes it: host::typed_text, characters beyond ASCII kept.
+std::string typed_text(const char* utf8, Uint16 mod);
 
 // The steps of a wheel event as the program counts them, positive toward the user: SDL's y
 // counts away from the user unless the system flips the direction.

@@ -302,7 +302,7 @@ class SdlDisplay : public WindowDisplay {
         }
         break;
       case SDL_TEXTINPUT:
-        in.add_text(sdl::codes_for_text(event.text.text, SDL_GetModState()));
+        in.add_text(sdl::typed_text(event.text.text, SDL_GetModState()));
         break;
       case SDL_WINDOWEVENT:
         fit_frame();

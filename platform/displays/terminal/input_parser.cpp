@@ -98,10 +98,11 @@ int InputParser::ms_to_timeout(uint64_t now_ms) const {
 void InputParser::take(uint8_t byte, std::vector<TermEvent>& out) {
   if (utf8_left_ > 0) {
     if ((byte & 0xC0) == 0x80) {
-      --utf8_left_;
+      utf8_ += static_cast<char>(byte);
+      if (--utf8_left_ == 0) out.push_back(TermEvent{TermEvent::Kind::text, {}, 0, 0, 0, 0, utf8_});
       return;
     }
-    utf8_left_ = 0;
+    utf8_left_ = 0;  // a torn character gives nothing
   }
   if (pending_.empty()) {
     take_plain(byte, out);
@@ -151,8 +152,9 @@ void InputParser::take_plain(uint8_t byte, std::vector<TermEvent>& out) {
   } else if (byte >= 1 && byte < 128) {
     add_char(byte, out);  // printable characters, and Ctrl+letter as 1..26
   } else if (byte >= 0xC2 && byte <= 0xF4) {
-    // A character beyond ASCII gives no key, as in the window; its other bytes are skipped.
+    // A character beyond ASCII is text of its own, once its other bytes are in.
     utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+    utf8_.assign(1, static_cast<char>(byte));
   }
 }
 

@@ -610,6 +610,10 @@ class TerminalDisplay : public LiveDisplay {
       in.add_key(event.key);
       return;
     }
+    if (event.kind == terminal::TermEvent::Kind::text) {
+      in.add_text(event.text);
+      return;
+    }
     if (blocks_) {
       // The wheel turns the pages of the picture; the program does not see it.
       terminal::Pixel at = pages_.pointer(event.col - screen_left(), event.row);

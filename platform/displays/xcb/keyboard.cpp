@@ -1,5 +1,9 @@
 #include "platform/displays/xcb/keyboard.h"
 
+#include <xkbcommon/xkbcommon.h>
+
+#include "platform/cp437.h"
+
 namespace platform::xcb {
 
 namespace {
@@ -138,7 +142,12 @@ KeyPress read_press(const KeyboardMap& map, uint8_t keycode, uint16_t state) {
   if (out.press.key == HostKey::letter) out.press.letter = static_cast<char>(first);
   out.press.mods = {(state & kControlMask) != 0, (state & map.alt_mask) != 0,
                     (state & map.num_lock_mask) != 0, (state & kShiftMask) != 0};
-  if (char c = typed_char(chosen_sym(map, keycode, state))) out.text = std::string(1, c);
+  const uint32_t sym = chosen_sym(map, keycode, state);
+  if (char c = typed_char(sym)) {
+    out.text = std::string(1, c);
+  } else if (const char32_t beyond = xkb_keysym_to_utf32(sym); beyond >= 0xA0) {
+    append_utf8(out.text, beyond);  // a letter of the layout beyond ASCII, Cyrillic say
+  }
   return out;
 }
 

@@ -28,7 +28,9 @@ struct KeyboardMap {
 
 // The press of `keycode` with modifier `state`: which key it is (from the keysym of its first
 // column, so that the keypad's keys are the same with and without NumLock) and the text it
-// types (from the column that Shift, Lock and NumLock choose): one character 32..126, or none.
+// types (from the column that Shift, Lock and NumLock choose): one character 32..126, or one
+// beyond ASCII in UTF-8 (a Cyrillic layout's letters, their keysyms through libxkbcommon), or
+// none.
 struct KeyPress {
   host::HostPress press;
   std::string text;

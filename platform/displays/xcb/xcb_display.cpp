@@ -389,7 +389,7 @@ class XcbDisplay : public WindowDisplay {
     } else if (auto code = host::key_for_press(pressed.press)) {
       input().add_key(*code);
     } else if (!pressed.text.empty()) {
-      input().add_text(host::codes_for_text(pressed.text.c_str(), pressed.press.mods));
+      input().add_text(host::typed_text(pressed.text.c_str(), pressed.press.mods));
     }
   }
 

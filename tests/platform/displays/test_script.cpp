@@ -73,6 +73,7 @@ const GoodLine kGoodLines[] = {
     {"type Hello, world", "type [Hello, world]"},
     {"type  two  blanks ", "type [ two  blanks ]"},
     {"type # not a comment", "type [# not a comment]"},
+    {"type caf\xc3\xa9 \xd0\xbf\xd1\x80\xd0\xb8", "type [caf\xc3\xa9 \xd0\xbf\xd1\x80\xd0\xb8]"},
     {"frames 0", "frames 0"},
     {"frames 12", "frames 12"},
     {"wait 350", "wait 350"},
@@ -147,7 +148,9 @@ const BadLine kBadLines[] = {
     {"key ctrl-1", "unknown key \"ctrl-1\""},
     {"key Enter", "unknown key \"Enter\""},
     {"type", "type needs text"},
-    {"type caf\xc3\xa9", "type takes printable characters only"},
+    {"type caf\xc3", "type takes printable characters only"},      // a torn character
+    {"type a\xc2\x85", "type takes printable characters only"},     // a C1 control
+    {"type a\xed\xa0\x80", "type takes printable characters only"},  // a surrogate
     {"frames", "frames needs a number of pages"},
     {"frames -1", "\"-1\" is not a number 0 or more"},
     {"wait soon", "\"soon\" is not a number 0 or more"},

@@ -17,6 +17,7 @@ using platform::sdl::place_screen;
 using platform::sdl::Placement;
 using platform::sdl::Size;
 using platform::sdl::size_for_picture;
+using platform::sdl::typed_text;
 using platform::sdl::toggles_fullscreen;
 
 struct PressCase {
@@ -104,6 +105,21 @@ TEST(SdlKeys, TextGivesPrintableAsciiOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(codes_for_text(c.utf8, c.mod), c.codes);
+  }
+}
+
+// The text the key queue takes keeps the characters beyond ASCII (a keyboard layout's Cyrillic
+// letters) among the printable ones; controls and text under Ctrl are dropped as for the codes.
+TEST(SdlKeys, TypedTextKeepsCharactersBeyondAscii) {
+  const TextCase cases[] = {
+      {"ascii around Cyrillic and a euro sign", "a\xD0\xBF\xE2\x82\xAC" "z", KMOD_NONE, "a\xD0\xBF\xE2\x82\xAC" "z"},
+      {"delete and control characters dropped", "\x7F\x01\t\xD1\x8F", KMOD_NONE, "\xD1\x8F"},
+      {"text under ctrl came as a press", "\xD0\xBF", KMOD_LCTRL, ""},
+      {"text under AltGr is kept", "\xD0\xBF", KMOD_LCTRL | KMOD_RALT, "\xD0\xBF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(typed_text(c.utf8, c.mod), c.codes);
   }
 }
 

@@ -202,3 +202,18 @@ TEST(TerminalInput, PointerAtTheCentreOfItsCell) {
 }
 
 }  // namespace
+
+// A character beyond ASCII, its UTF-8 bytes in one read or split across reads, is text of its
+// own in order among the keys; a torn one is nothing, and the byte that tore it counts.
+TEST(TerminalInput, CharactersBeyondAsciiAreTextOfTheirOwn) {
+  InputParser parser;
+  std::vector<TermEvent> events;
+  parser.feed("\xc3\xa9" "a\xd0", 0, events);
+  parser.feed("\xbf\xf0\x9f\x98\x80\xd1" "b", 1, events);
+  std::string seen;
+  for (const auto& event : events)
+    seen += event.kind == TermEvent::Kind::text ? "[" + event.text + "]"
+            : event.kind == TermEvent::Kind::key ? std::string(1, static_cast<char>(event.key.ascii))
+                                                 : "?";
+  EXPECT_EQ(seen, "[\xc3\xa9]a[\xd0\xbf][\xf0\x9f\x98\x80]b");
+}

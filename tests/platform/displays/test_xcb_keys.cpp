@@ -29,6 +29,9 @@ KeyboardMap small_map() {
       0xff52, 0,      0, 0, 0,    0,      // 16: Up
       0xfe20, 0,      0, 0, 0,    0,      // 17: ISO_Left_Tab
       'q',    'Q',    0, 0, '@',  0x7d9,  // 18: AltGr q types @, as on a German keyboard
+      0x6cf,  0x6ef,  0, 0, 0,    0,      // 19: Cyrillic_o, Cyrillic_O, as on a Russian layout
+      0x100044f, 0,   0, 0, 0,    0,      // 20: U+044F as a Unicode keysym
+      0xfe50, 0,      0, 0, 0,    0,      // 21: dead_grave
   };
   return map;
 }
@@ -80,6 +83,24 @@ TEST(XcbKeys, PressGivesOneKeyOrItsText) {
       EXPECT_EQ(key->ascii, c.ascii);
       EXPECT_EQ(key->scan, c.scan);
     }
+  }
+}
+
+// The letters of a layout beyond ASCII type their characters, as the key queue takes text;
+// a dead key types nothing.
+TEST(XcbKeys, LettersBeyondAsciiTypeTheirCharacters) {
+  const KeyboardMap map = small_map();
+  struct Typed {
+    uint8_t keycode;
+    uint16_t state;
+    const char* text;
+  };
+  for (const Typed& t : {Typed{19, 0, "\xD0\xBE"}, Typed{19, kShift, "\xD0\x9E"}, Typed{20, 0, "\xD1\x8F"},
+                         Typed{21, 0, ""}, Typed{13, 128, "\xC2\xB9"}}) {
+    SCOPED_TRACE(t.keycode);
+    const auto pressed = read_press(map, t.keycode, t.state);
+    EXPECT_FALSE(platform::host::key_for_press(pressed.press).has_value());
+    EXPECT_EQ(platform::host::typed_text(pressed.text.c_str(), pressed.press.mods), t.text);
   }
 }
 
