@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cp437.h"
 #include "platform/displays/host_window.h"
 #include "platform/platform.h"
 #include "platform/vga.h"
@@ -37,12 +38,20 @@ constexpr NamedKey kNamedKeys[] = {
 constexpr double kPixelsAStep = 100;
 constexpr double kPixelsANotch = 40;
 
+// Whether the key's name is one character beyond ASCII, a letter of the layout that types it.
+bool beyondascii(std::string_view key) {
+  std::size_t at = 0;
+  const std::optional<char32_t> c = key.empty() ? std::nullopt : next_utf8(key, at);
+  return c && *c >= 0xA0 && at == key.size();
+}
+
 // The window's press of the key named `key`: a named key, a letter (whatever its case, which
 // Shift or Caps Lock gave), or another key; nothing for a name of another key.
 std::optional<host::HostPress> host_press(std::string_view key, host::Modifiers mods) {
   for (const NamedKey& named : kNamedKeys)
     if (named.name == key) return host::HostPress{named.key, 0, mods};
-  if (key.size() != 1) return std::nullopt;  // a key of another name, or a character beyond ASCII
+  if (beyondascii(key)) return host::HostPress{host::HostKey::other, 0, mods};
+  if (key.size() != 1) return std::nullopt;  // a key of another name
   const char lower = static_cast<char>(key[0] >= 'A' && key[0] <= 'Z' ? key[0] - 'A' + 'a' : key[0]);
   if (lower >= 'a' && lower <= 'z') return host::HostPress{host::HostKey::letter, lower, mods};
   return host::HostPress{host::HostKey::other, 0, mods};
@@ -59,6 +68,7 @@ PagePress press_for_key(std::string_view key, bool ctrl, bool alt, bool shift) {
   if (!host_key) return press;
   press.key = host::key_for_press(*host_key);
   if (!press.key && key.size() == 1) press.text = host::codes_for_text(std::string(key).c_str(), mods);
+  if (!press.key && beyondascii(key)) press.text = host::typed_text(std::string(key).c_str(), mods);
   return press;
 }
 

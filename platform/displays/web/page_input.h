@@ -4,7 +4,8 @@
 // A key press in a browser names its key after the layout and Shift ("a", "A", "Enter",
 // "ArrowUp"); one press gives either a key or typed text, never both, through the windows' own
 // mapping (host_window.h): Enter, Backspace, Tab, Esc, Ctrl+letter and the extended keys are
-// keys, a printable ASCII character is text, anything else gives nothing.
+// keys, a printable character is text (one beyond ASCII, a Cyrillic layout's letter say, as
+// UTF-8, which the key queue takes as the windows' text), anything else gives nothing.
 #pragma once
 
 #include <optional>
@@ -18,7 +19,7 @@ namespace platform::web {
 // What one key press of the page gives the program.
 struct PagePress {
   std::optional<Key> key;
-  std::string text;  // codes 32..126
+  std::string text;  // codes 32..126, or one character beyond ASCII in UTF-8
 };
 
 // The press of the key named `key` (KeyboardEvent.key) with Ctrl, Alt and Shift as given.

@@ -46,10 +46,12 @@ const PressCase kPresses[] = {
     {" ", false, false, -1, 0, " "},
     {"~", false, false, -1, 0, "~"},
     {"@", true, true, -1, 0, "@"},  // AltGr, which browsers report as Ctrl+Alt
-    // Nothing for Ctrl with a character that is no letter, for characters beyond ASCII, for
-    // keys the program has no code of, and for the modifiers themselves.
+    {"\xC3\xA9", false, false, -1, 0, "\xC3\xA9"},  // é, beyond ASCII: its UTF-8
+    {"\xD0\xBF", false, false, -1, 0, "\xD0\xBF"},  // Cyrillic pe
+    // Nothing for Ctrl with a character that is no letter or beyond ASCII, for keys the
+    // program has no code of, and for the modifiers themselves.
     {"1", true, false, -1, 0, ""},
-    {"\xC3\xA9", false, false, -1, 0, ""},  // é
+    {"\xD0\xBF", true, false, -1, 0, ""},
     {"F11", false, false, -1, 0, ""},
     {"F12", false, false, -1, 0, ""},
     {"Shift", false, false, -1, 0, ""},
