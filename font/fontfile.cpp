@@ -52,6 +52,13 @@ std::optional<Font> layoutforname(const char* name) {
   if (!sameformat(opened.layout.format, named->format)) {
     opened.layout = Layout{};
     opened.layout.format = named->format;
+    // Into another format a font without a table takes the table of the code page its
+    // name tells, as the one it is shown in.
+    const std::vector<Mapping>* table = state.codepage.empty() ? nullptr : codepagetable(state.codepage);
+    if (!opened.unicode && table) {
+      opened.unicode = *table;
+      opened.unicode->resize(static_cast<std::size_t>(opened.count));
+    }
   }
   opened.layout.gzip = named->gzip;
   return opened;

@@ -38,8 +38,9 @@ WriteResult fontbytes(const char* name, const Font& opened);
 // The layout a save under a name of the user's choosing gives the font: the format the name's
 // ending names (formatforname), gzipped when it ends in ".gz". Where that is the format the
 // font was opened in (PSF1 and PSF2 both answer ".psf"), the font keeps its layout whole;
-// otherwise it has that format's plain layout with the font's own table. Nothing for a name of
-// no format that is written.
+// otherwise it has that format's plain layout with the font's own table, or, for a font without
+// one, the table of the code page its name tells (state.codepage). Nothing for a name of no
+// format that is written.
 std::optional<Font> layoutforname(const char* name);
 // The font as its rescue file holds it: the bytes SAVE writes in the format it was opened in
 // (its table, flags, header, trailer and scale; a font of a gzip stream as the plain font

@@ -414,3 +414,23 @@ TEST(CodePage, TakenFromATablelessFontsName) {
     }
   }
 }
+
+// Saved in another format that holds a table (a BDF from the save dialog), a font whose code
+// page comes from its name is laid out in that code page, as --codepage lays it out.
+TEST(CodePage, TheNamesCodePageGoesIntoABdf) {
+  auto run = e2e::run({.args = {"/l:koi8-8x16.psf.gz"},
+                       .script = "frames 1\nkey f12\nframes 2\ntype k.bdf\nframes 1\nkey enter\nframes 3\n",
+                       .files = {{"koi8-8x16.psf.gz", koi8()}}});
+  EXPECT_EQ(run.status, 3) << run.err;
+  const std::string bdf = run.file("k.bdf");
+  ASSERT_FALSE(bdf.empty()) << run.err;
+  // Glyph C1h is Cyrillic a, and no glyph is code page 437's C with cedilla (80h there).
+  const std::size_t at = bdf.find("STARTCHAR uni0430\nENCODING 1072\n");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(bdf.find("\nENCODING 199\n"), std::string::npos);
+  char top[4];  // the first of its rows that has pixels, as the font's glyph C1h has it
+  const std::string c1 = glyph(e2e::gunzipped(koi8()).substr(4, 4096), 0xC1);
+  std::snprintf(top, sizeof top, "%02X\n", static_cast<unsigned char>(c1[c1.find_first_not_of('\0')]));
+  const std::size_t bitmap = bdf.find("BITMAP\n", at) + 7;
+  EXPECT_NE(bdf.substr(bitmap, bdf.find("ENDCHAR", bitmap) - bitmap).find(top), std::string::npos);
+}
