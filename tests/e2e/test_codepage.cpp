@@ -375,10 +375,12 @@ TEST(CodePage, TakenFromATablelessFontsName) {
     std::map<std::string, std::string> env;
     std::string name;
     std::string bytes;
-    std::string title;  // with glyph C1h current
+    std::string title;    // with glyph C1h current
     std::string unicode;  // the font view's UNICODE row, with the glyph its character takes
   };
-  const std::string a = "C1h U+0430 CYRILLIC SMALL LETTER A", box = "C1h U+2534 BOX DRAWINGS LIGHT UP AND HORIZONTAL";
+  const std::string a = "C1h U+0430 CYRILLIC SMALL LETTER A",
+                    box = "C1h U+2534 BOX DRAWINGS LIGHT UP AND HORIZONTAL";
+  // clang-format off
   const std::vector<Case> cases = {
       {"named", {}, {}, "koi8-8x16.psf.gz", koi8(), "koi8-8x16.psf.gz — " + a + " — code page KOI8-R, from the name",
        "UNICODE U+0430 \xC1"},
@@ -392,15 +394,17 @@ TEST(CodePage, TakenFromATablelessFontsName) {
       {"its own table", {}, {}, "koi8-8x16.psf", owntable, "koi8-8x16.psf — C1h U+0042 LATIN CAPITAL LETTER B",
        "UNICODE U+0042 \xC1"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args = c.args;
     args.push_back("/l:" + c.name);
-    auto run = e2e::run({.args = args,
-                         .script = "frames 1\nclick 61 17\nframes 2\ntitle t.txt\nkey f2\nframes 2\ndump view.bin\n"
-                                   "key esc\nframes 2\nclick 18 46\nframes 3\n",
-                         .files = {{c.name, c.bytes}},
-                         .env = c.env});
+    auto run =
+        e2e::run({.args = args,
+                  .script = "frames 1\nclick 61 17\nframes 2\ntitle t.txt\nkey f2\nframes 2\ndump view.bin\n"
+                            "key esc\nframes 2\nclick 18 46\nframes 3\n",
+                  .files = {{c.name, c.bytes}},
+                  .env = c.env});
     EXPECT_EQ(run.status, 3) << run.err;
     std::string title = run.file("t.txt");
     if (!title.empty() && title.back() == '\n') title.pop_back();

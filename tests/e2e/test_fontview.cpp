@@ -200,8 +200,8 @@ TEST(FontView, BoxDrawingCharactersTakeTheFontsGlyphs) {
     std::string codes;  // the glyphs shown for B3h..DAh
   };
   const std::vector<Case> cases = {
-      {"KOI8-R, from the name", "koi8-8x16.psf.gz", e2e::installedfile("/usr/share/consolefonts/koi8-8x16.psf.gz"),
-       koi8r},
+      {"KOI8-R, from the name", "koi8-8x16.psf.gz",
+       e2e::installedfile("/usr/share/consolefonts/koi8-8x16.psf.gz"), koi8r},
       {"the font's own table, one box character in it", "one.psf", onebox, oneboxcodes},
   };
   for (const Case& c : cases) {
@@ -246,12 +246,13 @@ TEST(FontView, CharactersBeyondAsciiTypeIntoTheSampleAndF4) {
   const std::string koi8 = e2e::installedfile("/usr/share/consolefonts/koi8-8x16.psf.gz");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto run = e2e::run({.args = {"/l:" + c.name},
-                         .script = "frames 1\nkey f2\nframes 2\ntype привет\nframes 2\ndump view.bin\n"
-                                   "key f4\nframes 2\ntype я\nframes 1\nkey enter\nframes 2\ntitle t.txt\n"
-                                   "key esc\nframes 2\n" + kPark + "dump before.bin\ntype фы\nframes 2\n"
-                                   "dump after.bin\n",
-                         .files = {{c.name, koi8}}});
+    // The sample typed in the view, a character for F4, then the editing screen before and after.
+    const std::string script =
+        "frames 1\nkey f2\nframes 2\ntype привет\nframes 2\ndump view.bin\n"
+        "key f4\nframes 2\ntype я\nframes 1\nkey enter\nframes 2\ntitle t.txt\n"
+        "key esc\nframes 2\n" +
+        kPark + "dump before.bin\ntype фы\nframes 2\ndump after.bin\n";
+    auto run = e2e::run({.args = {"/l:" + c.name}, .script = script, .files = {{c.name, koi8}}});
     EXPECT_EQ(run.status, 3) << run.err;
     e2e::Dump view = run.dump("view.bin");
     ASSERT_EQ(view.rows(), 25);

@@ -146,22 +146,23 @@ TEST(InputProtocol, CharactersBeyondAsciiAreKeysOnlyWhileTaken) {
     std::string shown;
     char one[32];
     for (const Read& r : got) {
-      std::snprintf(one, sizeof one, "(%u,%u)", static_cast<unsigned>(r.code), static_cast<unsigned>(r.unicode));
+      std::snprintf(one, sizeof one, "(%u,%u)", static_cast<unsigned>(r.code),
+                    static_cast<unsigned>(r.unicode));
       shown += one;
     }
     return shown;
   };
   Input off;
-  off.add_text("a\xd0\xbf\xc3" "b");  // a, U+043F, a torn character, b
-  EXPECT_EQ(text(reads(off)), "(97,0)(98,0)");
+  off.add_text("x\xd0\xbf\xc3z");  // x, U+043F, a torn character, z
+  EXPECT_EQ(text(reads(off)), "(120,0)(122,0)");
   EXPECT_EQ(off.events(), 3u);  // one for the text, one for each read
 
   Input on;
   on.keys.take_unicode(true);
-  on.add_text("a\xd0\xbf\xc3" "b\xf0\x9f\x98\x80\xc2\x85");  // and U+1F600, then C1's NEL
-  EXPECT_EQ(text(reads(on)), "(97,0)(0,1087)(0,1087)(98,0)(0,128512)(0,128512)");
+  on.add_text("x\xd0\xbf\xc3z\xf0\x9f\x98\x80\xc2\x85");  // and U+1F600, then C1's NEL
+  EXPECT_EQ(text(reads(on)), "(120,0)(0,1087)(0,1087)(122,0)(0,128512)(0,128512)");
 
-  on.add_text("\xd1\x8f" "c\xd1\x8f");
+  on.add_text("\xd1\x8fy\xd1\x8f");
   on.keys.take_unicode(false);
-  EXPECT_EQ(text(reads(on)), "(99,0)");
+  EXPECT_EQ(text(reads(on)), "(121,0)");
 }

@@ -45,7 +45,7 @@ const PressCase kPresses[] = {
     {"A", false, false, -1, 0, "A"},
     {" ", false, false, -1, 0, " "},
     {"~", false, false, -1, 0, "~"},
-    {"@", true, true, -1, 0, "@"},  // AltGr, which browsers report as Ctrl+Alt
+    {"@", true, true, -1, 0, "@"},                  // AltGr, which browsers report as Ctrl+Alt
     {"\xC3\xA9", false, false, -1, 0, "\xC3\xA9"},  // é, beyond ASCII: its UTF-8
     {"\xD0\xBF", false, false, -1, 0, "\xD0\xBF"},  // Cyrillic pe
     // Nothing for Ctrl with a character that is no letter or beyond ASCII, for keys the

@@ -148,8 +148,8 @@ const BadLine kBadLines[] = {
     {"key ctrl-1", "unknown key \"ctrl-1\""},
     {"key Enter", "unknown key \"Enter\""},
     {"type", "type needs text"},
-    {"type caf\xc3", "type takes printable characters only"},      // a torn character
-    {"type a\xc2\x85", "type takes printable characters only"},     // a C1 control
+    {"type caf\xc3", "type takes printable characters only"},        // a torn character
+    {"type a\xc2\x85", "type takes printable characters only"},      // a C1 control
     {"type a\xed\xa0\x80", "type takes printable characters only"},  // a surrogate
     {"frames", "frames needs a number of pages"},
     {"frames -1", "\"-1\" is not a number 0 or more"},

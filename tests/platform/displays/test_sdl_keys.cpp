@@ -17,8 +17,8 @@ using platform::sdl::place_screen;
 using platform::sdl::Placement;
 using platform::sdl::Size;
 using platform::sdl::size_for_picture;
-using platform::sdl::typed_text;
 using platform::sdl::toggles_fullscreen;
+using platform::sdl::typed_text;
 
 struct PressCase {
   const char* name;
@@ -112,7 +112,8 @@ TEST(SdlKeys, TextGivesPrintableAsciiOnly) {
 // letters) among the printable ones; controls and text under Ctrl are dropped as for the codes.
 TEST(SdlKeys, TypedTextKeepsCharactersBeyondAscii) {
   const TextCase cases[] = {
-      {"ascii around Cyrillic and a euro sign", "a\xD0\xBF\xE2\x82\xAC" "z", KMOD_NONE, "a\xD0\xBF\xE2\x82\xAC" "z"},
+      {"ascii around Cyrillic and a euro sign", "x\xD0\xBF\xE2\x82\xACz", KMOD_NONE,
+       "x\xD0\xBF\xE2\x82\xACz"},
       {"delete and control characters dropped", "\x7F\x01\t\xD1\x8F", KMOD_NONE, "\xD1\x8F"},
       {"text under ctrl came as a press", "\xD0\xBF", KMOD_LCTRL, ""},
       {"text under AltGr is kept", "\xD0\xBF", KMOD_LCTRL | KMOD_RALT, "\xD0\xBF"},

@@ -208,12 +208,12 @@ TEST(TerminalInput, PointerAtTheCentreOfItsCell) {
 TEST(TerminalInput, CharactersBeyondAsciiAreTextOfTheirOwn) {
   InputParser parser;
   std::vector<TermEvent> events;
-  parser.feed("\xc3\xa9" "a\xd0", 0, events);
-  parser.feed("\xbf\xf0\x9f\x98\x80\xd1" "b", 1, events);
+  parser.feed("\xc3\xa9x\xd0", 0, events);
+  parser.feed("\xbf\xf0\x9f\x98\x80\xd1z", 1, events);
   std::string seen;
   for (const auto& event : events)
-    seen += event.kind == TermEvent::Kind::text ? "[" + event.text + "]"
+    seen += event.kind == TermEvent::Kind::text  ? "[" + event.text + "]"
             : event.kind == TermEvent::Kind::key ? std::string(1, static_cast<char>(event.key.ascii))
                                                  : "?";
-  EXPECT_EQ(seen, "[\xc3\xa9]a[\xd0\xbf][\xf0\x9f\x98\x80]b");
+  EXPECT_EQ(seen, "[\xc3\xa9]x[\xd0\xbf][\xf0\x9f\x98\x80]z");
 }

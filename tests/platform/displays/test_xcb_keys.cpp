@@ -20,18 +20,18 @@ KeyboardMap small_map() {
   map.level3_mask = 128;
   // Columns: the first group's two levels, the second group's, then the third and fourth levels.
   map.syms = {
-      'a',    0,      0, 0, 0,    0,      // 10: a, no second column (Shift gives the capital)
-      0xff95, 0xffb7, 0, 0, 0,    0,      // 11: KP_Home, KP_7
-      0xff0d, 0,      0, 0, 0,    0,      // 12: Return
-      '1',    '!',    0, 0, 0xb9, 0,      // 13: AltGr gives superscript one, not ASCII
-      0xffc8, 0,      0, 0, 0,    0,      // 14: F11
-      0xff9f, 0xffae, 0, 0, 0,    0,      // 15: KP_Delete, KP_Decimal
-      0xff52, 0,      0, 0, 0,    0,      // 16: Up
-      0xfe20, 0,      0, 0, 0,    0,      // 17: ISO_Left_Tab
-      'q',    'Q',    0, 0, '@',  0x7d9,  // 18: AltGr q types @, as on a German keyboard
-      0x6cf,  0x6ef,  0, 0, 0,    0,      // 19: Cyrillic_o, Cyrillic_O, as on a Russian layout
-      0x100044f, 0,   0, 0, 0,    0,      // 20: U+044F as a Unicode keysym
-      0xfe50, 0,      0, 0, 0,    0,      // 21: dead_grave
+      'a',       0,      0, 0, 0,    0,      // 10: a, no second column (Shift gives the capital)
+      0xff95,    0xffb7, 0, 0, 0,    0,      // 11: KP_Home, KP_7
+      0xff0d,    0,      0, 0, 0,    0,      // 12: Return
+      '1',       '!',    0, 0, 0xb9, 0,      // 13: AltGr gives superscript one, not ASCII
+      0xffc8,    0,      0, 0, 0,    0,      // 14: F11
+      0xff9f,    0xffae, 0, 0, 0,    0,      // 15: KP_Delete, KP_Decimal
+      0xff52,    0,      0, 0, 0,    0,      // 16: Up
+      0xfe20,    0,      0, 0, 0,    0,      // 17: ISO_Left_Tab
+      'q',       'Q',    0, 0, '@',  0x7d9,  // 18: AltGr q types @, as on a German keyboard
+      0x6cf,     0x6ef,  0, 0, 0,    0,      // 19: Cyrillic_o, Cyrillic_O, as on a Russian layout
+      0x100044f, 0,      0, 0, 0,    0,      // 20: U+044F as a Unicode keysym
+      0xfe50,    0,      0, 0, 0,    0,      // 21: dead_grave
   };
   return map;
 }
