@@ -4,8 +4,8 @@
 // whose code page its file's name tells, " — code page KOI8-R, from the name". The displays
 // show it in the window's title bar and the terminal's title.
 //
-// It is made again only when what it shows has changed (the glyph, its characters, the name
-// or the changed flag): a frame that changes none of them costs a few comparisons.
+// It is made again only when what it shows has changed (the glyph, its characters, the name,
+// the changed flag or the code page it names): a frame that changes none of them costs a few comparisons.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,7 +30,11 @@ struct Shown {
   int changed = 0;
   std::string filename;
   font::Mapping characters;
+  std::string codepage;  // of the name, while the font has no table
 } shown;
+
+// The code page the title names: that of the font's name, while the font has no table.
+std::string namedpage() { return state.opened.unicode ? "" : state.codepage; }
 
 }  // namespace
 
@@ -57,21 +61,21 @@ std::string titletext() {
     text += ' ';
     text += font::unicodetext(characters.sequences.front());
   }
-  if (!state.opened.unicode && !state.codepage.empty())
-    text += " \u2014 code page " + font::uppercase(state.codepage) + ", from the name";
+  if (!namedpage().empty()) text += " \u2014 code page " + font::uppercase(namedpage()) + ", from the name";
   return text;
 }
 
 void showtitle() {
   const font::Mapping& characters = font::charactersof(state.letter);
   if (shown.made && shown.letter == state.letter && shown.changed == state.changed &&
-      shown.filename == state.filename && shown.characters == characters)
+      shown.filename == state.filename && shown.characters == characters && shown.codepage == namedpage())
     return;
   shown.made = true;
   shown.letter = state.letter;
   shown.changed = state.changed;
   shown.filename = state.filename;
   shown.characters = characters;
+  shown.codepage = namedpage();
   platform::set_title(titletext().c_str());
 }
 
