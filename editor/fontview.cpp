@@ -5,8 +5,8 @@
 //   - the 256 glyphs as a 16 x 16 map, the current glyph and the selection marked in the
 //     colours of the editing screen's map;
 //   - the code of the glyph under the pointer (else of the current one) in decimal and hex,
-//     the characters it stands for (font::charactersof: the font's Unicode table, else code
-//     page 437) and the Unicode name of the first;
+//     the characters it stands for (font::charactersof: the font's Unicode table, else the
+//     code page of its name, else code page 437) and the Unicode name of the first;
 //   - a sample line the user types into, and the start of it in the 16 colours, as text and
 //     as background;
 //   - the box-drawing characters (code page 437's B3h..DAh), each tiled 2 x 2 so that it
@@ -27,9 +27,10 @@
 // character set would keep them in the ROM font, but every display would then have to choose
 // the set by attribute bit 3, which is more than the view needs.
 //
-// Typed characters, and the labels, take the glyph whose characters hold the character (the
-// font's table, else code page 437); a font that lacks the character shows the glyph at the
-// character's code.
+// Typed characters (those beyond ASCII too, which the view takes from the key queue while it
+// is open), the labels and the box-drawing characters take the glyph whose characters hold the
+// character (the font's table, else the code page of its name, else code page 437); a font
+// that lacks the character shows the glyph at the character's code, "?" for one past FFh.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -75,7 +76,7 @@ int editing = -1;
 std::string note;
 
 // The glyph that shows character c: the first whose characters (font::charactersof) hold it,
-// else the glyph at its code.
+// else the glyph at its code ("?" for a character past FFh).
 uint8_t glyphfor(char32_t c) {
   for (int n = 0; n < 256; ++n) {
     const std::vector<char32_t>& chars = font::charactersof(n).chars;
