@@ -137,6 +137,7 @@ TEST(CodePage, NamedByTheFileName) {
       {"cp857-8x14.psf.gz", "857"},
       {"cp865-8x16.psf.gz", "865"},
       {"gr737-9x16-medieval.psf.gz", "737"},
+      {"gr.f16.psf.gz", "iso-8859-7"},
       {"cp1251.psf", "cp1251"},
       {"cp1257-8x16.psf.gz", "cp1257"},
       {"iso01a-8x16.psf.gz", "iso-8859-1"},
