@@ -78,7 +78,7 @@ const NamedPage kNamedPages[] = {
     {R"(cp([0-9]{3})[-_.].*)", "$1"},
     {R"(t(850)b\..*)", "$1"},
     {R"(gr(737)-.*)", "$1"},
-    {R"(gr\.f[0-9]+\..*)", "iso-8859-7"},  // ELOT 928, as console-data's README says of gr.*
+    {R"(gr\.f[0-9]+\..*)", "iso-8859-7"},  // ELOT 928, the Greek standard they follow
     {R"(iso0?([1-9]|1[0-6])[a-z]?[-_.].*)", "iso-8859-$1"},
     {R"(lat1[a-z]*-.*)", "iso-8859-1"},
     {R"(lat2[a-z]*-.*)", "iso-8859-2"},
