@@ -11,7 +11,8 @@
 # in the rescue file; the pane's title names the font and marks its changes; Esc alone is a key. A font of the program's own
 # (the font view, SEE SET) shows as block characters in pages that the wheel and Page Up and
 # Page Down turn, and that turn to where the keys act, never as the terminal's own letters,
-# and a click there lands on the glyph under it.
+# and a click there lands on the glyph under it. A Cyrillic letter typed in UTF-8 reaches the
+# font view's F4.
 # Usage: terminal_tmux.sh MIRTAVON_BINARY   (exit 77: tmux is not installed)
 set -u
 binary=$(realpath "$1")
@@ -433,6 +434,31 @@ start c1 80 50 "/l:a"$'\xc2\x9d'"b"$'\xc2\x9c'".vgx"
 wait_for "CURRENT FONT: a"
 wait_for_title "ab.vgx — 00h U+0000"
 click 70 46  # QUIT: nothing changed
+check_restored 0
+
+# ---- a character beyond ASCII typed in the terminal ----
+# A Cyrillic letter in UTF-8 reaches the font view's F4, and SAVE writes it into the font's table.
+mkdir -p "$work/cyr"
+{ printf '\066\004\000\020'; head -c 4096 /dev/zero; } >"$work/cyr/cyr.psf"
+start cyr 80 50 /l:cyr.psf
+wait_for "CURRENT FONT: cyr.psf"
+send $'\eOQ'  # F2: the font view
+sleep 0.5
+send $'\eOS'  # F4: the characters of a glyph
+sleep 0.5
+send "я"
+send $'\r'
+wait_for_title "cyr.psf * — 00h U+044F CYRILLIC SMALL LETTER YA"  # the pointer off the map: glyph 0
+send $'\e'
+wait_for "CURRENT FONT: cyr.psf"
+click 18 46  # SAVE
+for _ in $(seq 300); do
+  psfgettable "$work/cyr/cyr.psf" 2>/dev/null | grep -q "^0x000.U+044f" && break
+  sleep 0.2
+done
+psfgettable "$work/cyr/cyr.psf" 2>&1 | grep -q "^0x000.U+044f" ||
+  fail "glyph 0 has not U+044F after F4: $(psfgettable "$work/cyr/cyr.psf" 2>&1 | grep "^0x000")"
+click 70 46  # QUIT: nothing changed since SAVE
 check_restored 0
 
 echo "PASS"
