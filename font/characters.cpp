@@ -75,10 +75,16 @@ std::string unicodeword(std::string_view word, std::u32string& chars) {
   }
 }
 
-// The entries of the font's glyphs: its table, else code page 437's for as many glyphs as it has.
+// The table a font without one of its own is taken to have: its code page's.
+const std::vector<Mapping>& codepageentries() {
+  const std::vector<Mapping>* named = state.codepage.empty() ? nullptr : codepagetable(state.codepage);
+  return named ? *named : cp437entries();
+}
+
+// The entries of the font's glyphs: its table, else its code page's for as many glyphs as it has.
 std::span<const Mapping> entries() {
   if (state.opened.unicode) return *state.opened.unicode;
-  const std::vector<Mapping>& table = cp437entries();
+  const std::vector<Mapping>& table = codepageentries();
   return std::span<const Mapping>(table).first(
       static_cast<std::size_t>(std::clamp(state.opened.count, 0, 256)));
 }
@@ -115,12 +121,6 @@ std::string beyondtable(const Mapping& m) {
   for (const std::u32string& s : m.sequences) wide = wide || std::any_of(s.begin(), s.end(), beyond);
   if (!wide) return "";
   return upper(info.name) + " HOLDS CHARACTERS UP TO " + unicodetext(std::u32string(1, highest)) + " ONLY";
-}
-
-// The table a font without one of its own is taken to have: its code page's.
-const std::vector<Mapping>& codepageentries() {
-  const std::vector<Mapping>* named = state.codepage.empty() ? nullptr : codepagetable(state.codepage);
-  return named ? *named : cp437entries();
 }
 
 }  // namespace

@@ -232,16 +232,19 @@ TEST(FontView, BoxDrawingCharactersTakeTheFontsGlyphs) {
 
 // Characters beyond ASCII typed from the keyboard layout reach the sample line, each shown in
 // the glyph the font's table (or its code page) gives it, "?" where it has none, and F4, which
-// gives the glyph that character; the editing screen sees nothing of them, as before.
+// gives the glyph that character (U+0457, which neither code page has), or asks first when
+// another glyph has it in the font's code page; the editing screen sees nothing of them.
 TEST(FontView, CharactersBeyondAsciiTypeIntoTheSampleAndF4) {
   struct Case {
     const char* what;
     std::string name;
     std::string sample;  // the glyphs of "привет" and the mark after them
+    std::string taken;   // what F4 with "я" asks first, "" when it asks nothing
   };
   const std::vector<Case> cases = {
-      {"KOI8-R, from the name", "koi8-8x16.psf.gz", "\xD0\xD2\xC9\xD7\xC5\xD4 "},
-      {"code page 437, which has none of them", "font.psf.gz", "?????? "},
+      {"KOI8-R, from the name", "koi8-8x16.psf.gz", "\xD0\xD2\xC9\xD7\xC5\xD4 ",
+       "Glyph D1h has U+044F already."},
+      {"code page 437, which has none of them", "font.psf.gz", "?????? ", ""},
   };
   const std::string koi8 = e2e::installedfile("/usr/share/consolefonts/koi8-8x16.psf.gz");
   for (const Case& c : cases) {
@@ -249,7 +252,7 @@ TEST(FontView, CharactersBeyondAsciiTypeIntoTheSampleAndF4) {
     // The sample typed in the view, a character for F4, then the editing screen before and after.
     const std::string script =
         "frames 1\nkey f2\nframes 2\ntype привет\nframes 2\ndump view.bin\n"
-        "key f4\nframes 2\ntype я\nframes 1\nkey enter\nframes 2\ntitle t.txt\n"
+        "key f4\nframes 2\ntype ї\nframes 1\nkey enter\nframes 2\ntitle t.txt\n"
         "key esc\nframes 2\n" +
         kPark + "dump before.bin\ntype фы\nframes 2\ndump after.bin\n";
     auto run = e2e::run({.args = {"/l:" + c.name}, .script = script, .files = {{c.name, koi8}}});
@@ -260,7 +263,18 @@ TEST(FontView, CharactersBeyondAsciiTypeIntoTheSampleAndF4) {
     EXPECT_EQ(view.character(22, 9), static_cast<uint8_t>(c.sample[0]));  // in the 16 colours
     std::string title = run.file("t.txt");
     if (!title.empty() && title.back() == '\n') title.pop_back();
-    EXPECT_EQ(title, c.name + " * — 00h U+044F CYRILLIC SMALL LETTER YA");
+    EXPECT_EQ(title, c.name + " * — 00h U+0457 CYRILLIC SMALL LETTER YI");
     EXPECT_TRUE(run.dump("before.bin").bytes == run.dump("after.bin").bytes);
+
+    auto ask = e2e::run({.args = {"/l:" + c.name},
+                         .script = "frames 1\nkey f2\nframes 2\n" + kPark +
+                                   "key f4\nframes 2\ntype я\nframes 1\nkey enter\nframes 2\ndump ask.bin\n",
+                         .files = {{c.name, koi8}}});
+    const std::string asked = ask.dump("ask.bin").text(8, 71, 24);
+    if (c.taken.empty()) {
+      EXPECT_EQ(asked.find("already"), std::string::npos) << asked;
+    } else {
+      EXPECT_NE(asked.find(c.taken), std::string::npos) << asked;
+    }
   }
 }
