@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/screen.h"
 #include "support/filebytes.h"
 
 namespace {
@@ -417,6 +418,20 @@ TEST(CodePage, TakenFromATablelessFontsName) {
       EXPECT_TRUE(e2e::gunzipped(run.file(c.name)) == e2e::gunzipped(c.bytes));
     }
   }
+}
+
+// Once F4 gives such a font a table of its own, the title no longer names the code page, even
+// for an edit of another glyph than the current one in a font already changed.
+TEST(CodePage, TheTitleDropsTheNamesCodePageOnceTheFontHasATable) {
+  auto run =
+      e2e::run({.args = {"/l:koi8-8x16.psf.gz"},
+                .script = "frames 1\n" + click(11, 5) + kPark + "title before.txt\nkey f2\nframes 2\n" +
+                          "pixel 60 40\nframes 2\nkey f4\nframes 2\ntype U+0457\nframes 1\nkey enter\n" +
+                          "frames 2\ntitle after.txt\n",
+                .files = {{"koi8-8x16.psf.gz", koi8()}}});
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_EQ(run.file("before.txt"), "koi8-8x16.psf.gz * — 00h U+0000 — code page KOI8-R, from the name\n");
+  EXPECT_EQ(run.file("after.txt"), "koi8-8x16.psf.gz * — 00h U+0000\n");
 }
 
 // Saved in another format that holds a table (a BDF from the save dialog), a font whose code
