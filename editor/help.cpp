@@ -185,6 +185,7 @@ bool testcontrols(long lines, long& off) {
 
 }  // namespace
 
+// The help viewer, until BACK or Esc.
 void help() {
   const HelpText text = readhelp();
   long off = 0;
@@ -193,7 +194,7 @@ void help() {
     pollkeys();
     off = keyscrolled(text.lines, off);
     drawwindow(text, off);
-    if (testcontrols(text.lines, off)) break;
+    if (testcontrols(text.lines, off) || pressed(key::kEsc, false)) break;
     box(9, 11, 73, 42, 1, -1, kWhite, kBlue, screen3);
     for (const Entry& e : kControls)
       if (e.action != Action::back) drawlabel(e.control, e.forcol, kBlue, screen3);

@@ -1,6 +1,6 @@
 // The help viewer run headless: the window over the background page, scrolling by a line and
 // by a page within the file, long lines cut and continued, the installed copy when the
-// directory has none, an empty file, keys that do not work the arrows, BACK, and "No mem".
+// directory has none, an empty file, keys that do not work the arrows, BACK and Esc, and "No mem".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -149,6 +149,28 @@ TEST(Help, F1OpensTheViewerAndASemicolonDoesNot) {
   EXPECT_TRUE(viewershown(run.dump("f1.bin")));
   EXPECT_EQ(window(run.dump("f1.bin")), showing(1, 10));
   EXPECT_FALSE(viewershown(run.dump("back.bin")));
+}
+
+// BACK and Esc both leave the viewer for the editing screen, scrolled or not.
+TEST(Help, BackAndEscLeaveTheViewer) {
+  struct Case {
+    const char* name;
+    std::string leave;
+  };
+  const Case cases[] = {
+      {"BACK", kBack},
+      {"Esc", "key esc\nframes 3\n"},
+      {"Esc after a Page Down", "key pgdn\nframes 3\nkey esc\nframes 3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = e2e::run({.script = kHelp + kPark + c.leave + kPark + "dump d.bin\n",
+                         .files = {{"mirtavon.txt", numberedlines(100)}}});
+    e2e::Dump dump = run.dump("d.bin");
+    ASSERT_EQ(dump.rows(), 50) << run.err;
+    EXPECT_FALSE(viewershown(dump));
+    EXPECT_EQ(dump.text(27, 50, 2), "CURRENT FONT: [untitled]");
+  }
 }
 
 TEST(Help, LongLinesAreCutAndContinuedAndTheLastLineShows) {
