@@ -658,6 +658,30 @@
 
   // ---- input from the page ----
 
+  // The keys the editor takes, as "Ctrl+Shift+KEY" names them (KeyboardEvent.key, a letter in
+  // capitals): those of the help text, with Ctrl+Shift+S for F12, and the two of fullscreen.
+  const kEditorKeys = new Set([
+    'Enter', 'Backspace', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
+    'PageUp', 'PageDown', 'Home', 'End', 'F1', 'F2', 'F4', 'F9', 'F10',
+    'Ctrl+O', 'Ctrl+S', 'Ctrl+Y', 'Ctrl+Z', 'Ctrl+Shift+S',
+    'F11', 'Alt+Enter',
+  ]);
+
+  // The name of a press in kEditorKeys: Shift counts only with Ctrl (Shift+arrow is the arrow).
+  function pressName(event) {
+    const key = event.key.length === 1 ? event.key.toUpperCase() : event.key;
+    return `${event.ctrlKey ? 'Ctrl+' : ''}${event.altKey ? 'Alt+' : ''}${event.ctrlKey && event.shiftKey ? 'Shift+' : ''}${key}`;
+  }
+
+  // A key of the editor, or a character typed (with AltGr too, which some systems give as
+  // Ctrl+Alt); the system's own keys (with Meta) never.
+  function editorTakes(event) {
+    if (event.metaKey) return false;
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    if (event.key.length === 1 && (altGraph || (!event.ctrlKey && !event.altKey))) return true;
+    return kEditorKeys.has(pressName(event));
+  }
+
   // The driver's buttons of MouseEvent.button: those the program takes are 0, 1 and 2.
   canvas.addEventListener('mousemove', (event) => {
     host.queueRequest(kRequest.pointer, host.pixelAt(event), undefined, event.buttons !== 0);
@@ -671,15 +695,18 @@
     host.queueRequest(kRequest.button, [event.button, 0, ...host.pixelAt(event)]);
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // Ctrl+wheel stays the browser's zoom.
   canvas.addEventListener('wheel', (event) => {
+    if (event.ctrlKey) return;
     event.preventDefault();
     host.queueRequest(kRequest.wheel, [Math.round(event.deltaY * 100), event.deltaMode]);
   }, {passive: false});
 
-  // Alt+Enter and F11 switch the page to fullscreen and back; F12 and the system's own keys
-  // (with Meta) stay the browser's; every other key goes to the program.
+  // Alt+Enter and F11 switch the page to fullscreen and back; the editor's keys and the
+  // characters typed go to the program; every other key stays the browser's (Tab, zoom, find,
+  // reload, F12 ...).
   document.addEventListener('keydown', (event) => {
-    if (host.ended || event.metaKey || event.key === 'F12') return;
+    if (host.ended || !editorTakes(event)) return;
     if (event.target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) return;
     event.preventDefault();
     if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {

@@ -167,6 +167,44 @@ async function firstFrameShowsTheEditingScreen(page) {
   assert.equal(await page.evaluate(() => document.title.split(' ')[0]), '[untitled]');
 }
 
+// The browser keeps its own keys (zoom, find, the address bar, reload, print, bookmark, Tab)
+// and Ctrl+wheel; the editor's keys and the plain wheel go to the program. Tab takes the focus
+// out of the canvas and back.
+async function onlyTheEditorsKeysAreTaken(page) {
+  const taken = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const presses = [
+      ['+', {ctrlKey: true}], ['-', {ctrlKey: true}], ['0', {ctrlKey: true}], ['f', {ctrlKey: true}],
+      ['l', {ctrlKey: true}], ['r', {ctrlKey: true}], ['p', {ctrlKey: true}], ['d', {ctrlKey: true}],
+      ['F5', {}], ['Tab', {}], ['Tab', {shiftKey: true}], ['ArrowRight', {}], ['ArrowLeft', {}], ['z', {ctrlKey: true}],
+    ];
+    const result = {};
+    for (const [key, modifiers] of presses) {
+      const event = new KeyboardEvent('keydown', {key, ...modifiers, bubbles: true, cancelable: true});
+      canvas.dispatchEvent(event);
+      result[`${Object.keys(modifiers).join('+')} ${key}`] = event.defaultPrevented;
+    }
+    for (const ctrlKey of [true, false]) {
+      const wheel = new WheelEvent('wheel', {deltaY: 0.5, ctrlKey, bubbles: true, cancelable: true});
+      canvas.dispatchEvent(wheel);
+      result[`${ctrlKey ? 'ctrlKey ' : ''}wheel`] = wheel.defaultPrevented;
+    }
+    return result;
+  });
+  assert.deepEqual(taken, {
+    'ctrlKey +': false, 'ctrlKey -': false, 'ctrlKey 0': false, 'ctrlKey f': false, 'ctrlKey l': false,
+    'ctrlKey r': false, 'ctrlKey p': false, 'ctrlKey d': false, ' F5': false, ' Tab': false, 'shiftKey Tab': false,
+    ' ArrowRight': true, ' ArrowLeft': true, 'ctrlKey z': true, 'ctrlKey wheel': false, 'wheel': true,
+  });
+  await settled(page);
+
+  await page.focus('#screen');
+  await press(page, 'Tab', 'Shift');
+  assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Shift+Tab left the canvas');
+  await press(page, 'Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'Tab came back to it');
+}
+
 async function helpViewerShowsTheHelpText(page) {
   await press(page, 'F1');
   assert.equal(await textAt(page, 10, 12, 42), 'MIRTAVON - A FONT EDITOR FOR VGA TEXT MODE');
@@ -691,6 +729,7 @@ async function main() {
     await page.goto(url);
     const checks = [
       ['the first frame shows the editing screen', () => firstFrameShowsTheEditingScreen(page)],
+      ['only the editor\'s keys are taken from the browser', () => onlyTheEditorsKeysAreTaken(page)],
       ['the help viewer shows the help text', () => helpViewerShowsTheHelpText(page)],
       ['a click draws, a key moves the pointer, Ctrl+Z undoes', () => clickDrawsKeyMovesUndoTakesBack(page)],
       ['an opened font is saved, kept and downloaded', () => openedFontIsSavedKeptAndDownloaded(page, work, client)],
