@@ -446,14 +446,17 @@
     }
 
     // The canvas at the largest whole number of device pixels a pixel that fits the view, or,
-    // where none fits or a fit is asked for (?fit=1), as large as fits, its pixels kept sharp.
+    // where none fits, a fit is asked for (?fit=1) or the view is smaller than the screen's
+    // pixels (a phone's, whose device pixels would show it a third as wide), as large as fits,
+    // its pixels kept sharp.
     layout() {
       const view = document.getElementById('view');
       const ratio = window.devicePixelRatio || 1;
       const room = {width: view.clientWidth * ratio, height: view.clientHeight * ratio};
       const shown = {width: this.width, height: this.shownHeight};
+      const small = view.clientWidth < shown.width || view.clientHeight < shown.height;
       let scale = Math.floor(Math.min(room.width / shown.width, room.height / shown.height));
-      if (scale < 1 || this.fit) scale = Math.min(room.width / shown.width, room.height / shown.height);
+      if (scale < 1 || this.fit || small) scale = Math.min(room.width / shown.width, room.height / shown.height);
       this.scale = scale;
       const size = {width: Math.max(1, Math.round(shown.width * scale)), height: Math.max(1, Math.round(shown.height * scale))};
       canvas.style.width = `${size.width / ratio}px`;
@@ -682,18 +685,27 @@
     return kEditorKeys.has(pressName(event));
   }
 
-  // The driver's buttons of MouseEvent.button: those the program takes are 0, 1 and 2.
-  canvas.addEventListener('mousemove', (event) => {
+  // The mouse, a pen and a finger alike, through Pointer Events: the driver's buttons of
+  // PointerEvent.button (those the program takes are 0, 1 and 2; a finger is the left one).
+  // The canvas holds the pointer from its press to its release, so that a stroke leaving it
+  // still ends; a second finger is not a pointer of its own.
+  canvas.addEventListener('pointermove', (event) => {
+    if (!event.isPrimary) return;
     host.queueRequest(kRequest.pointer, host.pixelAt(event), undefined, event.buttons !== 0);
   });
-  canvas.addEventListener('mousedown', (event) => {
+  canvas.addEventListener('pointerdown', (event) => {
+    if (!event.isPrimary) return;
     canvas.focus();
     event.preventDefault();
+    canvas.setPointerCapture(event.pointerId);
     host.queueRequest(kRequest.button, [event.button, 1, ...host.pixelAt(event)]);
   });
-  window.addEventListener('mouseup', (event) => {
-    host.queueRequest(kRequest.button, [event.button, 0, ...host.pixelAt(event)]);
-  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    window.addEventListener(type, (event) => {
+      if (!event.isPrimary) return;
+      host.queueRequest(kRequest.button, [Math.max(event.button, 0), 0, ...host.pixelAt(event)]);
+    });
+  }
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   // Ctrl+wheel stays the browser's zoom.
   canvas.addEventListener('wheel', (event) => {
@@ -714,6 +726,17 @@
       return;
     }
     host.queueRequest(kRequest.key, [event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, event.shiftKey ? 1 : 0], event.key);
+  });
+
+  // A phone's keyboard: the bar's button focuses a field that holds nothing, whose typed text
+  // goes to the program a character at a time (Enter and Backspace come as keys, above, where
+  // the keyboard gives them so).
+  const typed = document.getElementById('typed');
+  document.getElementById('keyboard').addEventListener('click', () => typed.focus());
+  typed.addEventListener('input', (event) => {
+    if (event.inputType === 'deleteContentBackward') host.queueRequest(kRequest.key, [0, 0, 0], 'Backspace');
+    for (const character of event.data || '') host.queueRequest(kRequest.key, [0, 0, 0], character);
+    typed.value = '';
   });
 
   function toggleFullscreen() {

@@ -664,6 +664,41 @@ async function nineDotCellsAtFourToThree(page, url) {
   assert.deepEqual(await cell(), before, 'and only there');
 }
 
+// On a phone-sized touch screen the screen fits the view; the bar's keyboard button gives a
+// field whose typed text goes to the program (Q steps to the next character), and a finger
+// drawn across the first row of the grid sets its 8 pixels.
+async function aFingerDrawsAndTypesOnAPhone(page, url) {
+  await page.setViewport({width: 390, height: 700, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  await page.goto(`${url}?font=fixture.psf.gz`);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  const width = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().width);
+  assert.ok(width > 380 && width <= 390, `the screen is ${width} wide in a view 390 wide`);
+
+  await page.tap('#keyboard');
+  await page.waitForFunction(() => document.activeElement.id === 'typed', {timeout: 5000});
+  await page.keyboard.sendCharacter('Q');
+  await settled(page);
+  assert.match(await page.evaluate(() => document.title), /^fixture\.psf\.gz \u2014 01h/, 'Q went to the program');
+
+  const start = await cellCentre(page, 11, 5);
+  const end = await cellCentre(page, 18, 5);
+  await page.touchscreen.touchStart(start.x, start.y);
+  for (let step = 1; step <= 8; ++step)
+    await page.touchscreen.touchMove(start.x + ((end.x - start.x) * step) / 8, start.y);
+  await page.touchscreen.touchEnd();
+  await settled(page);
+  assert.match(await page.evaluate(() => document.title), /^fixture\.psf\.gz \* \u2014 01h/, 'the finger drew');
+
+  await press(page, 's', 'Control');
+  await page.evaluate(() => window.mirtavon.flush());
+  const saved = await page.evaluate(() => Array.from(window.mirtavon.fs.readFile('/fonts/fixture.psf.gz')));
+  const font = zlib.gunzipSync(Buffer.from(saved));
+  assert.equal(font[32 + 16], 0xff, 'the stroke set the 8 pixels of the first row of glyph 1');
+  assert.deepEqual(font.subarray(32 + 17, 32 + 32), romFont16.subarray(17, 32), 'and no other');
+  await page.setViewport({width: 1400, height: 1000});
+}
+
 // The CPU time of the browser's renderer processes (descendants of pid), in milliseconds.
 function rendererCpuMs(pid) {
   const tick = 1000 / 100;  // USER_HZ
@@ -750,6 +785,7 @@ async function main() {
       ['the end says where the unsaved changes went, and starting again opens them',
        () => endSaysWhereTheUnsavedChangesWent(page, url)],
       ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
+      ['a finger draws and types on a phone', () => aFingerDrawsAndTypesOnAPhone(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
     ];
     for (const [name, check] of checks) {
