@@ -777,17 +777,35 @@
   }
 
   document.getElementById('open').addEventListener('click', () => document.getElementById('file').click());
-  document.getElementById('file').addEventListener('change', async (event) => {
+  document.getElementById('file').addEventListener('change', (event) => {
     const file = event.target.files[0];
     event.target.value = '';
-    if (!file || !host.fs) return;
+    if (file) openFile(file);
+  });
+
+  // A file dropped anywhere on the page opens as Open… opens one.
+  document.addEventListener('dragover', (event) => {
+    if (!event.dataTransfer || !event.dataTransfer.types.includes('Files')) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('drop', (event) => {
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (!file) return;
+    event.preventDefault();
+    openFile(file);
+  });
+
+  // A font from the user's disk: kept as an upload, and the page started again to open it.
+  async function openFile(file) {
+    if (!host.fs) return;
     if (host.unsaved && !confirm('The font has unsaved changes. Open the new font all the same?')) return;
     const name = storedName(file.name);
     const path = `${kFolder}/${name}`;
     if (host.exists(path) && !confirm(`${name} is in the browser's folder already. Replace it?`)) return;
     await host.folder.putUpload({name, bytes: new Uint8Array(await file.arrayBuffer())});
     reopen(name);
-  });
+  }
 
   // The list of stored files, each with a button that deletes it from the browser.
   document.getElementById('list').addEventListener('click', () => {

@@ -624,6 +624,21 @@ async function endSaysWhereTheUnsavedChangesWent(page, url) {
   assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: y-rescue\.vgx/, 'the bare address: the last font');
 }
 
+// A font file dropped on the page opens as one given to "Open…": under its name, in the address.
+async function aDroppedFontOpens(page) {
+  await Promise.all([page.waitForNavigation(), page.evaluate((bytes) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'dropped font.psf.gz'));
+    const canvas = document.getElementById('screen');
+    for (const type of ['dragenter', 'dragover', 'drop'])
+      canvas.dispatchEvent(new DragEvent(type, {dataTransfer: data, bubbles: true, cancelable: true}));
+  }, Array.from(psf2Font()))]);
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 20000});
+  await settled(page);
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: dropped_font\.psf\.gz/);
+  assert.match(new URL(page.url()).search, /font=dropped_font\.psf\.gz/);
+}
+
 // In 9-dot cells at 4:3 the screen is 720 x 400 pixels, shown 4:3 in a canvas of as many
 // device pixels as it covers; a click on a grid cell still draws that cell's pixel, as the
 // page maps the pointer as the window does.
@@ -784,6 +799,7 @@ async function main() {
        () => uploadsStoredOnceOpenedAndFilesDeleted(page, url)],
       ['the end says where the unsaved changes went, and starting again opens them',
        () => endSaysWhereTheUnsavedChangesWent(page, url)],
+      ['a dropped font opens', () => aDroppedFontOpens(page)],
       ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
       ['a finger draws and types on a phone', () => aFingerDrawsAndTypesOnAPhone(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
