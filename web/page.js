@@ -202,6 +202,8 @@
       this.wakeTimer = 0;
       this.waitingIdle = false;  // the program sleeps until input, with no time limit
       this.fs = null;            // the module's FS, once it is made
+      this.ready = false;        // the program is loaded and its files are read back
+      this.early = null;         // a font chosen before then
       this.fit = params.get('fit') === '1';
       this.shownHeight = 400;
       this.fontName = '';
@@ -798,7 +800,10 @@
 
   // A font from the user's disk: kept as an upload, and the page started again to open it.
   async function openFile(file) {
-    if (!host.fs) return;
+    if (!host.ready) {
+      host.early = file;  // opened once the program is ready (programReady)
+      return;
+    }
     if (host.unsaved && !confirm('The font has unsaved changes. Open the new font all the same?')) return;
     const name = storedName(file.name);
     const path = `${kFolder}/${name}`;
@@ -913,6 +918,14 @@
     args.push(storedName(last));
   }
 
+  // The program is loaded and its files are ready: the page shows it, or opens the font chosen
+  // while it loaded.
+  function programReady() {
+    host.ready = true;
+    if (host.early) openFile(host.early);
+    else document.getElementById('loading').classList.add('done');
+  }
+
   // The command line: the font named in the address (?font=NAME), the cells' width (?dots=9)
   // and the aspect (?aspect=1).
   function commandLine() {
@@ -924,14 +937,57 @@
     return args;
   }
 
-  async function start() {
-    let help = null;
+  // "Loading MIRTAVON… 1.2 of 2.6 MB": the bytes of the program come so far, and all of them
+  // where the server says how many (not of a compressed answer, whose length is another), and
+  // the font chosen meanwhile.
+  function showLoaded(received, total) {
+    const megabytes = (bytes) => (bytes / (1024 * 1024)).toFixed(1);
+    const of = total > 0 ? ` of ${megabytes(total)}` : '';
+    const then = host.early ? `; ${host.early.name} opens then` : '';
+    document.getElementById('loading').textContent = `Loading MIRTAVON… ${megabytes(received)}${of} MB${then}`;
+  }
+
+  // The program's code (mirtavon.wasm), read as it comes so that the page shows its progress,
+  // and handed to emscripten whole; null where it cannot be had so, and emscripten fetches it.
+  async function fetchProgram() {
+    try {
+      const response = await fetch('mirtavon.wasm');
+      if (!response.ok || !response.body) return null;
+      const total = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length')) || 0;
+      const reader = response.body.getReader();
+      const chunks = [];
+      let received = 0;
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        received += value.length;
+        showLoaded(received, total);
+      }
+      const bytes = new Uint8Array(received);
+      let at = 0;
+      for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+      }
+      return bytes;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  async function fetchHelp() {
     try {
       const response = await fetch('mirtavon.txt');
-      if (response.ok) help = new Uint8Array(await response.arrayBuffer());
+      if (response.ok) return new Uint8Array(await response.arrayBuffer());
     } catch (e) {
-      help = null;  // the help viewer then says that there is none
+      // the help viewer then says that there is none
     }
+    return null;
+  }
+
+  async function start() {
+    const [help, program] = await Promise.all([fetchHelp(), fetchProgram()]);
     host.layout();
     canvas.focus();
     createMirtavon({
@@ -940,7 +996,9 @@
       stdin: () => null,  // no terminal: the program reads no keys from standard input
       print: (text) => host.wrote(text),
       printErr: (text) => host.wrote(text),
+      ...(program ? {wasmBinary: program} : {}),
       preRun: [(module) => prepareFiles(module, help)],
+      onRuntimeInitialized: () => programReady(),
       onExit: (code) => host.exited(code),
       onAbort: (what) => host.showEnded(`MIRTAVON stopped: ${what}`),
     });

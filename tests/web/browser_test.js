@@ -639,6 +639,30 @@ async function aDroppedFontOpens(page) {
   assert.match(new URL(page.url()).search, /font=dropped_font\.psf\.gz/);
 }
 
+// On a slow line the page shows how much of the program has come while it loads, and a font
+// chosen before the program is ready opens once it is.
+async function loadingShowsProgressAndTakesAnEarlyFont(page, url, work) {
+  const early = path.join(work, 'early.psf.gz');
+  fs.writeFileSync(early, psf2Font());
+  await page.emulateNetworkConditions({download: 1024 * 1024, upload: 1024 * 1024, latency: 20});
+  try {
+    await page.goto(url, {waitUntil: 'domcontentloaded'});
+    await page.waitForFunction(() => {
+      const loading = document.getElementById('loading');
+      return loading && getComputedStyle(loading).display !== 'none' && /[1-9]/.test(loading.textContent);
+    }, {timeout: 20000});
+    console.log(`loading: ${await page.$eval('#loading', (loading) => loading.textContent)}`);
+    assert.equal(await page.evaluate(() => window.mirtavon.firstFrame), 0, 'the program is still loading');
+    await Promise.all([page.waitForNavigation({timeout: 30000}), (await page.$('#file')).uploadFile(early)]);
+  } finally {
+    await page.emulateNetworkConditions(null);
+  }
+  await page.waitForFunction(() => window.mirtavon && window.mirtavon.firstFrame > 0, {timeout: 30000});
+  await settled(page);
+  assert.match(await statusText(page, kPalette.blue), /CURRENT FONT: early\.psf\.gz/);
+  assert.equal(await page.$eval('#loading', (loading) => getComputedStyle(loading).display), 'none');
+}
+
 // In 9-dot cells at 4:3 the screen is 720 x 400 pixels, shown 4:3 in a canvas of as many
 // device pixels as it covers; a click on a grid cell still draws that cell's pixel, as the
 // page maps the pointer as the window does.
@@ -800,6 +824,8 @@ async function main() {
       ['the end says where the unsaved changes went, and starting again opens them',
        () => endSaysWhereTheUnsavedChangesWent(page, url)],
       ['a dropped font opens', () => aDroppedFontOpens(page)],
+      ['loading shows its progress and takes a font chosen early',
+       () => loadingShowsProgressAndTakesAnEarlyFont(page, url, work)],
       ['9-dot cells at 4:3: the click lands in its cell', () => nineDotCellsAtFourToThree(page, url)],
       ['a finger draws and types on a phone', () => aFingerDrawsAndTypesOnAPhone(page, url)],
       ['an idle page does not spin', () => idlePageDoesNotSpin(page, url, browser.process().pid)],
