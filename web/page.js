@@ -326,9 +326,10 @@
       }
     }
 
-    // The program's title: "NAME[ *] — ...", the font's file name and a mark of unsaved changes.
+    // The program's title: "NAME[ *] — ...", the font's file name and a mark of unsaved changes;
+    // the page's title is it and the program's name.
     title(text) {
-      document.title = text;
+      document.title = `${text} \u2014 MIRTAVON`;
       const parsed = /^(.*?)( \*)? \u2014 /.exec(text);
       this.fontName = parsed ? parsed[1] : text;
       this.unsaved = Boolean(parsed && parsed[2]);

@@ -205,6 +205,20 @@ async function onlyTheEditorsKeysAreTaken(page) {
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'Tab came back to it');
 }
 
+// The page's icon is a PNG (the desktop icon's "M" of the ROM font).
+async function theIconIsAPng(page) {
+  const icon = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="icon"]');
+    const response = await fetch(link.href);
+    return {ok: response.ok, bytes: Array.from(new Uint8Array(await response.arrayBuffer()))};
+  });
+  assert.ok(icon.ok, 'the icon is there');
+  const png = Buffer.from(icon.bytes);
+  assert.deepEqual(png.subarray(0, 8), Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), 'a PNG');
+  assert.equal(png.toString('latin1', 12, 16), 'IHDR');
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [32, 32]);
+}
+
 async function helpViewerShowsTheHelpText(page) {
   await press(page, 'F1');
   assert.equal(await textAt(page, 10, 12, 42), 'MIRTAVON - A FONT EDITOR FOR VGA TEXT MODE');
@@ -220,6 +234,8 @@ async function clickDrawsKeyMovesUndoTakesBack(page) {
   assert.notDeepEqual(drawn, empty, 'the click drew the grid pixel');
   assert.equal(await textAt(page, 27, 2, 24, kPalette.red), 'CURRENT FONT: [untitled]', 'the status turns red');
   assert.match(await page.evaluate(() => document.title), /^\[untitled\] \*/);
+  assert.match(await page.evaluate(() => document.title), /^\[untitled\] \* \u2014 00h U\+0000.* \u2014 MIRTAVON$/,
+               'the program\'s title, then the page\'s name');
 
   await moveTo(page, 40, 30);
   assert.ok(whiteCount(await cellPixels(page, 40, 30)) >= 32, 'the pointer is under the mouse');
@@ -804,6 +820,7 @@ async function main() {
     const checks = [
       ['the first frame shows the editing screen', () => firstFrameShowsTheEditingScreen(page)],
       ['only the editor\'s keys are taken from the browser', () => onlyTheEditorsKeysAreTaken(page)],
+      ['the icon is a PNG', () => theIconIsAPng(page)],
       ['the help viewer shows the help text', () => helpViewerShowsTheHelpText(page)],
       ['a click draws, a key moves the pointer, Ctrl+Z undoes', () => clickDrawsKeyMovesUndoTakesBack(page)],
       ['an opened font is saved, kept and downloaded', () => openedFontIsSavedKeptAndDownloaded(page, work, client)],
