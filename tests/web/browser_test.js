@@ -1,13 +1,16 @@
 // The web page in headless Chromium, driven by puppeteer-core: the first frame shows the
-// editing screen, a click draws a pixel, a key moves the pointer, Ctrl+Z takes the pixel back,
-// a font given to "Open…" opens under its name, SAVE keeps it through a reload, "Download"
-// gives the saved file byte for byte, the hidden page keeps one rescue file a font, QUIT ends
-// the program and the page offers to start it again (without a font it refused), two tabs
-// store each what it changed and ask before replacing the other's, a tab replaces only the
-// rescue files it kept itself, a save is done only once it is stored and never outside the
-// stored folder, an upload is stored once opened and a stored file can be deleted, the end
-// names the rescue file that starting again opens, 9-dot cells at 4:3 take the pointer where
-// they are drawn, and an idle page costs no more CPU than a blank one.
+// editing screen, only the editor's keys are taken from the browser and Tab moves the focus,
+// the icon is a PNG, a click draws a pixel (the title the program's and its name), a key moves
+// the pointer, Ctrl+Z takes the pixel back, a font given to "Open…" opens under its name, SAVE
+// keeps it through a reload, "Download" gives the saved file byte for byte, the hidden page
+// keeps one rescue file a font, QUIT ends the program and the page offers to start it again
+// (without a font it refused), two tabs store each what it changed and ask before replacing
+// the other's, a tab replaces only the rescue files it kept itself, a save is done only once
+// it is stored and never outside the stored folder, an upload is stored once opened and a
+// stored file can be deleted, the end names the rescue file that starting again opens, a
+// dropped font opens, loading on a slow line shows its progress and opens a font chosen early,
+// 9-dot cells at 4:3 take the pointer where they are drawn, a finger draws and the bar's
+// keyboard types on a phone, and an idle page costs no more CPU than a blank one.
 // Usage: node browser_test.js SITE_DIR CHROMIUM SOURCE_DIR
 'use strict';
 
