@@ -919,12 +919,14 @@
     args.push(storedName(last));
   }
 
-  // The program is loaded and its files are ready: the page shows it, or opens the font chosen
-  // while it loaded.
-  function programReady() {
+  // The program is loaded and its files are ready: the page opens the font chosen while it
+  // loaded, if any, and shows the program unless it goes to open that font.
+  async function programReady() {
     host.ready = true;
-    if (host.early) openFile(host.early);
-    else document.getElementById('loading').classList.add('done');
+    const early = host.early;
+    host.early = null;
+    if (early) await openFile(early);
+    if (!host.leaving) document.getElementById('loading').classList.add('done');
   }
 
   // The command line: the font named in the address (?font=NAME), the cells' width (?dots=9)
