@@ -90,10 +90,14 @@ while :; do dd if=/dev/ttyS0 bs=4096 2>/dev/null | sh >/dev/ttyS0 2>&1; done
 EOF
 chmod +x "$root/init"
 
-# The editor on tty1, its exit status in /tmp/exit and standard error in /tmp/stderr.
+# The editor on tty1, its exit status in /tmp/exit and standard error in /tmp/stderr. An
+# editor killed outright leaves its screen on the console: the console is cleared first, so
+# that a screen awaited after the start is this run's, drawn once its display is open (and
+# its font and signals taken over), never the last run's.
 cat >"$root/bin/start-editor" <<'EOF'
 #!/bin/sh
 rm -f /tmp/exit /tmp/stderr
+printf '\033[H\033[2J' >/dev/tty1
 cd /work
 setsid -c sh -c 'TERM=linux LANG=C.UTF-8 MIRTAVON_DISPLAY=terminal /opt/mirtavon/mirtavon "$@" 2>/tmp/stderr
   echo $? >/tmp/exit.part; mv /tmp/exit.part /tmp/exit' sh "$@" </dev/tty1 >/dev/tty1 2>&1 &
