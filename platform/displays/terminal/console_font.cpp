@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -23,6 +24,19 @@ constexpr char kUtf8On[] = "\033%G", kUtf8Off[] = "\033%@";
 
 // The largest font the kernel hands out: 512 glyphs of 32 x 32 pixels, 32 rows a glyph.
 constexpr unsigned kMostGlyphs = 512, kMostPixels = 32, kRowsPerGlyph = 32;
+
+// Whether a process that is there has ended all the same: its state, after the name in
+// parentheses (which may hold any character), Z for a zombie or X for dead. Without /proc
+// it counts as running.
+bool process_ended(unsigned id) {
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= line.size()) return false;
+  const char state = line[name_end + 2];
+  return state == 'Z' || state == 'X';
+}
 
 class TtyConsole : public ConsoleKernel {
  public:
@@ -89,7 +103,12 @@ class TtyConsole : public ConsoleKernel {
   }
 
   unsigned run_id() override { return static_cast<unsigned>(getpid()); }
-  bool alive(unsigned id) override { return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM; }
+  // A run killed outright stays a zombie until its parent reaps it, and kill still answers for
+  // it: its state in /proc tells it from a live one.
+  bool alive(unsigned id) override {
+    if (kill(static_cast<pid_t>(id), 0) != 0 && errno != EPERM) return false;
+    return !process_ended(id);
+  }
 
   // Also called on the way out of a crash: the pairs are handed to the kernel as they are.
   bool set_unimap(const std::vector<unipair>& pairs) override {

@@ -1,5 +1,6 @@
 // Fonts into a Linux virtual console, seen through the kernel calls that would be made.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -406,6 +407,22 @@ TEST_F(SharedConsole, ARecordLeftByACrashIsTrustedOnlyUnderTheEditorsFont) {
     next->close();
     EXPECT_TRUE(same_font(console, loaded_since ? since : users));
   }
+}
+
+// The real calls on a run killed outright: until its parent reaps it, its process is a zombie
+// that kill still answers for, and a run that counted it alive would leave the user's font
+// for it.
+TEST(ConsoleKernel, ARunEndedButNotYetReapedIsNotAlive) {
+  const std::unique_ptr<ConsoleKernel> kernel = platform::terminal::make_console_kernel();
+  EXPECT_TRUE(kernel->alive(kernel->run_id()));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  // Waits for the child's end and leaves it unreaped.
+  siginfo_t ended{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT), 0);
+  EXPECT_FALSE(kernel->alive(static_cast<unsigned>(child)));
+  waitpid(child, nullptr, 0);
 }
 
 TEST(ConsoleFont, TheFileOfKeptFontsReadsBackAndRefusesWhatIsNoneOfIt) {
