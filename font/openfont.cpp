@@ -40,6 +40,7 @@ OpenedFont openfont(const std::string& name, const OpenOptions& options) {
   ReadOptions read = options.read;
   if (options.foreditor) read.refusal = editorrefusal;
   Reading reading = readformat(file.bytes, read);
+  if (reading.nomemory) return problem(Problem::nomemory, std::move(reading.reason));
   if (reading.refused && options.foreditor) return problem(Problem::refused, std::move(reading.reason));
   if (reading.verdict != Verdict::read) return problem(Problem::notfont, std::move(reading.reason));
   if (options.foreditor)

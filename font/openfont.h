@@ -21,7 +21,8 @@ enum class Problem {
   unreadable,  // the file is there but cannot be opened or read
   notfont,     // no reader takes its bytes, or the one that knows them finds them bad
   refused,     // a font the editor cannot take (font/editorfont.h)
-  nomemory,    // loading into the adapter (setfont): the block to load it through is not had
+  nomemory,    // memory ran out where it is answered rather than thrown: reading through FreeType
+               // ("out of memory"), or loading into the adapter (setfont), whose block is not had
 };
 
 struct OpenOptions {

@@ -86,6 +86,9 @@ struct Reading {
   // When bad for its size or count alone (ReadOptions::refusal, or more glyphs than
   // kMaxGlyphs): the answer, no other reader is tried.
   bool refused = false;
+  // When bad for want of memory inside a library that reports it (FreeType) rather than throw:
+  // the answer, with the reason kOutOfMemory; no other reader is tried.
+  bool nomemory = false;
 };
 
 using Bytes = std::span<const uint8_t>;
@@ -135,6 +138,10 @@ Reading readfreetype(Bytes bytes, const ReadOptions& options = {});
 
 // The answer when no reader recognises the bytes.
 inline constexpr const char* kNoFormat = "not a font file of any known format";
+// The reason of a reading that ran out of memory (Reading::nomemory).
+inline constexpr const char* kOutOfMemory = "out of memory";
+// That answer.
+inline Reading outofmemory() { return {Verdict::bad, {}, kOutOfMemory, 0, false, true}; }
 // The largest file the readers are given: far beyond any font file.
 inline constexpr long long kMaxFileBytes = 64 * 1024 * 1024;
 // Whether a file of `bytes` may be read whole for the readers: platform::read_file's size check.

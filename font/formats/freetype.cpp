@@ -247,12 +247,15 @@ const char* describe(ImportError error) {
       return "the font's glyphs are wider than 8 pixels";
     case ImportError::nostrike:
       return "no bitmap strike fits the height";
+    case ImportError::nomemory:
+      return kOutOfMemory;
   }
   return "";
 }
 
-std::variant<ImportedFont, ImportError> importface(FontFace& face, int height,
-                                                   const std::vector<Mapping>* codepage) {
+// The face made into a VGA font, whatever memory FreeType had.
+std::variant<ImportedFont, ImportError> importanyhow(FontFace& face, int height,
+                                                     const std::vector<Mapping>* codepage) {
   if (height != 8 && height != 14 && height != 16) height = 16;
   static const std::vector<Mapping> kCp437 = cp437table();
   if (face.charmap() == platform::Charmap::none) return ImportError::noglyphs;
@@ -267,11 +270,18 @@ std::variant<ImportedFont, ImportError> importface(FontFace& face, int height,
   return marked(renderoutlines(face, height, positions), face, own);
 }
 
+std::variant<ImportedFont, ImportError> importface(FontFace& face, int height,
+                                                   const std::vector<Mapping>* codepage) {
+  auto imported = importanyhow(face, height, codepage);
+  if (face.nomemory()) return ImportError::nomemory;  // a glyph or a size it could not take
+  return imported;
+}
+
 std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height,
                                                    const std::vector<Mapping>* codepage) {
-  auto face = FontFace::open(std::move(bytes));
-  if (!face) return ImportError::unreadable;
-  return importface(*face, height, codepage);
+  auto opened = FontFace::open(std::move(bytes));
+  if (!opened.face) return opened.nomemory ? ImportError::nomemory : ImportError::unreadable;
+  return importface(*opened.face, height, codepage);
 }
 
 Reading readface(FontFace& face, const ReadOptions& options) {
@@ -279,6 +289,7 @@ Reading readface(FontFace& face, const ReadOptions& options) {
   auto imported = importface(face, options.height_px, codepage);
   if (auto* error = std::get_if<ImportError>(&imported)) {
     if (*error == ImportError::unreadable) return {};
+    if (*error == ImportError::nomemory) return outofmemory();
     if (*error == ImportError::noglyphs && codepage && options.codepage != "437")
       return {Verdict::bad, {}, "no glyph for any character of code page " + options.codepage};
     return {Verdict::bad, {}, describe(*error)};
@@ -302,9 +313,10 @@ Reading readface(FontFace& face, const ReadOptions& options) {
 
 // A BDF is the BDF row's (readbdf); every other face FreeType opens is this reader's.
 Reading readfreetype(Bytes bytes, const ReadOptions& options) {
-  auto face = FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!face || face->bdf()) return {};
-  return readface(*face, options);
+  auto opened = FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (opened.nomemory) return outofmemory();
+  if (!opened.face || opened.face->bdf()) return {};
+  return readface(*opened.face, options);
 }
 
 }  // namespace font

@@ -88,10 +88,11 @@ const ReadOrder kReadOrder = [] {
   return order;
 }();
 
-// Keeps the first reason a reader gives; true when the reading is the answer: a font, or one
-// refused for its size or count before it was read, as it would have been once read.
+// Keeps the first reason a reader gives; true when the reading is the answer: a font, one
+// refused for its size or count before it was read, as it would have been once read, or one
+// that memory ran out for.
 bool settles(Reading& result, Reading& first_bad) {
-  if (result.verdict == Verdict::read || result.refused) return true;
+  if (result.verdict == Verdict::read || result.refused || result.nomemory) return true;
   if (result.verdict == Verdict::bad && first_bad.verdict != Verdict::bad) first_bad = std::move(result);
   return false;
 }
