@@ -55,9 +55,12 @@ struct FontSummary {
   int height = 0;
 };
 
-// The summary of the file named when the editor can open it (openfont for the editor, with the
-// options LOAD reads with); nothing when it cannot. A font the editor refuses is turned away
-// on its header, before its glyphs are read.
+// The summary of the file named when the editor can open it, as openfont for the editor (with
+// the options LOAD reads with) would give it; nothing when it cannot. At most the file's first
+// 64 KiB are read: a small file whole, the header of a larger one (a PSF, in a gzip stream or
+// not), so that a large file of no font costs one short read; only a PNG sheet or a font of
+// another program, known by its magic or (FreeType's) its ending, is read whole. A font the
+// editor refuses is turned away on its header, before its glyphs are read.
 std::optional<FontSummary> summarisefont(const std::string& name, const OpenOptions& options = {});
 
 }  // namespace font
