@@ -254,6 +254,9 @@ std::vector<OpenEntry> openentries(const std::string& folder) {
   options.read.height_px = importheight;
   options.read.codepage = importcodepage;
   for (const platform::FolderEntry& e : platform::folder_entries(folder)) {
+    // An end asked for from outside is not kept waiting by a folder of many files: the list
+    // stops, and the dialog's next pass ends the program.
+    if (platform::end_requested()) break;
     const std::string path = pathin(folder, e.name);
     if (path.size() > static_cast<std::size_t>(font::kFilenameChars)) continue;  // no name to open it by
     if (e.folder) {

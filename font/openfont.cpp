@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "font/editorfont.h"
+#include "platform/codecs/compress.h"
 #include "platform/files.h"
 
 namespace font {
@@ -28,6 +29,62 @@ void givecodepage(Font& font, const std::string& codepage) {
   font.unicode->resize(static_cast<std::size_t>(font.count));
 }
 
+// The bytes the open dialog reads of a file: the whole of a small one, the start of a larger
+// one, whose header tells what it holds.
+constexpr std::size_t kGlanceBytes = 64 * 1024;
+// The bytes of a gzip stream inflated to know it: more than any header, and the whole of a raw
+// font, which is known by its size.
+constexpr std::size_t kInflatedGlanceBytes = 4096;
+
+FontSummary summaryof(const Font& font) {
+  std::string format = formatinfo(font.layout.format).name;
+  if (font.layout.gzip) format += " gz";
+  return {format, font.count, font.height_px};
+}
+
+// What the start of a file tells: a reading (a font with or without its glyphs, or none), or
+// that the whole file is worth reading (a PNG sheet, a font of another program).
+struct FileGlance {
+  Reading reading;
+  bool readwhole = false;
+};
+
+// What a gzip stream at the start of a file holds: read as readgzip reads it when it ends
+// within kInflatedGlanceBytes, else glanced at from the header it begins with.
+FileGlance glancegzip(const std::string& name, Bytes start, bool wholefile, ReadOptions& read) {
+  // One byte more, so that a stream of kInflatedGlanceBytes ends within what is inflated.
+  const platform::Inflated inner =
+      platform::gunzip_start(start.data(), start.size(), kInflatedGlanceBytes + 1);
+  if (!inner.error.empty()) return {{Verdict::bad, {}, inner.error}};
+  read.freetype = freetypenamed(name, start) || freetypenamed("", inner.bytes);
+  if (inner.ended) {
+    Reading whole = readunwrapped(inner.bytes, read);
+    if (whole.verdict == Verdict::read) whole.font.layout.gzip = true;
+    return {std::move(whole)};
+  }
+  if (wholefile && inner.bytes.size() <= kInflatedGlanceBytes)
+    return {{Verdict::bad, {}, "gzip stream cut short"}};
+  Reading glanced = glanceformat(inner.bytes, -1, read);
+  if (glanced.verdict == Verdict::read) glanced.font.layout.gzip = true;
+  if (glanced.verdict == Verdict::notmine && (read.freetype || readwholefor(inner.bytes))) return {{}, true};
+  return {std::move(glanced)};
+}
+
+// What the start of a file tells of its font: the font of a small file, read whole; the
+// summary in the header of a larger one; or that the whole file is worth reading. FreeType is
+// asked only of the files its formats' endings or magics name.
+FileGlance glancefile(const std::string& name, const platform::FileBytes& start, ReadOptions& read) {
+  const bool whole = start.size <= static_cast<long long>(start.bytes.size());
+  if (platform::is_gzip(start.bytes.data(), start.bytes.size()))
+    return glancegzip(name, start.bytes, whole, read);
+  read.freetype = freetypenamed(name, start.bytes);
+  if (whole) return {readformat(start.bytes, read)};
+  Reading glanced = glanceformat(start.bytes, start.size, read);
+  if (glanced.verdict == Verdict::read || glanced.refused) return {std::move(glanced)};
+  if (read.freetype || readwholefor(start.bytes)) return {{}, true};
+  return {std::move(glanced)};
+}
+
 }  // namespace
 
 OpenedFont openfont(const std::string& name, const OpenOptions& options) {
@@ -40,6 +97,7 @@ OpenedFont openfont(const std::string& name, const OpenOptions& options) {
   ReadOptions read = options.read;
   if (options.foreditor) read.refusal = editorrefusal;
   Reading reading = readformat(file.bytes, read);
+  if (reading.nomemory) return problem(Problem::nomemory, std::move(reading.reason));
   if (reading.refused && options.foreditor) return problem(Problem::refused, std::move(reading.reason));
   if (reading.verdict != Verdict::read) return problem(Problem::notfont, std::move(reading.reason));
   if (options.foreditor)
@@ -50,13 +108,21 @@ OpenedFont openfont(const std::string& name, const OpenOptions& options) {
 }
 
 std::optional<FontSummary> summarisefont(const std::string& name, const OpenOptions& options) {
-  OpenOptions foreditor = options;
-  foreditor.foreditor = true;
-  const OpenedFont opened = openfont(name, foreditor);
-  if (!opened.ok()) return std::nullopt;
-  std::string format = formatinfo(opened.font.layout.format).name;
-  if (opened.font.layout.gzip) format += " gz";
-  return FontSummary{format, opened.font.count, opened.font.height_px};
+  const platform::FileBytes start = platform::read_file_start(name, kGlanceBytes);
+  if (!start.status.ok() || !withinbounds(start.size)) return std::nullopt;  // as openfont refuses it
+  ReadOptions read = options.read;
+  read.refusal = editorrefusal;
+  const FileGlance glance = glancefile(name, start, read);
+  if (glance.readwhole) {
+    OpenOptions whole = options;
+    whole.read.freetype = read.freetype;
+    whole.foreditor = true;
+    const OpenedFont opened = openfont(name, whole);
+    if (!opened.ok()) return std::nullopt;
+    return summaryof(opened.font);
+  }
+  if (glance.reading.verdict != Verdict::read || editorrefusal(glance.reading.font)) return std::nullopt;
+  return summaryof(glance.reading.font);
 }
 
 }  // namespace font

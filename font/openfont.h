@@ -21,7 +21,8 @@ enum class Problem {
   unreadable,  // the file is there but cannot be opened or read
   notfont,     // no reader takes its bytes, or the one that knows them finds them bad
   refused,     // a font the editor cannot take (font/editorfont.h)
-  nomemory,    // loading into the adapter (setfont): the block to load it through is not had
+  nomemory,    // memory ran out where it is answered rather than thrown: reading through FreeType
+               // ("out of memory"), or loading into the adapter (setfont), whose block is not had
 };
 
 struct OpenOptions {
@@ -54,9 +55,12 @@ struct FontSummary {
   int height = 0;
 };
 
-// The summary of the file named when the editor can open it (openfont for the editor, with the
-// options LOAD reads with); nothing when it cannot. A font the editor refuses is turned away
-// on its header, before its glyphs are read.
+// The summary of the file named when the editor can open it, as openfont for the editor (with
+// the options LOAD reads with) would give it; nothing when it cannot. At most the file's first
+// 64 KiB are read: a small file whole, the header of a larger one (a PSF, in a gzip stream or
+// not), so that a large file of no font costs one short read; only a PNG sheet or a font of
+// another program, known by its magic or (FreeType's) its ending, is read whole. A font the
+// editor refuses is turned away on its header, before its glyphs are read.
 std::optional<FontSummary> summarisefont(const std::string& name, const OpenOptions& options = {});
 
 }  // namespace font

@@ -518,6 +518,7 @@ FileBytes readregular(const std::string& name, bool (*accept_size)(long long byt
   } else if (!S_ISREG(info.st_mode) || (accept_size && !accept_size(info.st_size))) {
     result.status = failed(FileStep::check, 0);
   } else {
+    result.size = info.st_size;
     result.bytes.resize(std::min(static_cast<std::size_t>(info.st_size), most));
     result.status = readall(fd, result.bytes);
     if (!result.status.ok()) result.bytes.clear();

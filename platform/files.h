@@ -43,6 +43,7 @@ struct FileStatus {
 struct FileBytes {
   FileStatus status;
   std::vector<uint8_t> bytes;  // the whole file when status is ok, else empty
+  long long size = 0;          // the file's size as the file system gave it, once asked
 };
 
 // Reads a whole regular file. The file is opened without waiting (a pipe without a writer is
@@ -51,7 +52,8 @@ struct FileBytes {
 // refuses, at FileStep::check with error 0, before a byte is read. A file that ends early fails
 // at FileStep::read.
 FileBytes read_file(const std::string& name, bool (*accept_size)(long long bytes) = nullptr);
-// read_file of at most `most` bytes from the start of the file: a longer file gives only those.
+// read_file of at most `most` bytes from the start of the file: a longer file gives only those
+// (its whole size in FileBytes::size).
 FileBytes read_file_start(const std::string& name, std::size_t most);
 
 // Writes bytes under name without ever destroying the previous file: a temporary file in the

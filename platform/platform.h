@@ -185,6 +185,11 @@ void write_stderr(const char* text);
 // Gives the host display back (window closed, terminal restored) and ends the process.
 [[noreturn]] void exit_program(int code);
 
+// An end has been asked for from outside (SIGTERM and the other signals that would end the
+// program) and is carried out at the next call into the platform: work of many steps checks it
+// between them.
+bool end_requested();
+
 // The user asked to close the window: true once per request.
 bool take_quit_request();
 // Called once before the program ends through exit_program, an end asked for from outside

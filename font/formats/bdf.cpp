@@ -110,9 +110,10 @@ std::optional<std::vector<Mapping>> bdflayout(const platform::FontFace& face) {
 
 Reading readbdf(Bytes bytes, const ReadOptions& options) {
   if (!maybebdf(bytes)) return {};
-  auto face = platform::FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!face || !face->bdf()) return {};
-  return readface(*face, options);
+  auto opened = platform::FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (opened.nomemory) return outofmemory();
+  if (!opened.face || !opened.face->bdf()) return {};
+  return readface(*opened.face, options);
 }
 
 WriteResult writebdf(const Font& font, std::string_view name) {

@@ -86,6 +86,9 @@ struct Reading {
   // When bad for its size or count alone (ReadOptions::refusal, or more glyphs than
   // kMaxGlyphs): the answer, no other reader is tried.
   bool refused = false;
+  // When bad for want of memory inside a library that reports it (FreeType) rather than throw:
+  // the answer, with the reason kOutOfMemory; no other reader is tried.
+  bool nomemory = false;
 };
 
 using Bytes = std::span<const uint8_t>;
@@ -110,6 +113,9 @@ struct ReadOptions {
   // without one is given when read (openfont); empty for none named: FreeType fonts are laid
   // out as code page 437, and a font without a table stays without one.
   std::string codepage = {};
+  // Whether the readers through FreeType are asked: the open dialog asks them only of a file
+  // whose name or first bytes are a FreeType format's (freetypenamed).
+  bool freetype = true;
 };
 
 // The font in bytes, by their content alone; bad with a reason when no reader takes them.
@@ -117,6 +123,23 @@ Reading readformat(Bytes bytes, const ReadOptions& options = {});
 // readformat without the gzip stream: the readers of the rows alone, as on what a gzip
 // stream holds (one stream, not a stream in a stream).
 Reading readunwrapped(Bytes bytes, const ReadOptions& options);
+// What the first bytes of a file of `filebytes` bytes (-1: not known, the start of a gzip
+// stream that goes on) tell of its font without the rest, by the rows' glances in their
+// reading order: its format, size and count (no bitmaps, no table) from a header that gives
+// them, or a raw font by its size; bad when a header claims more than the file holds, refused
+// as the readers refuse (ReadOptions::refusal); not mine when no row can tell from the start.
+Reading glanceformat(Bytes start, long long filebytes, const ReadOptions& options);
+// Whether a row that cannot tell its fonts from their start alone (a PNG sheet, a font of
+// another program) has its magic at the start of bytes: the whole file is worth reading.
+bool readwholefor(Bytes start);
+// Whether a file of this name and these first bytes is one the readers through FreeType may
+// read: the name ends in one of their endings, or the bytes begin with one of their magics.
+bool freetypenamed(std::string_view name, Bytes start);
+
+// The glances (glanceformat) of the formats whose header tells their size and count.
+Reading glancepsf1(Bytes start, long long filebytes, const ReadOptions& options);
+Reading glancepsf2(Bytes start, long long filebytes, const ReadOptions& options);
+Reading glanceraw(Bytes start, long long filebytes, const ReadOptions& options);
 
 // The readers; those of formats fixed in every detail ignore the options.
 Reading readpsf1(Bytes bytes, const ReadOptions& options = {});
@@ -135,6 +158,10 @@ Reading readfreetype(Bytes bytes, const ReadOptions& options = {});
 
 // The answer when no reader recognises the bytes.
 inline constexpr const char* kNoFormat = "not a font file of any known format";
+// The reason of a reading that ran out of memory (Reading::nomemory).
+inline constexpr const char* kOutOfMemory = "out of memory";
+// That answer.
+inline Reading outofmemory() { return {Verdict::bad, {}, kOutOfMemory, 0, false, true}; }
 // The largest file the readers are given: far beyond any font file.
 inline constexpr long long kMaxFileBytes = 64 * 1024 * 1024;
 // Whether a file of `bytes` may be read whole for the readers: platform::read_file's size check.
@@ -169,6 +196,7 @@ WriteResult writebdf(const Font& font, std::string_view name);
 WriteResult writec(const Font& font, std::string_view name);
 
 using Reader = Reading (*)(Bytes bytes, const ReadOptions& options);
+using Glance = Reading (*)(Bytes start, long long filebytes, const ReadOptions& options);
 using Writer = WriteResult (*)(const Font& font, const WriteOptions& options);
 
 // How a reader knows its bytes, which orders the readers: those that know a format by its
@@ -193,12 +221,15 @@ struct FormatInfo {
   const char* name;                           // in messages: "PSF1", "FreeType"
   const char* tag;                            // the name --to takes; nullptr: never written
   std::span<const std::string_view> endings;  // its file names' endings, in lower case
+  std::span<const std::string_view> magics;   // the bytes its files begin with, any of them;
+                                              // none for raw (known by its size) and C
   const char* ending;                         // the one its files are given; nullptr: never written
   // The format whose endings name its files: its own, but PSF2's ".psf" for PSF1. A font saved
   // under a name of that format keeps its own format and layout (a PSF1 stays PSF1 as ".psf").
   Format namedas;
   const char* offered;      // its endings as the save dialog lists them; nullptr: none there
   Reader read;              // nullptr: not read by content
+  Glance glance;            // its fonts told from the start of the file; nullptr: read whole
   Recognition recognition;  // where its reader is tried
   Writer write;             // nullptr: no writer
   bool gzippable;           // may be written, and named, in a gzip stream

@@ -27,11 +27,19 @@ std::vector<uint32_t> charcodes(const FontFace& face, const std::vector<Mapping>
   return std::vector<uint32_t>(table[code].chars.begin(), table[code].chars.end());
 }
 
+// The characters the 256 positions are looked up by: a code page's, or those a BDF of this
+// program names for its own positions (bdflayout).
+struct Positions {
+  const std::vector<Mapping>& table;
+  bool named = false;  // the file's own: each position's glyph is the one written there
+};
+
 // Code 0 stands for U+0000 in Unicode, which is no character: a font that draws it at all
 // draws a box or a control picture, often double-width. It is taken when it fits the cell and
 // otherwise left blank, as in the ROM fonts; it never counts as missing nor sizes the font.
-bool optionalcode(const FontFace& face, int code) {
-  return code == 0 && face.charmap() == platform::Charmap::unicode;
+// In a file that names its positions, position 0 holds a glyph of the font like any other.
+bool optionalcode(const FontFace& face, const Positions& positions, int code) {
+  return code == 0 && face.charmap() == platform::Charmap::unicode && !positions.named;
 }
 
 struct Rendered {
@@ -40,14 +48,20 @@ struct Rendered {
   int found = 0;                                       // codes found, code 0 of Unicode aside
 };
 
+// Why no glyph was found: none for the code page's characters, or none for those the file
+// names for its positions.
+ImportError nothingfound(const Positions& positions) {
+  return positions.named ? ImportError::nonamed : ImportError::noglyphs;
+}
+
 // The rendered glyphs of the 256 codes at the size in force.
-Rendered renderall(FontFace& face, const std::vector<Mapping>& table) {
+Rendered renderall(FontFace& face, const Positions& positions) {
   Rendered rendered;
   for (int code = 0; code < 256; ++code) {
-    const std::vector<uint32_t> looked = charcodes(face, table, code);
+    const std::vector<uint32_t> looked = charcodes(face, positions.table, code);
     for (uint32_t c : looked)
       if ((rendered.glyphs[code] = face.render(c))) break;
-    if (optionalcode(face, code) || looked.empty()) continue;
+    if (optionalcode(face, positions, code) || looked.empty()) continue;
     ++(rendered.glyphs[code] ? rendered.found : rendered.missing);
   }
   return rendered;
@@ -102,21 +116,21 @@ std::optional<int> fittingstrike(const FontFace& face, int height) {
 
 // The strike's glyphs by their metrics; toowide when ink lies outside the 8 columns.
 std::variant<ImportedFont, ImportError> takestrike(FontFace& face, int strike, int height,
-                                                   const std::vector<Mapping>& table) {
+                                                   const Positions& positions) {
   if (!face.select_strike(strike)) return ImportError::unreadable;
   ImportedFont result;
   result.height = height;
   result.ppem = face.strikes()[strike].height_px;
   const int ascent = face.metrics().ascender;
-  const Rendered rendered = renderall(face, table);
-  if (rendered.found == 0) return ImportError::noglyphs;
+  const Rendered rendered = renderall(face, positions);
+  if (rendered.found == 0) return nothingfound(positions);
   result.missing = rendered.missing;
   for (int code = 0; code < 256; ++code) {
     if (!rendered.glyphs[code]) continue;
     const GlyphBitmap& glyph = *rendered.glyphs[code];
     const auto ink = inkof(glyph);
     if (ink && (glyph.left_px + ink->left < 0 || glyph.left_px + ink->right >= kCellWidthPx)) {
-      if (optionalcode(face, code)) continue;
+      if (optionalcode(face, positions, code)) continue;
       return ImportError::toowide;
     }
     result.cut_px += place(glyph, glyph.left_px, ascent - glyph.top_px, height, result.rows[code]);
@@ -126,13 +140,13 @@ std::variant<ImportedFont, ImportError> takestrike(FontFace& face, int strike, i
 
 // The largest pixel size at which the widest advance of the characters fits the cell and the
 // ascender and descender fit the height, reckoned in design units.
-int outlineppem(const FontFace& face, int height, const std::vector<Mapping>& table) {
+int outlineppem(const FontFace& face, int height, const Positions& positions) {
   const int upem = face.units_per_em();
   const auto design = face.design_metrics();
   int widest = 0;
   for (int code = 0; code < 256; ++code) {
-    if (optionalcode(face, code)) continue;
-    for (uint32_t looked : charcodes(face, table, code))
+    if (optionalcode(face, positions, code)) continue;
+    for (uint32_t looked : charcodes(face, positions.table, code))
       if (auto advance = face.design_advance(looked)) {
         widest = std::max(widest, *advance);
         break;
@@ -152,11 +166,11 @@ struct Extent {
   bool narrow = true;
 };
 
-Extent extentof(const FontFace& face, const Rendered& rendered) {
+Extent extentof(const FontFace& face, const Positions& positions, const Rendered& rendered) {
   Extent extent;
   for (int code = 0; code < 256; ++code) {
     const auto& glyph = rendered.glyphs[code];
-    if (!glyph || optionalcode(face, code)) continue;
+    if (!glyph || optionalcode(face, positions, code)) continue;
     if (glyph->advance_px > kCellWidthPx) extent.narrow = false;
     const auto ink = inkof(*glyph);
     if (!ink) continue;
@@ -173,18 +187,18 @@ Extent extentof(const FontFace& face, const Rendered& rendered) {
 // cell, its ink moved inside where it would stick out; the font's ink is centred in the rows
 // on one baseline.
 std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int height,
-                                                       const std::vector<Mapping>& table) {
+                                                       const Positions& positions) {
   if (face.units_per_em() <= 0) return ImportError::unreadable;
-  int ppem = outlineppem(face, height, table);
+  int ppem = outlineppem(face, height, positions);
   Rendered rendered;
   Extent extent;
   for (;; --ppem) {
     if (!face.set_pixel_size(ppem)) return ImportError::unreadable;
-    rendered = renderall(face, table);
-    extent = extentof(face, rendered);
+    rendered = renderall(face, positions);
+    extent = extentof(face, positions, rendered);
     if ((extent.narrow && extent.above + extent.below <= height) || ppem == 1) break;
   }
-  if (rendered.found == 0) return ImportError::noglyphs;
+  if (rendered.found == 0) return nothingfound(positions);
   ImportedFont result;
   result.height = height;
   result.missing = rendered.missing;
@@ -200,7 +214,7 @@ std::variant<ImportedFont, ImportError> renderoutlines(FontFace& face, int heigh
       if (column + ink->left < 0) column = -ink->left;
     }
     const int cut = place(glyph, column, baseline - glyph.top_px, height, result.rows[code]);
-    if (cut > 0 && optionalcode(face, code))
+    if (cut > 0 && optionalcode(face, positions, code))
       result.rows[code] = {};
     else
       result.cut_px += cut;
@@ -227,35 +241,47 @@ const char* describe(ImportError error) {
       return "not a font file that can be read";
     case ImportError::noglyphs:
       return "no glyph for any character of code page 437";
+    case ImportError::nonamed:
+      return "no glyph for any of the characters its positions name";
     case ImportError::toowide:
       return "the font's glyphs are wider than 8 pixels";
     case ImportError::nostrike:
       return "no bitmap strike fits the height";
+    case ImportError::nomemory:
+      return kOutOfMemory;
   }
   return "";
 }
 
-std::variant<ImportedFont, ImportError> importface(FontFace& face, int height,
-                                                   const std::vector<Mapping>* codepage) {
+// The face made into a VGA font, whatever memory FreeType had.
+std::variant<ImportedFont, ImportError> importanyhow(FontFace& face, int height,
+                                                     const std::vector<Mapping>* codepage) {
   if (height != 8 && height != 14 && height != 16) height = 16;
   static const std::vector<Mapping> kCp437 = cp437table();
   if (face.charmap() == platform::Charmap::none) return ImportError::noglyphs;
   const std::optional<std::vector<Mapping>> own = bdflayout(face);
-  const std::vector<Mapping>& table = own ? *own : codepage ? *codepage : kCp437;
+  const Positions positions{own ? *own : codepage ? *codepage : kCp437, own.has_value()};
   if (auto strike = fittingstrike(face, height)) {
-    auto taken = takestrike(face, *strike, height, table);
+    auto taken = takestrike(face, *strike, height, positions);
     if (!face.scalable() || std::holds_alternative<ImportedFont>(taken))
       return marked(std::move(taken), face, own);
   }
   if (!face.scalable()) return ImportError::nostrike;
-  return marked(renderoutlines(face, height, table), face, own);
+  return marked(renderoutlines(face, height, positions), face, own);
+}
+
+std::variant<ImportedFont, ImportError> importface(FontFace& face, int height,
+                                                   const std::vector<Mapping>* codepage) {
+  auto imported = importanyhow(face, height, codepage);
+  if (face.nomemory()) return ImportError::nomemory;  // a glyph or a size it could not take
+  return imported;
 }
 
 std::variant<ImportedFont, ImportError> importfont(std::vector<uint8_t> bytes, int height,
                                                    const std::vector<Mapping>* codepage) {
-  auto face = FontFace::open(std::move(bytes));
-  if (!face) return ImportError::unreadable;
-  return importface(*face, height, codepage);
+  auto opened = FontFace::open(std::move(bytes));
+  if (!opened.face) return opened.nomemory ? ImportError::nomemory : ImportError::unreadable;
+  return importface(*opened.face, height, codepage);
 }
 
 Reading readface(FontFace& face, const ReadOptions& options) {
@@ -263,6 +289,7 @@ Reading readface(FontFace& face, const ReadOptions& options) {
   auto imported = importface(face, options.height_px, codepage);
   if (auto* error = std::get_if<ImportError>(&imported)) {
     if (*error == ImportError::unreadable) return {};
+    if (*error == ImportError::nomemory) return outofmemory();
     if (*error == ImportError::noglyphs && codepage && options.codepage != "437")
       return {Verdict::bad, {}, "no glyph for any character of code page " + options.codepage};
     return {Verdict::bad, {}, describe(*error)};
@@ -286,9 +313,10 @@ Reading readface(FontFace& face, const ReadOptions& options) {
 
 // A BDF is the BDF row's (readbdf); every other face FreeType opens is this reader's.
 Reading readfreetype(Bytes bytes, const ReadOptions& options) {
-  auto face = FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!face || face->bdf()) return {};
-  return readface(*face, options);
+  auto opened = FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (opened.nomemory) return outofmemory();
+  if (!opened.face || opened.face->bdf()) return {};
+  return readface(*opened.face, options);
 }
 
 }  // namespace font

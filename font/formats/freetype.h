@@ -40,8 +40,10 @@ struct ImportedFont {
 enum class ImportError {
   unreadable,  // FreeType cannot open the file as a font
   noglyphs,    // no glyph for any character of the code page
+  nonamed,     // no glyph for any character a file that names its positions' characters names
   toowide,     // the strike's glyphs reach past 8 pixels
   nostrike,    // a bitmap font with no strike of at most the height
+  nomemory,    // FreeType ran out of memory
 };
 
 // The message for an error, one line without a full stop.

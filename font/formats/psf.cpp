@@ -11,6 +11,7 @@
 // Everything after the table, and a PSF2 header longer than 32 bytes, is kept in the layout, so
 // a font is written back as it was read.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -170,6 +171,76 @@ Reading readbody(Bytes bytes, std::size_t start, Font font, bool hastable, bool 
   return {Verdict::read, std::move(font), ""};
 }
 
+// What a PSF header tells: the font it describes (no glyphs, no table yet) or why it is bad,
+// where the glyphs start and whether a table follows them.
+struct PsfHeader {
+  Reading reading;
+  std::size_t start = 0;
+  bool hastable = false;
+};
+
+PsfHeader psf1header(Bytes bytes) {
+  if (!startswith(bytes, kPsf1Magic)) return {};
+  if (bytes.size() < 4) return {bad("PSF1 header cut short")};
+  const uint32_t mode = bytes[2];
+  if (mode > 0x07) return {bad("unknown PSF1 mode " + std::to_string(mode))};
+  if (bytes[3] == 0) return {bad("PSF1 glyphs of 0 bytes")};
+  Font font;
+  font.width_px = 8;
+  font.height_px = bytes[3];
+  font.count = mode & kPsf1Has512 ? 512 : 256;
+  font.layout.format = Format::psf1;
+  font.layout.psf.flags = mode;
+  return {{Verdict::read, std::move(font), ""}, 4, (mode & (kPsf1HasTable | kPsf1HasSequences)) != 0};
+}
+
+// The header of a PSF2 file of filebytes bytes, of which bytes are the first (all of them, or
+// the start the open dialog glances at: the header's extra bytes are kept as far as it goes).
+PsfHeader psf2header(Bytes bytes, uint64_t filebytes) {
+  if (!startswith(bytes, kPsf2Magic)) return {};
+  if (bytes.size() < kPsf2HeaderBytes) return {bad("PSF2 header cut short")};
+  const uint32_t version = u32at(bytes, 4), headersize = u32at(bytes, 8), flags = u32at(bytes, 12);
+  const uint32_t count = u32at(bytes, 16), each = u32at(bytes, 20), height = u32at(bytes, 24),
+                 width = u32at(bytes, 28);
+  if (version != 0) return {bad("unknown PSF2 version " + std::to_string(version))};
+  if (headersize < kPsf2HeaderBytes || headersize > filebytes)
+    return {bad("PSF2 header size " + std::to_string(headersize) + " does not fit the file")};
+  if (width == 0 || height == 0 || width > kMaxSidePx || height > kMaxSidePx)
+    return {bad("PSF2 glyphs of " + std::to_string(width) + " x " + std::to_string(height) + " pixels")};
+  if (each != height * ((width + 7) / 8))
+    return {bad("PSF2 glyphs of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels cannot take " + std::to_string(each) + " bytes")};
+  if (count == 0) return {bad("PSF2 file of no glyphs")};
+  if (count > filebytes)  // keeps the count within an int; readbody checks the exact size
+    return {
+        bad("PSF2 file of " + std::to_string(filebytes) + " bytes cannot hold " + glyphsbytes(count, each))};
+  Font font;
+  font.width_px = static_cast<int>(width);
+  font.height_px = static_cast<int>(height);
+  font.count = static_cast<int>(count);
+  font.layout.format = Format::psf2;
+  font.layout.psf.flags = flags;
+  font.layout.psf.header_extra.assign(bytes.begin() + kPsf2HeaderBytes,
+                                      bytes.begin() + std::min<std::size_t>(headersize, bytes.size()));
+  return {{Verdict::read, std::move(font), ""}, headersize, (flags & kPsf2HasTable) != 0};
+}
+
+// Whether a file of that many bytes has a raw font's size: such a file is read whole, as it may
+// be a raw font that begins like a PSF.
+bool rawsize(long long filebytes) { return glanceraw({}, filebytes, {}).verdict == Verdict::read; }
+
+// The font a header describes as a glance answers it: bad when the file cannot hold its glyphs,
+// refused as readbody refuses it.
+Reading glanced(PsfHeader& header, long long filebytes, const char* version, const ReadOptions& options) {
+  Font& font = header.reading.font;
+  const uint64_t glyphs = static_cast<uint64_t>(font.count) * static_cast<uint64_t>(font.glyphbytes());
+  if (filebytes >= 0 && static_cast<uint64_t>(filebytes) - header.start < glyphs)
+    return bad(std::string(version) + " of " + std::to_string(filebytes) + " bytes cannot hold " +
+               glyphsbytes(static_cast<uint64_t>(font.count), static_cast<uint64_t>(font.glyphbytes())));
+  if (std::optional<Reading> refused = refusal({}, font, options, version)) return std::move(*refused);
+  return std::move(header.reading);
+}
+
 // The table to write, with one entry for each glyph written; nothing when there is none.
 std::optional<std::vector<Mapping>> paddedtable(const Font& font, int glyphs) {
   if (!font.unicode) return std::nullopt;
@@ -199,48 +270,31 @@ std::vector<uint8_t> paddedbitmaps(const Font& font, int glyphs) {
 }  // namespace
 
 Reading readpsf1(Bytes bytes, const ReadOptions& options) {
-  if (!startswith(bytes, kPsf1Magic)) return {};
-  if (bytes.size() < 4) return bad("PSF1 header cut short");
-  const uint32_t mode = bytes[2];
-  if (mode > 0x07) return bad("unknown PSF1 mode " + std::to_string(mode));
-  if (bytes[3] == 0) return bad("PSF1 glyphs of 0 bytes");
-  Font font;
-  font.width_px = 8;
-  font.height_px = bytes[3];
-  font.count = mode & kPsf1Has512 ? 512 : 256;
-  font.layout.format = Format::psf1;
-  font.layout.psf.flags = mode;
-  return readbody(bytes, 4, std::move(font), (mode & (kPsf1HasTable | kPsf1HasSequences)) != 0, false,
-                  "PSF1 file", options);
+  PsfHeader header = psf1header(bytes);
+  if (header.reading.verdict != Verdict::read) return std::move(header.reading);
+  return readbody(bytes, header.start, std::move(header.reading.font), header.hastable, false, "PSF1 file",
+                  options);
 }
 
 Reading readpsf2(Bytes bytes, const ReadOptions& options) {
-  if (!startswith(bytes, kPsf2Magic)) return {};
-  if (bytes.size() < kPsf2HeaderBytes) return bad("PSF2 header cut short");
-  const uint32_t version = u32at(bytes, 4), headersize = u32at(bytes, 8), flags = u32at(bytes, 12);
-  const uint32_t count = u32at(bytes, 16), each = u32at(bytes, 20), height = u32at(bytes, 24),
-                 width = u32at(bytes, 28);
-  if (version != 0) return bad("unknown PSF2 version " + std::to_string(version));
-  if (headersize < kPsf2HeaderBytes || headersize > bytes.size())
-    return bad("PSF2 header size " + std::to_string(headersize) + " does not fit the file");
-  if (width == 0 || height == 0 || width > kMaxSidePx || height > kMaxSidePx)
-    return bad("PSF2 glyphs of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
-  if (each != height * ((width + 7) / 8))
-    return bad("PSF2 glyphs of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels cannot take " + std::to_string(each) + " bytes");
-  if (count == 0) return bad("PSF2 file of no glyphs");
-  if (count > bytes.size())  // keeps the count within an int; readbody checks the exact size
-    return bad("PSF2 file of " + std::to_string(bytes.size()) + " bytes cannot hold " +
-               glyphsbytes(count, each));
-  Font font;
-  font.width_px = static_cast<int>(width);
-  font.height_px = static_cast<int>(height);
-  font.count = static_cast<int>(count);
-  font.layout.format = Format::psf2;
-  font.layout.psf.flags = flags;
-  font.layout.psf.header_extra.assign(bytes.begin() + kPsf2HeaderBytes, bytes.begin() + headersize);
-  return readbody(bytes, headersize, std::move(font), (flags & kPsf2HasTable) != 0, true, "PSF2 file",
+  PsfHeader header = psf2header(bytes, bytes.size());
+  if (header.reading.verdict != Verdict::read) return std::move(header.reading);
+  return readbody(bytes, header.start, std::move(header.reading.font), header.hastable, true, "PSF2 file",
                   options);
+}
+
+Reading glancepsf1(Bytes start, long long filebytes, const ReadOptions& options) {
+  if (!startswith(start, kPsf1Magic) || rawsize(filebytes)) return {};
+  PsfHeader header = psf1header(start);
+  if (header.reading.verdict != Verdict::read) return std::move(header.reading);
+  return glanced(header, filebytes, "PSF1 file", options);
+}
+
+Reading glancepsf2(Bytes start, long long filebytes, const ReadOptions& options) {
+  if (!startswith(start, kPsf2Magic) || rawsize(filebytes)) return {};
+  PsfHeader header = psf2header(start, filebytes < 0 ? UINT64_MAX : static_cast<uint64_t>(filebytes));
+  if (header.reading.verdict != Verdict::read) return std::move(header.reading);
+  return glanced(header, filebytes, "PSF2 file", options);
 }
 
 WriteResult writepsf1(const Font& font) {

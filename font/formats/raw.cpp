@@ -4,15 +4,33 @@
 
 namespace font {
 
+namespace {
+
+// The height of a raw font of that many bytes; 0 for any other size.
+int rawheight(long long bytes) {
+  if (bytes == 2048) return 8;
+  if (bytes == 3584) return 14;
+  if (bytes == 4096) return 16;
+  return 0;
+}
+
+}  // namespace
+
 Reading readraw(Bytes bytes, const ReadOptions&) {
-  int height = 0;
-  if (bytes.size() == 2048) height = 8;
-  if (bytes.size() == 3584) height = 14;
-  if (bytes.size() == 4096) height = 16;
+  const int height = rawheight(static_cast<long long>(bytes.size()));
   if (height == 0) return {};
   Font font;
   font.height_px = height;
   font.bitmaps.assign(bytes.begin(), bytes.end());
+  return {Verdict::read, std::move(font), ""};
+}
+
+// A raw font is known by its size alone: the glance needs none of its bytes.
+Reading glanceraw(Bytes, long long filebytes, const ReadOptions&) {
+  const int height = rawheight(filebytes);
+  if (height == 0) return {};
+  Font font;
+  font.height_px = height;
   return {Verdict::read, std::move(font), ""};
 }
 

@@ -30,6 +30,26 @@ constexpr std::string_view kRawEndings[] = {".vgx", ".fnt", ".f08", ".f14", ".f1
 // The fonts of other programs that FreeType reads (BDF has a row of its own).
 constexpr std::string_view kFreetypeEndings[] = {".pcf", ".pcf.gz", ".otb", ".ttf", ".otf"};
 
+using namespace std::string_view_literals;
+constexpr std::string_view kPsf1Magics[] = {"\x36\x04"sv};
+constexpr std::string_view kPsf2Magics[] = {"\x72\xB5\x4A\x86"sv};
+constexpr std::string_view kBdfMagics[] = {"STARTFONT"sv};
+constexpr std::string_view kPngMagics[] = {"\x89PNG\r\n\x1A\n"sv};
+// PCF; TrueType and bitmap OpenType, OpenType of CFF outlines, Apple's TrueType and Type 1 in
+// an sfnt, collections; WOFF and WOFF2; Type 1, Type 42 and PFR.
+constexpr std::string_view kFreetypeMagics[] = {"\001fcp"sv,
+                                                "\x00\x01\x00\x00"sv,
+                                                "OTTO"sv,
+                                                "true"sv,
+                                                "typ1"sv,
+                                                "ttcf"sv,
+                                                "wOFF"sv,
+                                                "wOF2"sv,
+                                                "%!PS-AdobeFont"sv,
+                                                "%!FontType1"sv,
+                                                "%!PS-TrueTypeFont"sv,
+                                                "PFR0"sv};
+
 using enum Recognition;
 
 // One row a format; a new format goes in here, and says what its files hold. The order is
@@ -37,61 +57,77 @@ using enum Recognition;
 // by their recognition, in this order within each.
 // clang-format off
 constexpr FormatInfo kFormats[] = {
-    {.format = Format::psf1, .name = "PSF1", .tag = "psf1", .endings = {}, .ending = ".psf",
-     .namedas = Format::psf2, .offered = nullptr, .read = readpsf1, .recognition = magic,
-     .write = writepsf1with, .gzippable = true, .listed = false, .inplace = true,
+    {.format = Format::psf1, .name = "PSF1", .tag = "psf1", .endings = {}, .magics = kPsf1Magics,
+     .ending = ".psf", .namedas = Format::psf2, .offered = nullptr, .read = readpsf1, .glance = glancepsf1,
+     .recognition = magic, .write = writepsf1with, .gzippable = true, .listed = false, .inplace = true,
      .table = {.highest = 0xFFFD, .refusal = nullptr}},
-    {.format = Format::psf2, .name = "PSF2", .tag = "psf2", .endings = kPsfEndings, .ending = ".psf",
-     .namedas = Format::psf2, .offered = ".psf .psfu .psf.gz", .read = readpsf2, .recognition = magic,
-     .write = writepsf2with, .gzippable = true, .listed = true, .inplace = true,
-     .table = {.highest = 0x10FFFF, .refusal = nullptr}},
+    {.format = Format::psf2, .name = "PSF2", .tag = "psf2", .endings = kPsfEndings, .magics = kPsf2Magics,
+     .ending = ".psf", .namedas = Format::psf2, .offered = ".psf .psfu .psf.gz", .read = readpsf2,
+     .glance = glancepsf2, .recognition = magic, .write = writepsf2with, .gzippable = true, .listed = true,
+     .inplace = true, .table = {.highest = 0x10FFFF, .refusal = nullptr}},
     // Read through FreeType, a BDF comes in as the fonts of other programs do: made at the
     // height asked, a font of Format::freetype.
-    {.format = Format::bdf, .name = "BDF", .tag = "bdf", .endings = kBdfEndings, .ending = ".bdf",
-     .namedas = Format::bdf, .offered = ".bdf", .read = readbdf, .recognition = freetype,
-     .write = writebdfwith, .gzippable = false, .listed = true, .inplace = true,
+    {.format = Format::bdf, .name = "BDF", .tag = "bdf", .endings = kBdfEndings, .magics = kBdfMagics,
+     .ending = ".bdf", .namedas = Format::bdf, .offered = ".bdf", .read = readbdf, .glance = nullptr,
+     .recognition = freetype, .write = writebdfwith, .gzippable = false, .listed = true, .inplace = true,
      .table = {.highest = 0x10FFFF, .refusal = nullptr, .cp437 = true}},
-    {.format = Format::png, .name = "PNG", .tag = "png", .endings = kPngEndings, .ending = ".png",
-     .namedas = Format::png, .offered = ".png", .read = readpng, .recognition = magic,
-     .write = writepngwith, .gzippable = false, .listed = true, .inplace = true,
+    {.format = Format::png, .name = "PNG", .tag = "png", .endings = kPngEndings, .magics = kPngMagics,
+     .ending = ".png", .namedas = Format::png, .offered = ".png", .read = readpng, .glance = nullptr,
+     .recognition = magic, .write = writepngwith, .gzippable = false, .listed = true, .inplace = true,
      .table = {.highest = 0, .refusal = "A PNG SHEET HOLDS NO CHARACTERS: ONLY PSF AND BDF DO"}},
-    {.format = Format::c, .name = "C", .tag = "c", .endings = kCEndings, .ending = ".h",
-     .namedas = Format::c, .offered = ".h .c", .read = nullptr, .recognition = magic,
+    {.format = Format::c, .name = "C", .tag = "c", .endings = kCEndings, .magics = {}, .ending = ".h",
+     .namedas = Format::c, .offered = ".h .c", .read = nullptr, .glance = nullptr, .recognition = magic,
      .write = writecwith, .gzippable = false, .listed = false, .inplace = true,
      .table = {.highest = 0, .refusal = "A C HEADER HOLDS NO CHARACTERS: ONLY PSF AND BDF DO"}},
-    {.format = Format::raw, .name = "raw", .tag = "raw", .endings = kRawEndings, .ending = ".vgx",
-     .namedas = Format::raw, .offered = ".vgx .fnt .raw .bin", .read = readraw, .recognition = size,
-     .write = writerawwith, .gzippable = true, .listed = true, .inplace = true,
+    {.format = Format::raw, .name = "raw", .tag = "raw", .endings = kRawEndings, .magics = {},
+     .ending = ".vgx", .namedas = Format::raw, .offered = ".vgx .fnt .raw .bin", .read = readraw,
+     .glance = glanceraw, .recognition = size, .write = writerawwith, .gzippable = true, .listed = true,
+     .inplace = true,
      .table = {.highest = 0, .refusal = "A RAW .VGX FILE HOLDS NO CHARACTERS: ONLY PSF AND BDF DO"}},
     // Made at the height asked, a font of another program is saved under a new name: the file
     // it came from is never written over.
     {.format = Format::freetype, .name = "FreeType", .tag = nullptr, .endings = kFreetypeEndings,
-     .ending = nullptr, .namedas = Format::freetype, .offered = nullptr, .read = readfreetype,
-     .recognition = freetype, .write = nullptr, .gzippable = false, .listed = true, .inplace = false,
+     .magics = kFreetypeMagics, .ending = nullptr, .namedas = Format::freetype, .offered = nullptr,
+     .read = readfreetype, .glance = nullptr, .recognition = freetype, .write = nullptr, .gzippable = false,
+     .listed = true, .inplace = false,
      .table = {.highest = 0, .refusal = "FONTS READ THROUGH FREETYPE SAVE AS .VGX, WITHOUT A TABLE"}},
 };
 // clang-format on
 
-// The readers in the order they are tried, made once from the rows. (Not constexpr: a
-// function's address is no constant to the sanitizers' builds.)
+// The rows of the readers in the order they are tried, made once from the rows. (Not
+// constexpr: a function's address is no constant to the sanitizers' builds.)
 struct ReadOrder {
-  std::array<Reader, std::size(kFormats)> readers{};
+  std::array<const FormatInfo*, std::size(kFormats)> rows{};
   std::size_t count = 0;
-  const Reader* begin() const { return readers.data(); }
-  const Reader* end() const { return readers.data() + count; }
+  const FormatInfo* const* begin() const { return rows.data(); }
+  const FormatInfo* const* end() const { return rows.data() + count; }
 };
 const ReadOrder kReadOrder = [] {
   ReadOrder order;
   for (Recognition stage : {magic, freetype, size})
     for (const FormatInfo& info : kFormats)
-      if (info.read && info.recognition == stage) order.readers[order.count++] = info.read;
+      if (info.read && info.recognition == stage) order.rows[order.count++] = &info;
   return order;
 }();
 
-// Keeps the first reason a reader gives; true when the reading is the answer: a font, or one
-// refused for its size or count before it was read, as it would have been once read.
+// Whether the row is to be asked: the readers through FreeType only when the options say so.
+bool asked(const FormatInfo& info, const ReadOptions& options) {
+  return info.recognition != freetype || options.freetype;
+}
+
+bool hasmagic(const FormatInfo& info, Bytes start) {
+  return std::any_of(info.magics.begin(), info.magics.end(), [&](std::string_view magic) {
+    return start.size() >= magic.size() &&
+           std::equal(magic.begin(), magic.end(), start.begin(),
+                      [](char m, uint8_t b) { return static_cast<uint8_t>(m) == b; });
+  });
+}
+
+// Keeps the first reason a reader gives; true when the reading is the answer: a font, one
+// refused for its size or count before it was read, as it would have been once read, or one
+// that memory ran out for.
 bool settles(Reading& result, Reading& first_bad) {
-  if (result.verdict == Verdict::read || result.refused) return true;
+  if (result.verdict == Verdict::read || result.refused || result.nomemory) return true;
   if (result.verdict == Verdict::bad && first_bad.verdict != Verdict::bad) first_bad = std::move(result);
   return false;
 }
@@ -102,8 +138,9 @@ Reading answer(Reading& first_bad) {
 }
 
 Reading firstof(Bytes bytes, const ReadOptions& options, Reading first_bad) {
-  for (Reader read : kReadOrder) {
-    Reading result = read(bytes, options);
+  for (const FormatInfo* info : kReadOrder) {
+    if (!asked(*info, options)) continue;
+    Reading result = info->read(bytes, options);
     if (settles(result, first_bad)) return result;
   }
   return answer(first_bad);
@@ -152,6 +189,33 @@ Reading readformat(Bytes bytes, const ReadOptions& options) {
 }
 
 Reading readunwrapped(Bytes bytes, const ReadOptions& options) { return firstof(bytes, options, {}); }
+
+Reading glanceformat(Bytes start, long long filebytes, const ReadOptions& options) {
+  Reading first_bad;
+  for (const FormatInfo* info : kReadOrder) {
+    if (!info->glance) continue;
+    Reading result = info->glance(start, filebytes, options);
+    if (settles(result, first_bad)) return result;
+  }
+  return first_bad;
+}
+
+bool readwholefor(Bytes start) {
+  return std::any_of(std::begin(kFormats), std::end(kFormats), [&](const FormatInfo& info) {
+    return info.read && !info.glance && hasmagic(info, start);
+  });
+}
+
+bool freetypenamed(std::string_view name, Bytes start) {
+  const std::string low = lowercase(name);
+  for (const FormatInfo& info : kFormats) {
+    if (info.recognition != freetype) continue;
+    if (hasmagic(info, start)) return true;
+    for (std::string_view ending : info.endings)
+      if (low.ends_with(ending)) return true;
+  }
+  return false;
+}
 
 WriteResult writeformat(const Font& font, Format format, const WriteOptions& options) {
   if (font.width_px < 1 || font.height_px < 1 || font.count < 1 ||

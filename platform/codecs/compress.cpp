@@ -42,6 +42,26 @@ Inflated gunzip(const uint8_t* data, std::size_t size, std::size_t max_bytes) {
   return {{}, "gzip stream cut short"};
 }
 
+Inflated gunzip_start(const uint8_t* data, std::size_t size, std::size_t most) {
+  Inflated out;
+  out.ended = false;
+  z_stream stream{};
+  if (inflateInit2(&stream, kGzipWindow) != Z_OK) return {{}, "zlib cannot start", false};
+  out.bytes.resize(most);
+  stream.next_in = const_cast<Bytef*>(data);
+  stream.avail_in = static_cast<uInt>(size);
+  stream.next_out = out.bytes.data();
+  stream.avail_out = static_cast<uInt>(most);
+  int status = Z_OK;
+  while (status == Z_OK && stream.avail_out > 0 && stream.avail_in > 0) status = inflate(&stream, Z_NO_FLUSH);
+  out.bytes.resize(most - stream.avail_out);
+  inflateEnd(&stream);
+  if (status == Z_DATA_ERROR) return {{}, "damaged gzip stream", false};
+  if (status == Z_MEM_ERROR) return {{}, "out of memory in the gzip stream", false};
+  out.ended = status == Z_STREAM_END;
+  return out;
+}
+
 std::vector<uint8_t> gzip(const uint8_t* data, std::size_t size) {
   z_stream stream{};
   if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindow, 9, Z_DEFAULT_STRATEGY) != Z_OK)

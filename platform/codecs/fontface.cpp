@@ -22,6 +22,13 @@ struct FontFace::State {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   Charmap charmap = Charmap::none;
+  mutable bool nomemory = false;  // a call ran out of memory
+
+  // Whether a call succeeded, noting when it ran out of memory.
+  bool succeeded(FT_Error error) const {
+    if (error == FT_Err_Out_Of_Memory) nomemory = true;
+    return error == 0;
+  }
 
   ~State() {
     if (face) FT_Done_Face(face);
@@ -66,13 +73,14 @@ void copymono(const FT_Bitmap& bitmap, GlyphBitmap& glyph) {
   }
 }
 
-// Turns a bitmap of grey levels into one bit a pixel, lit from half intensity on.
-bool copygrey(FT_Library library, const FT_Bitmap& source, GlyphBitmap& glyph) {
+// Turns a bitmap of grey levels into one bit a pixel, lit from half intensity on; FreeType's
+// error when it cannot.
+FT_Error copygrey(FT_Library library, const FT_Bitmap& source, GlyphBitmap& glyph) {
   FT_Bitmap grey;
   FT_Bitmap_Init(&grey);
-  if (FT_Bitmap_Convert(library, &source, &grey, 1) != 0) {
+  if (const FT_Error error = FT_Bitmap_Convert(library, &source, &grey, 1)) {
     FT_Bitmap_Done(library, &grey);
-    return false;
+    return error;
   }
   glyph.pitch = static_cast<int>((grey.width + 7) / 8);
   glyph.bits.assign(static_cast<size_t>(glyph.pitch) * grey.rows, 0);
@@ -86,7 +94,7 @@ bool copygrey(FT_Library library, const FT_Bitmap& source, GlyphBitmap& glyph) {
         glyph.bits[y * glyph.pitch + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
   }
   FT_Bitmap_Done(library, &grey);
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -94,18 +102,24 @@ bool copygrey(FT_Library library, const FT_Bitmap& source, GlyphBitmap& glyph) {
 FontFace::FontFace(std::unique_ptr<State> state) : state_(std::move(state)) {}
 FontFace::~FontFace() = default;
 
-std::unique_ptr<FontFace> FontFace::open(std::vector<uint8_t> bytes) {
+OpenedFace FontFace::open(std::vector<uint8_t> bytes) {
   auto state = std::make_unique<State>();
   state->bytes = std::move(bytes);
-  if (state->bytes.empty() || FT_Init_FreeType(&state->library) != 0) return nullptr;
-  if (FT_New_Memory_Face(state->library, state->bytes.data(), static_cast<FT_Long>(state->bytes.size()), 0,
-                         &state->face) != 0) {
+  if (state->bytes.empty()) return {};
+  if (!state->succeeded(FT_Init_FreeType(&state->library))) {
+    state->library = nullptr;
+    return {nullptr, state->nomemory};
+  }
+  if (!state->succeeded(FT_New_Memory_Face(state->library, state->bytes.data(),
+                                           static_cast<FT_Long>(state->bytes.size()), 0, &state->face))) {
     state->face = nullptr;
-    return nullptr;
+    return {nullptr, state->nomemory};
   }
   state->charmap = choosecharmap(state->face);
-  return std::unique_ptr<FontFace>(new FontFace(std::move(state)));
+  return {std::unique_ptr<FontFace>(new FontFace(std::move(state))), false};
 }
+
+bool FontFace::nomemory() const { return state_->nomemory; }
 
 bool FontFace::scalable() const { return FT_IS_SCALABLE(state_->face); }
 
@@ -135,7 +149,8 @@ std::optional<int> FontFace::design_advance(uint32_t code) const {
   if (!scalable() || state_->charmap == Charmap::none) return std::nullopt;
   const FT_UInt index = FT_Get_Char_Index(state_->face, code);
   FT_Fixed advance = 0;
-  if (index == 0 || FT_Get_Advance(state_->face, index, FT_LOAD_NO_SCALE, &advance) != 0) return std::nullopt;
+  if (index == 0 || !state_->succeeded(FT_Get_Advance(state_->face, index, FT_LOAD_NO_SCALE, &advance)))
+    return std::nullopt;
   return static_cast<int>(advance);
 }
 
@@ -148,11 +163,13 @@ std::optional<std::string> FontFace::bdf_property(const char* name) const {
 }
 
 bool FontFace::select_strike(int index) {
-  return index >= 0 && index < state_->face->num_fixed_sizes && FT_Select_Size(state_->face, index) == 0;
+  return index >= 0 && index < state_->face->num_fixed_sizes &&
+         state_->succeeded(FT_Select_Size(state_->face, index));
 }
 
 bool FontFace::set_pixel_size(int ppem) {
-  return scalable() && ppem > 0 && FT_Set_Pixel_Sizes(state_->face, 0, static_cast<FT_UInt>(ppem)) == 0;
+  return scalable() && ppem > 0 &&
+         state_->succeeded(FT_Set_Pixel_Sizes(state_->face, 0, static_cast<FT_UInt>(ppem)));
 }
 
 VerticalMetrics FontFace::metrics() const {
@@ -165,7 +182,7 @@ std::optional<GlyphBitmap> FontFace::render(uint32_t code) {
   const FT_Face face = state_->face;
   if (state_->charmap == Charmap::none || !face->size) return std::nullopt;
   const FT_UInt index = FT_Get_Char_Index(face, code);
-  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+  if (index == 0 || !state_->succeeded(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)))
     return std::nullopt;
   const FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP) return std::nullopt;
@@ -186,7 +203,8 @@ std::optional<GlyphBitmap> FontFace::render(uint32_t code) {
   glyph.advance_px = roundpx(slot->advance.x);
   if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
     copymono(bitmap, glyph);
-  } else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA || !copygrey(state_->library, bitmap, glyph)) {
+  } else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA ||
+             !state_->succeeded(copygrey(state_->library, bitmap, glyph))) {
     return std::nullopt;
   }
   return glyph;

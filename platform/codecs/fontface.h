@@ -43,14 +43,26 @@ struct GlyphBitmap {
   bool lit(int x, int y) const { return (bits[y * pitch + x / 8] >> (7 - x % 8)) & 1; }
 };
 
+class FontFace;
+
+// A face FreeType opened, or nullptr with whether it ran out of memory on the way (the bytes
+// may well be a font then) rather than find them no font it reads.
+struct OpenedFace {
+  std::unique_ptr<FontFace> face;
+  bool nomemory = false;
+};
+
 class FontFace {
  public:
-  // The first face in bytes, or nullptr when FreeType cannot open them as a font.
-  static std::unique_ptr<FontFace> open(std::vector<uint8_t> bytes);
+  // The first face in bytes, or none when FreeType cannot open them as a font.
+  static OpenedFace open(std::vector<uint8_t> bytes);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
+  // Whether FreeType has run out of memory in a call on the face since it was opened: a size
+  // it could not take or a glyph it could not render may then be there all the same.
+  bool nomemory() const;
   bool scalable() const;  // has outlines that render at any pixel size
   bool bdf() const;       // opened from a BDF (FreeType's BDF driver), not a PCF nor an sfnt
   std::vector<Strike> strikes() const;

@@ -110,6 +110,36 @@ TEST(Memory, ConvertOutOfMemoryIsOneLine) {
   EXPECT_EQ(run.file("out.vgx"), "as it was");
 }
 
+// A BDF of a few MB whose 20000 glyphs of 256 x 256 pixels take FreeType some 160 MiB.
+std::string freetypebomb() {
+  std::string text = "STARTFONT 2.1\nFONT bomb\nSIZE 16 72 72\nFONTBOUNDINGBOX 256 256 0 0\nCHARS 20000\n";
+  for (int n = 0; n < 20000; ++n)
+    text += "STARTCHAR g\nENCODING " + std::to_string(32 + n) +
+            "\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 256 256 0 0\nBITMAP\nENDCHAR\n";
+  return text + "ENDFONT\n";
+}
+
+// Out of memory inside FreeType is out of memory, not a file of no known format.
+TEST(Memory, FreeTypeOutOfMemorySaysSo) {
+  if (e2e::kAddressSanitizer) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+  const std::string bomb = freetypebomb();
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--convert", "bomb.bdf", "out.psf"}, "mirtavon: bomb.bdf: out of memory\n"},
+      {{"/l:bomb.bdf"}, "Cannot open: bomb.bdf: out of memory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    auto run = e2e::run({.args = c.args, .files = {{"bomb.bdf", bomb}}, .memory_limit = 160 * kMiB});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(run.has("out.psf"));
+  }
+}
+
 // A big font of real proportions, like unifont's 65536 glyphs of 32 x 32 with a table, still
 // converts, there and back, byte for byte.
 TEST(Memory, BigRealFontsStillConvert) {

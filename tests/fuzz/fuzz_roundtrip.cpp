@@ -4,7 +4,7 @@
 // each writer takes exactly the fonts its format holds, and what it wrote reads back as the
 // same glyphs (and table, where the format keeps one), padded with empty ones to the count the
 // format has, and is written again as the same bytes. BDF is read through FreeType, made for
-// the editor's cell, and is no part of this.
+// the editor's cell: fuzz_bdfroundtrip is its round trip.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -398,6 +400,54 @@ TEST_F(Converted, EditorsBdfComesBackThroughFonttosfnt) {
               << "code " << code << " row " << row;
     }
   }
+}
+
+// A BDF the editor writes of any table reads back in the font's own layout: each glyph with a
+// character of its own where it was, every other one empty; one whose positions name no glyph
+// at all says so.
+TEST(EditorsBdf, ReadsBackAsTheFontItWasWrittenFrom) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, char32_t>> table;  // glyph, its one character
+  };
+  const Case cases[] = {
+      {"only glyph 0, as A", {{0, U'A'}}},
+      {"only glyph 0, as U+0000", {{0, U'\0'}}},
+      {"glyph 0 and a Cyrillic letter", {{0, U'\0'}, {0xC1, U'\x430'}}},
+      {"a character two glyphs claim", {{5, U'B'}, {6, U'B'}, {7, U'C'}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Font source = patternfont(16);
+    source.unicode = std::vector<Mapping>(256);
+    std::vector<uint8_t> expected(source.bitmaps.size(), 0);
+    std::vector<Mapping> layout(256);
+    std::set<char32_t> taken;
+    for (const auto& [code, ch] : c.table) {
+      (*source.unicode)[code].chars.push_back(ch);
+      if (!taken.insert(ch).second) continue;
+      layout[code].chars.push_back(ch);
+      std::copy_n(source.bitmaps.begin() + code * 16, 16, expected.begin() + code * 16);
+    }
+    const WriteResult written = writebdf(source, "one");
+    ASSERT_TRUE(written.ok()) << written.reason;
+    const Reading back = readformat(written.bytes, {16});
+    ASSERT_EQ(back.verdict, Verdict::read) << back.reason;
+    EXPECT_EQ(back.font.bitmaps, expected);
+    EXPECT_EQ(back.font.unicode, layout);
+  }
+
+  // Past the 256 positions a BDF names, the only glyph has no place.
+  Font beyond = patternfont(16);
+  beyond.count = 300;
+  beyond.bitmaps.resize(300 * 16, 0x3C);
+  beyond.unicode = std::vector<Mapping>(300);
+  (*beyond.unicode)[280].chars = {U'A'};
+  const WriteResult written = writebdf(beyond, "beyond");
+  ASSERT_TRUE(written.ok()) << written.reason;
+  const Reading back = readformat(written.bytes, {16});
+  EXPECT_EQ(back.verdict, Verdict::bad);
+  EXPECT_EQ(back.reason, "no glyph for any of the characters its positions name");
 }
 
 TEST_F(Converted, ReaderListTakesFreeTypeFontsBeforeRawOnes) {
