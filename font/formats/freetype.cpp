@@ -287,6 +287,7 @@ Reading readface(FontFace& face, const ReadOptions& options) {
 // A BDF is the BDF row's (readbdf); every other face FreeType opens is this reader's.
 Reading readfreetype(Bytes bytes, const ReadOptions& options) {
   auto face = FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!face && !FontFace::missing().empty()) return {Verdict::bad, {}, FontFace::missing()};
   if (!face || face->bdf()) return {};
   return readface(*face, options);
 }

@@ -20,6 +20,10 @@ struct Inflated {
 // cut stream and on one that would expand to more than max_bytes.
 Inflated gunzip(const uint8_t* data, std::size_t size, std::size_t max_bytes);
 
+// Why zlib could not be opened, for a gzip() that came back empty; "" when it was, or has not
+// been needed yet.
+std::string zlib_missing();
+
 // data as a gzip stream at the best compression, with no name and no time in its header, so
 // the same bytes always give the same stream. Empty only when zlib fails.
 std::vector<uint8_t> gzip(const uint8_t* data, std::size_t size);

@@ -45,8 +45,10 @@ struct GlyphBitmap {
 
 class FontFace {
  public:
-  // The first face in bytes, or nullptr when FreeType cannot open them as a font.
+  // The first face in bytes, or nullptr when FreeType cannot open them as a font, or cannot be
+  // opened itself: missing() then says why, one line.
   static std::unique_ptr<FontFace> open(std::vector<uint8_t> bytes);
+  static std::string missing();
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
