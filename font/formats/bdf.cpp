@@ -111,7 +111,8 @@ std::optional<std::vector<Mapping>> bdflayout(const platform::FontFace& face) {
 Reading readbdf(Bytes bytes, const ReadOptions& options) {
   if (!maybebdf(bytes)) return {};
   auto face = platform::FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!face && !platform::FontFace::missing().empty()) return {Verdict::bad, {}, platform::FontFace::missing()};
+  if (!face && !platform::FontFace::missing().empty())
+    return {Verdict::bad, {}, platform::FontFace::missing()};
   if (!face || !face->bdf()) return {};
   return readface(*face, options);
 }

@@ -13,7 +13,9 @@ namespace {
 constexpr int kGzipWindow = 15 + 16;  // a 32 KiB window with the gzip header and trailer
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-#define ZLIB_FUNCTIONS(F) F(inflateInit2_) F(inflate) F(inflateEnd) F(deflateInit2_) F(deflateBound) F(deflate) F(deflateEnd)
+// The functions of zlib this file calls, bound when it is first needed.
+#define ZLIB_FUNCTIONS(F) \
+  F(inflateInit2_) F(inflate) F(inflateEnd) F(deflateInit2_) F(deflateBound) F(deflate) F(deflateEnd)
 struct Zlib {
   ZLIB_FUNCTIONS(MIRTAVON_CODEC_POINTER)
 };
@@ -21,9 +23,8 @@ struct Zlib {
 codecs::Library zlib_library(MIRTAVON_ZLIB_SONAME, "gzip streams need zlib");
 
 const Zlib* zlib() {
-  return codecs::bind_once<Zlib>(zlib_library, [](codecs::Library& library, Zlib& table) {
-    ZLIB_FUNCTIONS(MIRTAVON_CODEC_BIND)
-  });
+  return codecs::bind_once<Zlib>(
+      zlib_library, [](codecs::Library& library, Zlib& table) { ZLIB_FUNCTIONS(MIRTAVON_CODEC_BIND) });
 }
 }  // namespace
 
@@ -66,8 +67,8 @@ std::vector<uint8_t> gzip(const uint8_t* data, std::size_t size) {
   const Zlib* z = zlib();
   if (!z) return {};
   z_stream stream{};
-  if (z->deflateInit2_(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindow, 9, Z_DEFAULT_STRATEGY, ZLIB_VERSION,
-                       static_cast<int>(sizeof stream)) != Z_OK)
+  if (z->deflateInit2_(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindow, 9, Z_DEFAULT_STRATEGY,
+                       ZLIB_VERSION, static_cast<int>(sizeof stream)) != Z_OK)
     return {};
   std::vector<uint8_t> out(z->deflateBound(&stream, static_cast<uLong>(size)) + 32);
   stream.next_in = const_cast<Bytef*>(data);

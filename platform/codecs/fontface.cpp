@@ -12,9 +12,10 @@
 #include FT_BDF_H
 #include FT_FONT_FORMATS_H
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/codecs/library.h"
 
@@ -22,16 +23,20 @@ namespace platform {
 
 namespace {
 
-#define FREETYPE_FUNCTIONS(F)                                                                                \
-  F(FT_Init_FreeType) F(FT_Done_FreeType) F(FT_New_Memory_Face) F(FT_Done_Face) F(FT_Get_Font_Format)        \
-  F(FT_Get_BDF_Charset_ID) F(FT_Get_BDF_Property) F(FT_Select_Charmap) F(FT_Set_Charmap) F(FT_Select_Size)   \
-  F(FT_Set_Pixel_Sizes) F(FT_Get_Char_Index) F(FT_Get_Advance) F(FT_Load_Glyph) F(FT_Bitmap_Init)           \
+// The functions of FreeType this file calls, bound when it is first needed.
+// clang-format off
+#define FREETYPE_FUNCTIONS(F) \
+  F(FT_Init_FreeType) F(FT_Done_FreeType) F(FT_New_Memory_Face) F(FT_Done_Face) F(FT_Get_Font_Format) \
+  F(FT_Get_BDF_Charset_ID) F(FT_Get_BDF_Property) F(FT_Select_Charmap) F(FT_Set_Charmap) F(FT_Select_Size) \
+  F(FT_Set_Pixel_Sizes) F(FT_Get_Char_Index) F(FT_Get_Advance) F(FT_Load_Glyph) F(FT_Bitmap_Init) \
   F(FT_Bitmap_Convert) F(FT_Bitmap_Done)
+// clang-format on
 struct FreeType {
   FREETYPE_FUNCTIONS(MIRTAVON_CODEC_POINTER)
 };
 
-codecs::Library freetype_library(MIRTAVON_FREETYPE_SONAME, "BDF, PCF, OpenType and TrueType fonts need FreeType");
+codecs::Library freetype_library(MIRTAVON_FREETYPE_SONAME,
+                                 "BDF, PCF, OpenType and TrueType fonts need FreeType");
 
 const FreeType* freetype() {
   return codecs::bind_once<FreeType>(freetype_library, [](codecs::Library& library, FreeType& table) {
@@ -73,8 +78,10 @@ bool bdfbycode(FT_Face face) {
 // Chooses the charmap codes are looked up in: Unicode when the face has one (and is no BDF or
 // PCF of its own codes), else its first.
 Charmap choosecharmap(FT_Face face) {
-  if (!bdfbycode(face) && freetype()->FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return Charmap::unicode;
-  if (face->num_charmaps > 0 && freetype()->FT_Set_Charmap(face, face->charmaps[0]) == 0) return Charmap::bycode;
+  if (!bdfbycode(face) && freetype()->FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
+    return Charmap::unicode;
+  if (face->num_charmaps > 0 && freetype()->FT_Set_Charmap(face, face->charmaps[0]) == 0)
+    return Charmap::bycode;
   return Charmap::none;
 }
 
@@ -125,8 +132,8 @@ std::unique_ptr<FontFace> FontFace::open(std::vector<uint8_t> bytes) {
   auto state = std::make_unique<State>();
   state->bytes = std::move(bytes);
   if (state->bytes.empty() || freetype()->FT_Init_FreeType(&state->library) != 0) return nullptr;
-  if (freetype()->FT_New_Memory_Face(state->library, state->bytes.data(), static_cast<FT_Long>(state->bytes.size()), 0,
-                         &state->face) != 0) {
+  if (freetype()->FT_New_Memory_Face(state->library, state->bytes.data(),
+                                     static_cast<FT_Long>(state->bytes.size()), 0, &state->face) != 0) {
     state->face = nullptr;
     return nullptr;
   }
@@ -162,24 +169,27 @@ std::optional<int> FontFace::design_advance(uint32_t code) const {
   if (!scalable() || state_->charmap == Charmap::none) return std::nullopt;
   const FT_UInt index = freetype()->FT_Get_Char_Index(state_->face, code);
   FT_Fixed advance = 0;
-  if (index == 0 || freetype()->FT_Get_Advance(state_->face, index, FT_LOAD_NO_SCALE, &advance) != 0) return std::nullopt;
+  if (index == 0 || freetype()->FT_Get_Advance(state_->face, index, FT_LOAD_NO_SCALE, &advance) != 0)
+    return std::nullopt;
   return static_cast<int>(advance);
 }
 
 std::optional<std::string> FontFace::bdf_property(const char* name) const {
   BDF_PropertyRec property;
-  if (freetype()->FT_Get_BDF_Property(state_->face, name, &property) != 0 || property.type != BDF_PROPERTY_TYPE_ATOM ||
-      !property.u.atom)
+  if (freetype()->FT_Get_BDF_Property(state_->face, name, &property) != 0 ||
+      property.type != BDF_PROPERTY_TYPE_ATOM || !property.u.atom)
     return std::nullopt;
   return std::string(property.u.atom);
 }
 
 bool FontFace::select_strike(int index) {
-  return index >= 0 && index < state_->face->num_fixed_sizes && freetype()->FT_Select_Size(state_->face, index) == 0;
+  return index >= 0 && index < state_->face->num_fixed_sizes &&
+         freetype()->FT_Select_Size(state_->face, index) == 0;
 }
 
 bool FontFace::set_pixel_size(int ppem) {
-  return scalable() && ppem > 0 && freetype()->FT_Set_Pixel_Sizes(state_->face, 0, static_cast<FT_UInt>(ppem)) == 0;
+  return scalable() && ppem > 0 &&
+         freetype()->FT_Set_Pixel_Sizes(state_->face, 0, static_cast<FT_UInt>(ppem)) == 0;
 }
 
 VerticalMetrics FontFace::metrics() const {

@@ -34,12 +34,16 @@ namespace platform {
 
 namespace {
 
-#define PNG_FUNCTIONS(F)                                                                                   \
-  F(png_create_read_struct_2) F(png_create_write_struct) F(png_create_info_struct) F(png_destroy_read_struct) \
-  F(png_destroy_write_struct) F(png_set_read_fn) F(png_set_write_fn) F(png_set_longjmp_fn) F(png_longjmp)   \
-  F(png_error) F(png_get_error_ptr) F(png_get_io_ptr) F(png_get_mem_ptr) F(png_read_info) F(png_get_text)   \
-  F(png_set_IHDR) F(png_set_sRGB) F(png_set_text) F(png_write_info) F(png_write_row) F(png_write_end)       \
-  F(png_image_begin_read_from_memory) F(png_image_finish_read) F(png_image_free) F(png_image_write_to_file)
+// The functions of libpng this file calls, bound when it is first needed.
+// clang-format off
+#define PNG_FUNCTIONS(F) \
+  F(png_create_read_struct_2) F(png_create_write_struct) F(png_create_info_struct) \
+  F(png_destroy_read_struct) F(png_destroy_write_struct) F(png_set_read_fn) F(png_set_write_fn) \
+  F(png_set_longjmp_fn) F(png_longjmp) F(png_error) F(png_get_error_ptr) F(png_get_io_ptr) F(png_get_mem_ptr) \
+  F(png_read_info) F(png_get_text) F(png_set_IHDR) F(png_set_sRGB) F(png_set_text) F(png_write_info) \
+  F(png_write_row) F(png_write_end) F(png_image_begin_read_from_memory) F(png_image_finish_read) \
+  F(png_image_free) F(png_image_write_to_file)
+// clang-format on
 struct Png {
   PNG_FUNCTIONS(MIRTAVON_CODEC_POINTER)
 };
@@ -47,9 +51,8 @@ struct Png {
 codecs::Library png_library(MIRTAVON_PNG_SONAME, "PNG pictures need libpng");
 
 const Png* libpng() {
-  return codecs::bind_once<Png>(png_library, [](codecs::Library& library, Png& table) {
-    PNG_FUNCTIONS(MIRTAVON_CODEC_BIND)
-  });
+  return codecs::bind_once<Png>(
+      png_library, [](codecs::Library& library, Png& table) { PNG_FUNCTIONS(MIRTAVON_CODEC_BIND) });
 }
 
 constexpr std::size_t kMaxKeywordBytes = 79;
@@ -128,8 +131,8 @@ bool readinfo(png_structp png, png_infop info) {
 // gives as a tEXt chunk, which then comes as an empty text.
 std::optional<std::vector<PngText>> textsof(const uint8_t* data, std::size_t size, std::string& error) {
   Pass pass{data, size, 0, "out of memory"};
-  png_structp png =
-      libpng()->png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &pass, jumpback, quiet, &pass, allocate, release);
+  png_structp png = libpng()->png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &pass, jumpback, quiet, &pass,
+                                                       allocate, release);
   png_infop info = png ? libpng()->png_create_info_struct(png) : nullptr;
   if (png) libpng()->png_set_read_fn(png, &pass, readpass);
   const bool read = info && readinfo(png, info);
@@ -151,8 +154,9 @@ std::optional<std::vector<PngText>> textsof(const uint8_t* data, std::size_t siz
 bool writegrey(png_structp png, png_infop info, const uint8_t* grey, int width_px, int height_px,
                png_textp texts, int count) {
   if (setjmp(*libpng()->png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
-  libpng()->png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px), 8,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  libpng()->png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px),
+                         8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                         PNG_FILTER_TYPE_BASE);
   libpng()->png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   if (count > 0) libpng()->png_set_text(png, info, texts, count);
   libpng()->png_write_info(png, info);

@@ -11,12 +11,14 @@
 namespace platform {
 
 namespace {
+// The functions of libunistring this file calls, bound when it is first needed.
 #define UNISTRING_FUNCTIONS(F) F(unicode_character_name)
 struct Unistring {
   UNISTRING_FUNCTIONS(MIRTAVON_CODEC_POINTER)
 };
 
-codecs::Library unistring_library(MIRTAVON_UNISTRING_SONAME, "the names of Unicode characters need libunistring");
+codecs::Library unistring_library(MIRTAVON_UNISTRING_SONAME,
+                                  "the names of Unicode characters need libunistring");
 
 const Unistring* unistring() {
   return codecs::bind_once<Unistring>(unistring_library, [](codecs::Library& library, Unistring& table) {
