@@ -5,14 +5,14 @@
 # program, the ratios of the medians to gbdfed's, whether the xcb window's is under 0.7, and
 # how many libraries each window brings into the process (LD_DEBUG), beside gbdfed's.
 # Usage: bench/measure_first_frame.sh [MIRTAVON_BINARY]   (default build/mirtavon)
-# MIRTAVON_RUNS (11) changes the count.
+# MIRTAVON_RUNS (11) changes the count. A tool it needs missing skips the measurement (77).
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 binary=$(realpath "${1:-build/mirtavon}")
 runs=${MIRTAVON_RUNS:-11}
 
-command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
-/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib is not installed"; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 77; }
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib is not installed"; exit 77; }
 if [ -z "${MIRTAVON_ON_XVFB:-}" ]; then
   MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" bash "$0" "$binary"
 fi

@@ -9,18 +9,20 @@
 #
 # Usage: bench/measure_latency.sh [MIRTAVON_BINARY]   (default build/mirtavon)
 # MIRTAVON_PRESSES (40) changes the count. Without gbdfed (Debian's package gbdfed, installed
-# here with apt where it can be) MIRTAVON's figures alone.
+# here with apt where it can be, unless MIRTAVON_NO_INSTALL=1) MIRTAVON's figures alone. A tool
+# it needs missing skips the measurement (77).
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 binary=$(realpath "${1:-build/mirtavon}")
 presses=${MIRTAVON_PRESSES:-40}
 
 for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
-/usr/bin/python3 -c 'import Xlib.ext.xtest' 2>/dev/null || { echo "python3-xlib is not installed"; exit 1; }
+/usr/bin/python3 -c 'import Xlib.ext.xtest' 2>/dev/null || { echo "python3-xlib is not installed"; exit 77; }
 if [ -z "${MIRTAVON_ON_XVFB:-}" ]; then
-  if ! command -v gbdfed >/dev/null && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  if [ "${MIRTAVON_NO_INSTALL:-0}" != 1 ] && ! command -v gbdfed >/dev/null && [ "$(id -u)" = 0 ] &&
+    command -v apt-get >/dev/null; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq gbdfed >/dev/null 2>&1 || true
   fi
   MIRTAVON_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" bash "$0" "$binary"
@@ -78,22 +80,15 @@ measure() {
 
 # ---- MIRTAVON: the edit grid, columns 11..18 and rows 5..20 of the screen ----
 
-# The centres of the grid's cells, row by row, at the window's whole scale.
+# The centres of the grid's cells, row by row, where the window shows them at its size.
 mirtavon_places() {
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  awk -v n="$presses" -v w="$WIDTH" -v h="$HEIGHT" -v win="$window" 'BEGIN {
-    printf "%d ", win
-    s = int(w / 640); if (int(h / 400) < s) s = int(h / 400)
-    ox = int((w - 640 * s) / 2); oy = int((h - 400 * s) / 2)
-    for (i = 0; i < n; ++i) {
-      col = 11 + i % 8; row = 5 + int(i / 8) % 16
-      printf "%d,%d ", ox + ((col - 1) * 8 + 4) * s, oy + ((row - 1) * 8 + 4) * s
-    }
-  }'
+  printf '%d ' "$window"
+  awk -v n="$presses" 'BEGIN { for (i = 0; i < n; ++i) print 11 + i % 8, 5 + int(i / 8) % 16 }' |
+    awk -v w="$WIDTH" -v h="$HEIGHT" -f "$here/window_cells.awk" | awk '{ printf "%d,%d ", $1, $2 }'
 }
 
-# At 2x the window is the picture, whatever the rule for windows of other sizes.
 measure mirtavon mirtavon_places env MIRTAVON_DISPLAY=sdl "$binary" --scale 2
 
 # ---- MIRTAVON in a terminal: an 80 x 50 tmux pane ----

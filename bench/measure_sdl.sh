@@ -24,10 +24,11 @@ runs=${MIRTAVON_RUNS:-5}
 idle_s=${MIRTAVON_IDLE_SECONDS:-10}
 input_s=${MIRTAVON_INPUT_SECONDS:-5}
 
+# A tool missing skips the measurement (77, as the suite counts a skip).
 for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
-/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib is not installed"; exit 1; }
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib is not installed"; exit 77; }
 if [ -z "${MIRTAVON_ON_XVFB:-}" ]; then
   # -noreset: the server does not reset (and compile its keymap anew) each time the last client
   # has gone, between two runs, which would fall into the next start-up.
@@ -126,11 +127,18 @@ d.sync()  # the server has the message before this client hangs up
 EOF
 }
 
-# Clicks the centre of text cell (col, row), then puts the pointer back off every control.
+# Clicks the centre of text cell (col, row) where the window shows it at its size now, then
+# puts the pointer back off every control (cell 63,44, right of the tool panel). The program
+# must still run after the click.
 click_cell() {
-  xdotool mousemove --window "$window" $((($1 * 8 - 4) * 2)) $((($2 * 8 - 4) * 2)) click 1
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$window" $(echo "$1 $2" | awk -v w="$WIDTH" -v h="$HEIGHT" -f "$here/window_cells.awk") click 1
   sleep 0.5
-  xdotool mousemove --window "$window" 1000 700
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$window" $(echo "63 44" | awk -v w="$WIDTH" -v h="$HEIGHT" -f "$here/window_cells.awk")
+  kill -0 "$pid" 2>/dev/null || { echo "the program ended after a click on cell $1,$2"; cat stderr.txt; exit 1; }
 }
 
 idle_in() {
@@ -189,9 +197,10 @@ fi
 # The window's cost of one changed cell, from the benchmark of the same build (its CPU time).
 bench_binary="$(dirname "$binary")/bench/mirtavon_bench"
 if [ -x "$bench_binary" ]; then
-  "$bench_binary" --benchmark_filter='BM_WindowOneCell$' --benchmark_repetitions=5 \
+  "$bench_binary" --benchmark_filter='^BM_WindowOneCell/' --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, '/_median"?,/ { us = $4 / 1000; printf "one changed cell rendered and presented: %.2f us of CPU, %s (under 10 us)\n", us, us < 10 ? "reached" : "not reached" }'
+    awk -F, '/_median"?,/ && $4 != "" { us = $4 / 1000; printf "one changed cell rendered and presented: %.2f us of CPU, %s (under 10 us)\n", us, us < 10 ? "reached" : "not reached"; shown = 1 }
+      END { if (!shown) print "the benchmark gave no figure for one changed cell" }'
 else
   echo "no benchmark binary at $bench_binary: the cost of one changed cell is left out"
 fi

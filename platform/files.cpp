@@ -559,8 +559,11 @@ FileStatus write_file_safely(const std::string& name, const std::vector<uint8_t>
   Temp temp;
   status = writetemp(folder, base, target, bytes, temp);
   if (!status.ok()) return status;
+  // The file's bytes reached the disk before it took the name (fill), which is what keeps the
+  // old file whole: a crash leaves under the name the old file or the new one, each complete.
+  // The folder is not synced after the rename: that would only hurry the rename onto the disk,
+  // which the file system's own commit does a few seconds later.
   status = replace(folder.fd(), temp.name, base);
-  if (status.ok()) (void)calls.fsync(folder.fd());  // makes the rename durable; the file is saved by now
   unlock(temp);
 #ifdef __EMSCRIPTEN__
   if (status.ok())

@@ -58,7 +58,10 @@ FileBytes read_file_start(const std::string& name, std::size_t most);
 
 // Writes bytes under name without ever destroying the previous file: a temporary file in the
 // target's own folder, every write and the close checked, flushed to disk, renamed over the
-// name. A symbolic link is followed, so the link stays and the file it names is replaced; the
+// name. The file is flushed before the rename, so a crash or a power cut at any moment leaves
+// under the name the old file or the new one, whole; the rename itself reaches the disk with
+// the file system's next commit (the folder is not flushed), so one cut just after a save may
+// leave the old file. A symbolic link is followed, so the link stays and the file it names is replaced; the
 // old file's permissions (and owner, where allowed) are kept. Anything but a regular file, or
 // a file that may not be written, is refused. On failure the old file is as it was and no
 // temporary file is left. In a web page the file is written only inside the page's stored

@@ -112,6 +112,8 @@ Reading readbdf(Bytes bytes, const ReadOptions& options) {
   if (!maybebdf(bytes)) return {};
   auto opened = platform::FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   if (opened.nomemory) return outofmemory();
+  if (!opened.face && !platform::FontFace::missing().empty())
+    return {Verdict::bad, {}, platform::FontFace::missing()};
   if (!opened.face || !opened.face->bdf()) return {};
   return readface(*opened.face, options);
 }

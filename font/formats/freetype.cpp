@@ -315,6 +315,7 @@ Reading readface(FontFace& face, const ReadOptions& options) {
 Reading readfreetype(Bytes bytes, const ReadOptions& options) {
   auto opened = FontFace::open(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   if (opened.nomemory) return outofmemory();
+  if (!opened.face && !FontFace::missing().empty()) return {Verdict::bad, {}, FontFace::missing()};
   if (!opened.face || opened.face->bdf()) return {};
   return readface(*opened.face, options);
 }

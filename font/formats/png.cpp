@@ -180,7 +180,8 @@ WriteResult writepng(const Font& font, int scale) {
   std::vector<platform::PngText> texts;
   if (!majorityreads(grey, ground)) texts.push_back({kGroundKeyword, light ? "dark" : "light"});
   std::vector<uint8_t> out = platform::encode_png_grey(grey.data(), width_px, height_px, texts);
-  if (out.empty()) return {{}, "the PNG could not be made"};
+  if (out.empty())
+    return {{}, platform::png_missing().empty() ? "the PNG could not be made" : platform::png_missing()};
   return {out, ""};
 }
 

@@ -230,7 +230,10 @@ WriteResult writeformat(const Font& font, Format format, const WriteOptions& opt
   if (!result.ok() || !options.gzip) return result;
   if (!info.gzippable) return {{}, "only PSF and raw fonts are written gzipped"};
   std::vector<uint8_t> packed = platform::gzip(result.bytes.data(), result.bytes.size());
-  if (packed.empty()) return {{}, "the gzip stream could not be made"};
+  if (packed.empty())
+    return {
+        {},
+        platform::zlib_missing().empty() ? "the gzip stream could not be made" : platform::zlib_missing()};
   return {packed, ""};
 }
 

@@ -27,6 +27,10 @@ Inflated gunzip(const uint8_t* data, std::size_t size, std::size_t max_bytes);
 // only on a damaged stream.
 Inflated gunzip_start(const uint8_t* data, std::size_t size, std::size_t most);
 
+// Why zlib could not be opened, for a gzip() that came back empty; "" when it was, or has not
+// been needed yet.
+std::string zlib_missing();
+
 // data as a gzip stream at the best compression, with no name and no time in its header, so
 // the same bytes always give the same stream. Empty only when zlib fails.
 std::vector<uint8_t> gzip(const uint8_t* data, std::size_t size);

@@ -1,7 +1,8 @@
 // A font face read through FreeType. Each face has a library instance of its own and keeps the
 // file's bytes alive for as long as FreeType reads from them. Gzip-compressed PCF files are
 // opened by FreeType itself. Bitmaps that come in shades of grey (grey strikes) are turned
-// into monochrome at half intensity, so every glyph comes out one bit a pixel.
+// into monochrome at half intensity, so every glyph comes out one bit a pixel. FreeType is
+// opened the first time a face is; a face's other calls come after, when it is open.
 #include "platform/codecs/fontface.h"
 
 #include <ft2build.h>
@@ -11,11 +12,39 @@
 #include FT_BDF_H
 #include FT_FONT_FORMATS_H
 
-#include <cstdlib>
-#include <cstring>
 #include <strings.h>
 
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/codecs/library.h"
+
 namespace platform {
+
+namespace {
+
+// The functions of FreeType this file calls, bound when it is first needed.
+// clang-format off
+#define FREETYPE_FUNCTIONS(F) \
+  F(FT_Init_FreeType) F(FT_Done_FreeType) F(FT_New_Memory_Face) F(FT_Done_Face) F(FT_Get_Font_Format) \
+  F(FT_Get_BDF_Charset_ID) F(FT_Get_BDF_Property) F(FT_Select_Charmap) F(FT_Set_Charmap) F(FT_Select_Size) \
+  F(FT_Set_Pixel_Sizes) F(FT_Get_Char_Index) F(FT_Get_Advance) F(FT_Load_Glyph) F(FT_Bitmap_Init) \
+  F(FT_Bitmap_Convert) F(FT_Bitmap_Done)
+// clang-format on
+struct FreeType {
+  FREETYPE_FUNCTIONS(MIRTAVON_CODEC_POINTER)
+};
+
+codecs::Library freetype_library(MIRTAVON_FREETYPE_SONAME,
+                                 "BDF, PCF, OpenType and TrueType fonts need FreeType");
+
+const FreeType* freetype() {
+  return codecs::bind_once<FreeType>(freetype_library, [](codecs::Library& library, FreeType& table) {
+    FREETYPE_FUNCTIONS(MIRTAVON_CODEC_BIND)
+  });
+}
+
+}  // namespace
 
 struct FontFace::State {
   std::vector<uint8_t> bytes;
@@ -31,8 +60,8 @@ struct FontFace::State {
   }
 
   ~State() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
+    if (face) freetype()->FT_Done_Face(face);
+    if (library) freetype()->FT_Done_FreeType(library);
   }
 };
 
@@ -49,15 +78,17 @@ int roundpx(FT_Pos value_26_6) { return static_cast<int>((value_26_6 + 32) >> 6)
 bool bdfbycode(FT_Face face) {
   const char* encoding = nullptr;
   const char* registry = nullptr;
-  if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !registry) return false;
+  if (freetype()->FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !registry) return false;
   return strcasecmp(registry, "ISO10646") != 0;
 }
 
 // Chooses the charmap codes are looked up in: Unicode when the face has one (and is no BDF or
 // PCF of its own codes), else its first.
 Charmap choosecharmap(FT_Face face) {
-  if (!bdfbycode(face) && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return Charmap::unicode;
-  if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) return Charmap::bycode;
+  if (!bdfbycode(face) && freetype()->FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
+    return Charmap::unicode;
+  if (face->num_charmaps > 0 && freetype()->FT_Set_Charmap(face, face->charmaps[0]) == 0)
+    return Charmap::bycode;
   return Charmap::none;
 }
 
@@ -77,9 +108,9 @@ void copymono(const FT_Bitmap& bitmap, GlyphBitmap& glyph) {
 // error when it cannot.
 FT_Error copygrey(FT_Library library, const FT_Bitmap& source, GlyphBitmap& glyph) {
   FT_Bitmap grey;
-  FT_Bitmap_Init(&grey);
-  if (const FT_Error error = FT_Bitmap_Convert(library, &source, &grey, 1)) {
-    FT_Bitmap_Done(library, &grey);
+  freetype()->FT_Bitmap_Init(&grey);
+  if (const FT_Error error = freetype()->FT_Bitmap_Convert(library, &source, &grey, 1)) {
+    freetype()->FT_Bitmap_Done(library, &grey);
     return error;
   }
   glyph.pitch = static_cast<int>((grey.width + 7) / 8);
@@ -93,7 +124,7 @@ FT_Error copygrey(FT_Library library, const FT_Bitmap& source, GlyphBitmap& glyp
       if (2u * row[x] >= levels - 1)
         glyph.bits[y * glyph.pitch + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
   }
-  FT_Bitmap_Done(library, &grey);
+  freetype()->FT_Bitmap_Done(library, &grey);
   return 0;
 }
 
@@ -102,16 +133,20 @@ FT_Error copygrey(FT_Library library, const FT_Bitmap& source, GlyphBitmap& glyp
 FontFace::FontFace(std::unique_ptr<State> state) : state_(std::move(state)) {}
 FontFace::~FontFace() = default;
 
+std::string FontFace::missing() { return freetype_library.error(); }
+
 OpenedFace FontFace::open(std::vector<uint8_t> bytes) {
+  if (!freetype()) return {};
   auto state = std::make_unique<State>();
   state->bytes = std::move(bytes);
   if (state->bytes.empty()) return {};
-  if (!state->succeeded(FT_Init_FreeType(&state->library))) {
+  if (!state->succeeded(freetype()->FT_Init_FreeType(&state->library))) {
     state->library = nullptr;
     return {nullptr, state->nomemory};
   }
-  if (!state->succeeded(FT_New_Memory_Face(state->library, state->bytes.data(),
-                                           static_cast<FT_Long>(state->bytes.size()), 0, &state->face))) {
+  if (!state->succeeded(freetype()->FT_New_Memory_Face(state->library, state->bytes.data(),
+                                                       static_cast<FT_Long>(state->bytes.size()), 0,
+                                                       &state->face))) {
     state->face = nullptr;
     return {nullptr, state->nomemory};
   }
@@ -124,7 +159,7 @@ bool FontFace::nomemory() const { return state_->nomemory; }
 bool FontFace::scalable() const { return FT_IS_SCALABLE(state_->face); }
 
 bool FontFace::bdf() const {
-  const char* format = FT_Get_Font_Format(state_->face);
+  const char* format = freetype()->FT_Get_Font_Format(state_->face);
   return format && std::strcmp(format, "BDF") == 0;
 }
 
@@ -147,29 +182,30 @@ VerticalMetrics FontFace::design_metrics() const {
 
 std::optional<int> FontFace::design_advance(uint32_t code) const {
   if (!scalable() || state_->charmap == Charmap::none) return std::nullopt;
-  const FT_UInt index = FT_Get_Char_Index(state_->face, code);
+  const FT_UInt index = freetype()->FT_Get_Char_Index(state_->face, code);
   FT_Fixed advance = 0;
-  if (index == 0 || !state_->succeeded(FT_Get_Advance(state_->face, index, FT_LOAD_NO_SCALE, &advance)))
+  if (index == 0 ||
+      !state_->succeeded(freetype()->FT_Get_Advance(state_->face, index, FT_LOAD_NO_SCALE, &advance)))
     return std::nullopt;
   return static_cast<int>(advance);
 }
 
 std::optional<std::string> FontFace::bdf_property(const char* name) const {
   BDF_PropertyRec property;
-  if (FT_Get_BDF_Property(state_->face, name, &property) != 0 || property.type != BDF_PROPERTY_TYPE_ATOM ||
-      !property.u.atom)
+  if (freetype()->FT_Get_BDF_Property(state_->face, name, &property) != 0 ||
+      property.type != BDF_PROPERTY_TYPE_ATOM || !property.u.atom)
     return std::nullopt;
   return std::string(property.u.atom);
 }
 
 bool FontFace::select_strike(int index) {
   return index >= 0 && index < state_->face->num_fixed_sizes &&
-         state_->succeeded(FT_Select_Size(state_->face, index));
+         state_->succeeded(freetype()->FT_Select_Size(state_->face, index));
 }
 
 bool FontFace::set_pixel_size(int ppem) {
   return scalable() && ppem > 0 &&
-         state_->succeeded(FT_Set_Pixel_Sizes(state_->face, 0, static_cast<FT_UInt>(ppem)));
+         state_->succeeded(freetype()->FT_Set_Pixel_Sizes(state_->face, 0, static_cast<FT_UInt>(ppem)));
 }
 
 VerticalMetrics FontFace::metrics() const {
@@ -181,8 +217,9 @@ VerticalMetrics FontFace::metrics() const {
 std::optional<GlyphBitmap> FontFace::render(uint32_t code) {
   const FT_Face face = state_->face;
   if (state_->charmap == Charmap::none || !face->size) return std::nullopt;
-  const FT_UInt index = FT_Get_Char_Index(face, code);
-  if (index == 0 || !state_->succeeded(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)))
+  const FT_UInt index = freetype()->FT_Get_Char_Index(face, code);
+  if (index == 0 ||
+      !state_->succeeded(freetype()->FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)))
     return std::nullopt;
   const FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP) return std::nullopt;

@@ -54,8 +54,10 @@ struct OpenedFace {
 
 class FontFace {
  public:
-  // The first face in bytes, or none when FreeType cannot open them as a font.
+  // The first face in bytes, or none when FreeType cannot open them as a font, or cannot be
+  // opened itself: missing() then says why, one line.
   static OpenedFace open(std::vector<uint8_t> bytes);
+  static std::string missing();
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;

@@ -12,6 +12,9 @@
 // that set it here call only libpng and hold nothing with a destructor, and the callbacks it
 // runs leave no C++ object or exception behind when they report an error, so the jump skips
 // nothing that needed cleaning up; the structs are destroyed by their callers either way.
+//
+// libpng is opened the first time a picture is decoded or encoded; the callbacks run only
+// inside those calls, when it is open.
 #include "platform/codecs/pngimage.h"
 
 #include <png.h>
@@ -25,9 +28,32 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/codecs/library.h"
+
 namespace platform {
 
 namespace {
+
+// The functions of libpng this file calls, bound when it is first needed.
+// clang-format off
+#define PNG_FUNCTIONS(F) \
+  F(png_create_read_struct_2) F(png_create_write_struct) F(png_create_info_struct) \
+  F(png_destroy_read_struct) F(png_destroy_write_struct) F(png_set_read_fn) F(png_set_write_fn) \
+  F(png_set_longjmp_fn) F(png_longjmp) F(png_error) F(png_get_error_ptr) F(png_get_io_ptr) F(png_get_mem_ptr) \
+  F(png_read_info) F(png_get_text) F(png_set_IHDR) F(png_set_sRGB) F(png_set_text) F(png_write_info) \
+  F(png_write_row) F(png_write_end) F(png_image_begin_read_from_memory) F(png_image_finish_read) \
+  F(png_image_free) F(png_image_write_to_file)
+// clang-format on
+struct Png {
+  PNG_FUNCTIONS(MIRTAVON_CODEC_POINTER)
+};
+
+codecs::Library png_library(MIRTAVON_PNG_SONAME, "PNG pictures need libpng");
+
+const Png* libpng() {
+  return codecs::bind_once<Png>(
+      png_library, [](codecs::Library& library, Png& table) { PNG_FUNCTIONS(MIRTAVON_CODEC_BIND) });
+}
 
 constexpr std::size_t kMaxKeywordBytes = 79;
 // What libpng may allocate at once beyond the file's size while it reads the chunks before the
@@ -48,17 +74,18 @@ struct Pass {
 // Errors end the pass by a jump to its png_jmpbuf, a reading pass keeping the reason; neither
 // errors nor warnings are printed.
 [[noreturn]] void jumpback(png_structp png, png_const_charp message) {
-  if (auto* pass = static_cast<Pass*>(png_get_error_ptr(png))) {
+  if (auto* pass = static_cast<Pass*>(libpng()->png_get_error_ptr(png))) {
     std::strncpy(pass->error, message, sizeof pass->error - 1);
     pass->error[sizeof pass->error - 1] = '\0';
   }
-  png_longjmp(png, 1);
+  libpng()->png_longjmp(png, 1);
+  std::abort();  // png_longjmp does not come back
 }
 void quiet(png_structp, png_const_charp) {}
 
 void readpass(png_structp png, png_bytep out, std::size_t bytes) {
-  auto* pass = static_cast<Pass*>(png_get_io_ptr(png));
-  if (bytes > pass->size - pass->at) png_error(png, "read beyond end of data");
+  auto* pass = static_cast<Pass*>(libpng()->png_get_io_ptr(png));
+  if (bytes > pass->size - pass->at) libpng()->png_error(png, "read beyond end of data");
   std::memcpy(out, pass->data + pass->at, bytes);
   pass->at += bytes;
 }
@@ -66,7 +93,7 @@ void readpass(png_structp png, png_bytep out, std::size_t bytes) {
 // libpng's allocations in a reading pass: none larger than the file and the slack. libpng
 // skips a chunk it gets no memory for, or stops the pass.
 png_voidp allocate(png_structp png, png_alloc_size_t bytes) {
-  const auto* pass = static_cast<const Pass*>(png_get_mem_ptr(png));
+  const auto* pass = static_cast<const Pass*>(libpng()->png_get_mem_ptr(png));
   return bytes > pass->size + kAllocationSlackBytes ? nullptr : std::malloc(bytes);
 }
 void release(png_structp, png_voidp block) { std::free(block); }
@@ -79,21 +106,21 @@ struct Sink {
 };
 
 void writesink(png_structp png, png_bytep bytes, std::size_t count) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  auto* sink = static_cast<Sink*>(libpng()->png_get_io_ptr(png));
   try {
     sink->out->insert(sink->out->end(), bytes, bytes + count);
   } catch (const std::bad_alloc&) {
     sink->out_of_memory = true;
   }
-  if (sink->out_of_memory) png_error(png, "out of memory");
+  if (sink->out_of_memory) libpng()->png_error(png, "out of memory");
 }
 
 void flushsink(png_structp) {}
 
 // Reads the chunks before the image data into info; false when libpng finds the file damaged.
 bool readinfo(png_structp png, png_infop info) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_info(png, info);
+  if (setjmp(*libpng()->png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
+  libpng()->png_read_info(png, info);
   return true;
 }
 
@@ -104,18 +131,18 @@ bool readinfo(png_structp png, png_infop info) {
 // gives as a tEXt chunk, which then comes as an empty text.
 std::optional<std::vector<PngText>> textsof(const uint8_t* data, std::size_t size, std::string& error) {
   Pass pass{data, size, 0, "out of memory"};
-  png_structp png =
-      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &pass, jumpback, quiet, &pass, allocate, release);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png) png_set_read_fn(png, &pass, readpass);
+  png_structp png = libpng()->png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &pass, jumpback, quiet, &pass,
+                                                       allocate, release);
+  png_infop info = png ? libpng()->png_create_info_struct(png) : nullptr;
+  if (png) libpng()->png_set_read_fn(png, &pass, readpass);
   const bool read = info && readinfo(png, info);
   png_textp text = nullptr;
-  const int count = read ? png_get_text(png, info, &text, nullptr) : 0;
+  const int count = read ? libpng()->png_get_text(png, info, &text, nullptr) : 0;
   std::vector<PngText> texts;
   for (int n = 0; n < count; ++n)
     if (text[n].compression == PNG_TEXT_COMPRESSION_NONE && validkeyword(text[n].key))
       texts.push_back({text[n].key, std::string(text[n].text, text[n].text_length)});
-  png_destroy_read_struct(&png, &info, nullptr);
+  libpng()->png_destroy_read_struct(&png, &info, nullptr);
   if (!read) {
     error = pass.error;
     return std::nullopt;
@@ -126,24 +153,47 @@ std::optional<std::vector<PngText>> textsof(const uint8_t* data, std::size_t siz
 // Writes the whole file: header, sRGB, texts, rows, end; false when libpng fails.
 bool writegrey(png_structp png, png_infop info, const uint8_t* grey, int width_px, int height_px,
                png_textp texts, int count) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px), 8,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-  if (count > 0) png_set_text(png, info, texts, count);
-  png_write_info(png, info);
+  if (setjmp(*libpng()->png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
+  libpng()->png_set_IHDR(png, info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px),
+                         8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                         PNG_FILTER_TYPE_BASE);
+  libpng()->png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (count > 0) libpng()->png_set_text(png, info, texts, count);
+  libpng()->png_write_info(png, info);
   for (int y = 0; y < height_px; ++y)
-    png_write_row(png, grey + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px));
-  png_write_end(png, info);
+    libpng()->png_write_row(png, grey + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px));
+  libpng()->png_write_end(png, info);
   return true;
 }
 
 }  // namespace
 
-bool is_png(const uint8_t* data, std::size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
+bool write_png_rgb(const char* path, const uint8_t* rgb, int width_px, int height_px) {
+  if (!libpng()) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width_px);
+  image.height = static_cast<png_uint_32>(height_px);
+  image.format = PNG_FORMAT_RGB;
+  const bool written = libpng()->png_image_write_to_file(&image, path, 0, rgb, width_px * 3, nullptr) != 0;
+  libpng()->png_image_free(&image);
+  return written;
+}
+
+std::string png_missing() { return png_library.error(); }
+
+// The signature is compared here, so that telling a PNG from other files opens no library.
+bool is_png(const uint8_t* data, std::size_t size) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
 
 Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels) {
   Picture picture;
+  if (!libpng()) {
+    picture.error = png_library.error();
+    return picture;
+  }
   std::string error;
   std::optional<std::vector<PngText>> texts = textsof(data, size, error);
   if (!texts) {
@@ -152,15 +202,15 @@ Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) {
+  if (!libpng()->png_image_begin_read_from_memory(&image, data, size)) {
     picture.error = std::string("damaged PNG (") + image.message + ")";
-    png_image_free(&image);
+    libpng()->png_image_free(&image);
     return picture;
   }
   if (static_cast<std::size_t>(image.width) * image.height > max_pixels) {
     picture.error = "PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                     " pixels is too large";
-    png_image_free(&image);
+    libpng()->png_image_free(&image);
     return picture;
   }
   picture.deep = (image.format & PNG_FORMAT_FLAG_LINEAR) != 0;
@@ -168,19 +218,20 @@ Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels
   picture.width_px = static_cast<int>(image.width);
   picture.height_px = static_cast<int>(image.height);
   picture.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+  if (!libpng()->png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
     Picture failed;
     failed.error = std::string("damaged PNG (") + image.message + ")";
-    png_image_free(&image);
+    libpng()->png_image_free(&image);
     return failed;
   }
-  png_image_free(&image);
+  libpng()->png_image_free(&image);
   picture.texts = std::move(*texts);
   return picture;
 }
 
 std::vector<uint8_t> encode_png_grey(const uint8_t* grey, int width_px, int height_px,
                                      const std::vector<PngText>& texts) {
+  if (!libpng()) return {};
   std::vector<png_text> chunks;
   for (const PngText& text : texts) {
     if (!validkeyword(text.keyword)) return {};
@@ -192,14 +243,14 @@ std::vector<uint8_t> encode_png_grey(const uint8_t* grey, int width_px, int heig
     chunks.push_back(chunk);
   }
   std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpback, quiet);
+  png_structp png = libpng()->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpback, quiet);
   if (!png) return {};
-  png_infop info = png_create_info_struct(png);
+  png_infop info = libpng()->png_create_info_struct(png);
   Sink sink{&out, false};
-  png_set_write_fn(png, &sink, writesink, flushsink);
+  libpng()->png_set_write_fn(png, &sink, writesink, flushsink);
   const bool written =
       info && writegrey(png, info, grey, width_px, height_px, chunks.data(), static_cast<int>(chunks.size()));
-  png_destroy_write_struct(&png, &info);
+  libpng()->png_destroy_write_struct(&png, &info);
   if (sink.out_of_memory) throw std::bad_alloc();
   if (!written) return {};
   return out;

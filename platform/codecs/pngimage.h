@@ -39,6 +39,14 @@ Picture decode_png(const uint8_t* data, std::size_t size, std::size_t max_pixels
 // An 8-bit grey PNG of width x height pixels, one byte each, row after row, with a tEXt chunk
 // for each of texts before its image data; without texts, the bytes libpng's simplified writer
 // gives. Empty on failure, and for a keyword that is empty or longer than 79 bytes.
+// Writes an 8-bit RGB picture, 3 bytes a pixel row after row, to the file at path (a headless
+// screen's dump); false when it cannot.
+bool write_png_rgb(const char* path, const uint8_t* rgb, int width_px, int height_px);
+
+// Why libpng could not be opened, for an encode_png_grey that came back empty; "" when it was,
+// or has not been needed yet.
+std::string png_missing();
+
 std::vector<uint8_t> encode_png_grey(const uint8_t* grey, int width_px, int height_px,
                                      const std::vector<PngText>& texts = {});
 

@@ -5,13 +5,12 @@
 // second: the cursor turns over every 16 frames, blinking text every 32.
 #include "platform/displays/renderer.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
+#include "platform/codecs/pngimage.h"
 #include "platform/vga.h"
 
 namespace platform {
@@ -456,14 +455,7 @@ bool write_png(const char* path, const uint32_t* pixels, int width, int height) 
     rgb[n * 3 + 1] = pixels[n] >> 8;
     rgb[n * 3 + 2] = pixels[n];
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGB;
-  bool written = png_image_write_to_file(&image, path, 0, rgb.data(), width * 3, nullptr) != 0;
-  png_image_free(&image);
-  return written;
+  return write_png_rgb(path, rgb.data(), width, height);
 }
 
 }  // namespace platform

@@ -189,3 +189,36 @@ TEST(Convert, FailuresLeaveOutAsItWas) {
     EXPECT_EQ(names(run), expected) << what;
   }
 }
+
+// A run opens a codec's library only when it reads or writes what needs it: a PSF converted to
+// PSF or BDF opens none of zlib, libpng, FreeType and libunistring, to a gzip stream zlib
+// alone, to a PNG libpng (and zlib, which libpng takes). LD_DEBUG=files names on standard
+// error each shared object as the loader opens it, those opened at run time included.
+TEST(Convert, OpensOnlyTheLibrariesItsFormatsNeed) {
+  auto made = e2e::run({.args = {"--convert", "font.vgx", "font.psf"}, .files = {{"font.vgx", rawfont()}}});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string psf = made.file("font.psf");
+  struct Case {
+    std::string out;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"out.psf", {}},
+      {"out.bdf", {}},
+      {"out.psf.gz", {"libz.so"}},
+      {"out.png", {"libpng16.so", "libz.so"}},
+  };
+  const std::vector<std::string> codecs = {"libz.so", "libpng16.so", "libfreetype.so", "libunistring.so"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    auto run = e2e::run({.args = {"--convert", "font.psf", c.out},
+                         .files = {{"font.psf", psf}},
+                         .env = {{"LD_DEBUG", "files"}}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.has(c.out));
+    for (const std::string& library : codecs) {
+      const bool wanted = std::find(c.opened.begin(), c.opened.end(), library) != c.opened.end();
+      EXPECT_EQ(run.err.find("file=" + library) != std::string::npos, wanted) << library;
+    }
+  }
+}

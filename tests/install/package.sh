@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` makes a package that lintian passes without an error, whose Depends names
-# the Debian runtime packages of the libraries the program links (never a -dev package),
+# the Debian runtime packages of the libraries the program links or opens (never a -dev package),
 # and which holds the program, its help text, desktop entry, icons and compressed manual page
 # under /usr.
 # Usage: package.sh BUILD_DIR   (exit 77: a tool it needs is missing)
@@ -22,7 +22,8 @@ deb=$(find "$work" -maxdepth 1 -name 'mirtavon_*.deb')
 
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
-for package in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libncursesw6; do
+# libpng, FreeType and zlib are opened when a run needs them, not linked: named all the same.
+for package in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libncursesw6 libfreetype6 zlib1g; do
   grep -qxF "$package" <<<"$names" || fail "Depends does not name $package: $depends"
 done
 ! grep -q -- '-dev$' <<<"$names" || fail "Depends names a development package: $depends"

@@ -143,6 +143,47 @@ TEST_F(Files, AFailedSafeWriteCarriesTheSystemsReasonAndLeavesTheOldFile) {
   EXPECT_EQ(folder.reason(), "Is a directory");
 }
 
+// What the calls beneath a save did, in order: "sync N" for a flush of a regular file of N
+// bytes, "sync folder" for a folder's, "name" and "rename" for the steps that put the file in
+// place.
+std::vector<std::string> steps;
+
+// The new file's bytes are on the disk before the file is named or takes the target's place,
+// whether it replaces a file or makes a new one: a crash in between leaves the old file whole.
+TEST_F(Files, ASaveFlushesTheWholeFileBeforeItTakesTheName) {
+  const std::vector<uint8_t> bytes(3000, 7);
+  for (const bool replaces : {true, false}) {
+    SCOPED_TRACE(replaces ? "over an old file" : "a new file");
+    if (replaces) put("font.vgx", "old");
+    steps.clear();
+    os::calls.fsync = [](int fd) {
+      struct stat info;
+      if (fstat(fd, &info) == 0)
+        steps.push_back(S_ISDIR(info.st_mode) ? "sync folder" : "sync " + std::to_string(info.st_size));
+      return os::real.fsync(fd);
+    };
+    os::calls.linkat = [](int from_folder, const char* from, int to_folder, const char* to, int flags) {
+      steps.push_back("name");
+      return os::real.linkat(from_folder, from, to_folder, to, flags);
+    };
+    os::calls.renameat2 = [](int from_folder, const char* from, int to_folder, const char* to,
+                             unsigned flags) {
+      steps.push_back("rename");
+      return os::real.renameat2(from_folder, from, to_folder, to, flags);
+    };
+    ASSERT_TRUE(platform::write_file_safely("font.vgx", bytes).ok());
+    os::calls = os::real;
+    EXPECT_EQ(textof("font.vgx"), std::string(3000, '\7'));
+    const auto synced = std::find(steps.begin(), steps.end(), "sync 3000");
+    const auto placed = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+      return step == "name" || step == "rename";
+    });
+    ASSERT_NE(placed, steps.end());
+    EXPECT_LT(synced, placed) << testing::PrintToString(steps);
+    fs::remove("font.vgx");
+  }
+}
+
 TEST_F(Files, ANewFileIsNeverWrittenOverAnOldOne) {
   put("old.vgx", "old");
   FileStatus status = platform::write_new_file("old.vgx", {'n', 'e', 'w'});
