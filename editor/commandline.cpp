@@ -31,7 +31,7 @@ namespace {
       platform::write_stdout(piece);
       continue;
     }
-    const std::string line = "--convert A B  :  Convert the font file A to B (--to " +
+    const std::string line = "--convert A B  :  Convert the font file A to B (--to psf|" +
                              font::formattags("|", "|") + ", --scale N)\n";
     platform::write_stdout(line.c_str());
   }

@@ -60,7 +60,8 @@ inline constexpr char kUsage[] =
 
 // The formats "--to" takes, as the messages that refuse a format name them: "psf1, psf2, bdf,
 // png, c or raw".
-inline std::string toformats() { return font::formattags(", ", " or "); }
+// The formats --to takes: "psf" (the input's version where it holds the font) and each row's tag.
+inline std::string toformats() { return "psf, " + font::formattags(", ", " or "); }
 
 // What one argument of the command line asks the editor for. help, version, reset, test, bare
 // and toolong end the program; open and path read their font, scale and fit choose the window's

@@ -24,7 +24,7 @@ const std::string kHelp =
     "FILE           :  Run MIRTAVON and open the font file FILE, named as it is (any path)\n"
     "--scale N      :  Open the window at N times 640 x 400 (1 to 16), not to fill the display\n"
     "--fit          :  Fit the screen smoothly to any size of the window, not sharply\n"
-    "--convert A B  :  Convert the font file A to B (--to psf1|psf2|bdf|png|c|raw, --scale N)\n"
+    "--convert A B  :  Convert the font file A to B (--to psf|psf1|psf2|bdf|png|c|raw, --scale N)\n"
     "                  or each file A... into the folder D/, named after it (needs --to)\n"
     "--height H     :  Make fonts read through FreeType H rows high (8, 14 or 16)\n"
     "--dots D       :  Show cells 8 or 9 dots wide (9: 720 x 400, as a VGA)\n"

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kFormats = "psf1, psf2, bdf, png, c or raw";
+const std::string kFormats = "psf, psf1, psf2, bdf, png, c or raw";
 
 // A 16-row raw font whose glyph n has n + seed in its first row.
 std::string rawfont(int seed = 0) {
