@@ -26,7 +26,6 @@
 // close() gives the terminal back as it was: mouse reporting off, then endwin(), which
 // restores the terminal's modes and cursor and leaves the alternate screen, so that what was
 // on the terminal before comes back; on a console the user's font and map then come back.
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -55,6 +54,8 @@
 #include "platform/displays/terminal/view.h"
 #include "platform/platform.h"
 #include "platform/vga.h"
+
+#include <curses.h>
 
 namespace platform {
 
@@ -277,14 +278,12 @@ class TerminalDisplay : public LiveDisplay {
   void set_up_colours() {
     palette_ = Palette::mono;
     if (has_colors() && start_color() == OK)
-      palette_ =
-          terminal::choose_palette(true, COLORS, can_change_color(), tigetflag("RGB") > 0, COLOR_PAIRS);
+      palette_ = terminal::choose_palette(true, COLORS, can_change_color(), tigetflag("RGB") > 0, COLOR_PAIRS);
     if (palette_ != Palette::mono && COLOR_PAIRS > 64) blank_in_own_pair();
     set_up_writer();
     if (palette_ == Palette::redefine) {
       for (int n = 0; n < 16; ++n)
-        init_extended_color(16 + n, scaled(vga::kPalette[n], 16), scaled(vga::kPalette[n], 8),
-                            scaled(vga::kPalette[n], 0));
+        init_extended_color(16 + n, scaled(vga::kPalette[n], 16), scaled(vga::kPalette[n], 8), scaled(vga::kPalette[n], 0));
     }
     if (palette_ == Palette::ansi8) {
       // With only 64 pairs, pair 0 (the terminal's default colours) has to serve as white
@@ -292,8 +291,7 @@ class TerminalDisplay : public LiveDisplay {
       if (COLOR_PAIRS <= 64) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
       for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < 8; ++fg)
-          if (int pair = pair8(bg * 8 + fg))
-            init_extended_pair(pair, terminal::ansi_colour(fg), terminal::ansi_colour(bg));
+          if (int pair = pair8(bg * 8 + fg)) init_extended_pair(pair, terminal::ansi_colour(fg), terminal::ansi_colour(bg));
       return;
     }
     if (palette_ == Palette::mono) return;
@@ -301,15 +299,9 @@ class TerminalDisplay : public LiveDisplay {
       for (int fg = 0; fg < 16; ++fg) {
         int pair = 1 + bg * 16 + fg;
         switch (palette_) {
-          case Palette::direct:
-            init_extended_pair(pair, direct_colour(fg), direct_colour(bg));
-            break;
-          case Palette::redefine:
-            init_extended_pair(pair, 16 + fg, 16 + bg);
-            break;
-          default:
-            init_extended_pair(pair, terminal::ansi_colour(fg), terminal::ansi_colour(bg));
-            break;
+          case Palette::direct: init_extended_pair(pair, direct_colour(fg), direct_colour(bg)); break;
+          case Palette::redefine: init_extended_pair(pair, 16 + fg, 16 + bg); break;
+          default: init_extended_pair(pair, terminal::ansi_colour(fg), terminal::ansi_colour(bg)); break;
         }
       }
     }
@@ -574,8 +566,8 @@ class TerminalDisplay : public LiveDisplay {
     gpm_.confine(cols, LINES - 1);
     follow_in_blocks(a);
     const bool phase = blink_phase_on(now_ms());
-    const BlockFrame frame{pages_.left(), pages_.top(), pages_.page(), pages_.count(),
-                           COLS,          LINES,        a.blink,       vga::any_blinks(a) && phase};
+    const BlockFrame frame{pages_.left(), pages_.top(), pages_.page(), pages_.count(), COLS, LINES,
+                           a.blink, vga::any_blinks(a) && phase};
     if (!blocks_due_ && frame == drawn_frame_ && std::memcmp(a.text, drawn_, sizeof drawn_) == 0 &&
         std::memcmp(a.font[0], drawn_font_, sizeof drawn_font_) == 0)
       return;
@@ -759,7 +751,7 @@ class TerminalDisplay : public LiveDisplay {
   uint8_t drawn_font_[256 * kGlyphStride]{};
   SCREEN* screen_ = nullptr;
   bool open_ = false;
-  bool titled_ = false;        // the terminal's own title is on its stack
+  bool titled_ = false;  // the terminal's own title is on its stack
   bool console_ = false;       // a Linux virtual console
   uint64_t gpm_tried_ms_ = 0;  // when a connection to gpm was last tried
   struct sigaction old_resize_ {};
@@ -781,12 +773,12 @@ class TerminalDisplay : public LiveDisplay {
   bool drawn_phase_ = false;
   bool cursor_shown_ = false;
   int cursor_col_ = 0, cursor_row_ = 0;
-  terminal::View view_;                // the screen's rows shown, as last drawn
+  terminal::View view_;  // the screen's rows shown, as last drawn
   std::optional<Cell> sought_;         // where the keys last acted (keep_in_sight)
   bool sought_fresh_ = false;          // asked for since the last draw
   int pointer_row_ = -1;               // the pointer's row (0-based) at the last draw
   std::optional<Cell> blocks_cursor_;  // the text cursor as the pages of blocks last followed it
-  bool asking_ = false;                // the request to enlarge is shown
+  bool asking_ = false;  // the request to enlarge is shown
   int asked_lines_ = 0, asked_cols_ = 0;
 };
 
