@@ -10,9 +10,11 @@
 // fewer columns or lines than a view needs shows a notice to enlarge it instead, where only
 // Esc and q reach the program, and they end it. Input is read as raw
 // bytes from standard input and turned into keys and mouse reports by the InputParser;
-// ncurses only draws. When the Pacer says the program has settled, a call sleeps in poll()
-// on the terminal until input comes, the blink phase turns, a lone Esc is due or an end is
-// asked for by a signal; with none of these to come it sleeps with no timeout.
+// ncurses only draws, and where colour pairs alone show the cells, the changed text cells are
+// written straight instead (cell_writer.h). When the Pacer says the program has settled, a
+// call sleeps in poll() on the terminal until input comes, the blink phase turns, a lone Esc
+// is due or an end is asked for by a signal; with none of these to come it sleeps with no
+// timeout.
 //
 // A font of the program's own in block 0 (the preview, the font view) goes into a Linux
 // virtual console; any other terminal cannot show it with its characters, so until the next
