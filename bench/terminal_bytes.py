@@ -76,14 +76,17 @@ def size(log):
     return os.path.getsize(log) if os.path.exists(log) else 0
 
 
-def settle(log):
-    """Waits until the program has written nothing for QUIET_S; the bytes written so far."""
+def settle(log, written_past=-1):
+    """Waits until the program has written past `written_past` bytes and then nothing for
+    QUIET_S; the bytes written so far."""
     started = time.monotonic()
     last, since = size(log), time.monotonic()
     while time.monotonic() - started < TIMEOUT_S:
         time.sleep(0.05)
         now = size(log)
-        if now != last:
+        if now <= written_past:
+            since = time.monotonic()
+        elif now != last:
             last, since = now, time.monotonic()
         elif time.monotonic() - since >= QUIET_S:
             return now
@@ -100,7 +103,7 @@ def send(tmux, log, report):
     if seen is not None:
         floor(seen, before)  # the colours the updates since the last one leave, as the floor writes them
     tmux("send-keys", "-t", "bytes", "-l", report)
-    after_bytes = settle(log)
+    after_bytes = settle(log, before_bytes)
     if after_bytes is None:
         return None
     if SHOW:
