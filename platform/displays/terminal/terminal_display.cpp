@@ -10,9 +10,11 @@
 // fewer columns or lines than a view needs shows a notice to enlarge it instead, where only
 // Esc and q reach the program, and they end it. Input is read as raw
 // bytes from standard input and turned into keys and mouse reports by the InputParser;
-// ncurses only draws. When the Pacer says the program has settled, a call sleeps in poll()
-// on the terminal until input comes, the blink phase turns, a lone Esc is due or an end is
-// asked for by a signal; with none of these to come it sleeps with no timeout.
+// ncurses only draws, and where colour pairs alone show the cells, the changed text cells are
+// written straight instead (cell_writer.h). When the Pacer says the program has settled, a
+// call sleeps in poll() on the terminal until input comes, the blink phase turns, a lone Esc
+// is due or an end is asked for by a signal; with none of these to come it sleeps with no
+// timeout.
 //
 // A font of the program's own in block 0 (the preview, the font view) goes into a Linux
 // virtual console; any other terminal cannot show it with its characters, so until the next
@@ -37,6 +39,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,10 +47,12 @@
 #include "platform/displays/live_display.h"
 #include "platform/displays/renderer.h"
 #include "platform/displays/terminal/blocks.h"
+#include "platform/displays/terminal/cell_writer.h"
 #include "platform/displays/terminal/cells.h"
 #include "platform/displays/terminal/console_font.h"
 #include "platform/displays/terminal/gpm_mouse.h"
 #include "platform/displays/terminal/input_parser.h"
+#include "platform/displays/terminal/terminfo.h"
 #include "platform/displays/terminal/view.h"
 #include "platform/platform.h"
 #include "platform/vga.h"
@@ -94,6 +99,13 @@ void write_all(const char* text) {
 bool capability(const char* name) {
   const char* value = tigetstr(name);
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
+std::string utf8(wchar_t character) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t n = std::wcrtomb(bytes, character, &state);
+  return n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, n);
 }
 
 bool utf8_locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
@@ -155,6 +167,7 @@ class TerminalDisplay : public LiveDisplay {
 
     open_ = true;
     full_ = true;
+    erase_ = true;
     wnoutrefresh(stdscr);
     doupdate();
     write_all(kMouseOn);
@@ -167,6 +180,13 @@ class TerminalDisplay : public LiveDisplay {
     write_all(kMouseOff);
     if (titled_) write_all(kTitleRestore);
     titled_ = false;
+    // ncurses takes the terminal to be in its normal colours, which the cells written
+    // straight are not.
+    if (writer_ && writer_->wrote()) {
+      write_all(terminal::with_parameters("sgr0", 0).c_str());
+      write_all(terminal::with_parameters("op", 0).c_str());
+      clearok(curscr, TRUE);
+    }
     // Without an alternate screen the editor's screen would stay behind the shell's prompt.
     if (!capability("rmcup")) {
       werase(stdscr);
@@ -261,6 +281,8 @@ class TerminalDisplay : public LiveDisplay {
     palette_ = Palette::mono;
     if (has_colors() && start_color() == OK)
       palette_ = terminal::choose_palette(true, COLORS, can_change_color(), tigetflag("RGB") > 0, COLOR_PAIRS);
+    if (palette_ != Palette::mono && COLOR_PAIRS > 64) blank_in_own_pair();
+    set_up_writer();
     if (palette_ == Palette::redefine) {
       for (int n = 0; n < 16; ++n)
         init_extended_color(16 + n, scaled(vga::kPalette[n], 16), scaled(vga::kPalette[n], 8), scaled(vga::kPalette[n], 0));
@@ -287,6 +309,55 @@ class TerminalDisplay : public LiveDisplay {
     }
   }
 
+  // ncurses ends every update by going back to pair 0, and with pair 0 as white on black that
+  // costs the reset of the attributes, the terminal's default colours and white on black again
+  // after the last cell it wrote, before the next update sets the colours it needs anyway.
+  // With pair 0 as the terminal's default colours the return is the reset alone; the blanks
+  // ncurses erases with (everything around the screen, the notice to enlarge) keep their white
+  // on black through the background of the window, a pair of its own after the cells' pairs.
+  void blank_in_own_pair() {
+    if (use_default_colors() != OK) return;
+    const int blank = palette_ == Palette::ansi8 ? 65 : 257;
+    init_extended_pair(blank, COLOR_WHITE, COLOR_BLACK);
+    const wchar_t space[2] = {L' ', 0};
+    cchar_t background;
+    setcchar(&background, space, A_NORMAL, static_cast<short>(blank), nullptr);
+    wbkgrndset(stdscr, &background);
+  }
+
+  // Where colour pairs alone show the cells, they are written straight (cell_writer.h); the
+  // last cell of the last line too, so only on a terminal that waits to wrap after it.
+  void set_up_writer() {
+    writer_.reset();
+    const bool pairs_alone =
+        palette_ == Palette::direct || palette_ == Palette::redefine || palette_ == Palette::ansi16;
+    if (!pairs_alone || tigetflag("xenl") <= 0 || !capability("setaf") || !capability("setab")) return;
+    writer_.emplace(
+        terminal::Capabilities{[](int line, int col) { return terminal::with_parameters("cup", line, col); },
+                               [](int colour) { return terminal::with_parameters("setaf", colour); },
+                               [](int colour) { return terminal::with_parameters("setab", colour); }, utf8});
+  }
+
+  // The terminal's colour numbers that show VGA colour `vga` with the palette.
+  int terminal_colour(int vga) const {
+    switch (palette_) {
+      case Palette::direct:
+        return direct_colour(vga);
+      case Palette::redefine:
+        return 16 + vga;
+      default:
+        return terminal::ansi_colour(vga);
+    }
+  }
+
+  // Before ncurses draws again: what the writer wrote is unknown to it, so it draws everything.
+  void before_ncurses_draws() {
+    if (!writer_) return;
+    if (writer_->wrote()) clearok(curscr, TRUE);
+    writer_->drawn_by_others();
+    erase_ = true;
+  }
+
   int pair8(int combination) const {
     if (COLOR_PAIRS > 64) return combination + 1;
     constexpr int kWhiteOnBlack = 7;
@@ -299,7 +370,9 @@ class TerminalDisplay : public LiveDisplay {
     switch (palette_) {
       case Palette::direct:
       case Palette::redefine:
-      case Palette::ansi16: pair = 1 + colours.bg * 16 + colours.fg; break;
+      case Palette::ansi16:
+        pair = 1 + colours.bg * 16 + colours.fg;
+        break;
       case Palette::ansi8:
         if (colours.fg & 8) attrs |= A_BOLD;
         if (colours.bg & 8) attrs |= A_BLINK;
@@ -323,6 +396,7 @@ class TerminalDisplay : public LiveDisplay {
       resizeterm(size.ws_row, size.ws_col);
     clearok(curscr, TRUE);
     full_ = true;
+    erase_ = true;
     blocks_due_ = true;
   }
 
@@ -392,15 +466,23 @@ class TerminalDisplay : public LiveDisplay {
     asking_ = false;
     view.top = terminal::follow(view, followed_row(), rows);
     if (view != view_) full_ = true;
+    // The lines around a view of another shape, or of another mode's rows, are erased.
+    terminal::View moved = view_;
+    moved.top = view.top;
+    if (view != moved || rows != drawn_rows_) erase_ = true;
     view_ = view;
     gpm_.confine(std::min(COLS, kColumns), view_.shown);
     bool phase = blink_phase_on(now_ms());
     if (rows != drawn_rows_ || a.blink != drawn_blink_setting_) full_ = true;
+    direct_ = writer_ && !erase_;
+    if (!direct_) before_ncurses_draws();
+    if (writer_ && erase_) writer_->reset(LINES, COLS);
     bool changed = full_;
-    if (full_) werase(stdscr);
+    if (full_ && !direct_) werase(stdscr);
     for (int line = 0; line < view_.shown; ++line) changed |= draw_row(a, line, phase);
     if (full_ && view_.hint) draw_hint(view_, rows);
     full_ = false;
+    erase_ = false;
     drawn_rows_ = rows;
     drawn_blink_setting_ = a.blink;
     drawn_phase_ = phase;
@@ -415,10 +497,17 @@ class TerminalDisplay : public LiveDisplay {
     if (cursor && (a.cursor_col != cursor_col_ || a.cursor_row != cursor_row_)) changed = true;
     cursor_col_ = a.cursor_col;
     cursor_row_ = a.cursor_row;
+    if (direct_) {
+      direct_ = false;
+      if (cursor) writer_->move_cursor(cursor_line, view_.left + a.cursor_col - 1);
+      write_all(writer_->take().c_str());
+      return;
+    }
     if (!changed) return;
     if (cursor) wmove(stdscr, cursor_line, view_.left + a.cursor_col - 1);
     wnoutrefresh(stdscr);
     doupdate();
+    if (writer_) writer_->forget_pen();
   }
 
   // The cells of the screen's row the view shows on terminal line `line` that changed since
@@ -449,6 +538,12 @@ class TerminalDisplay : public LiveDisplay {
 
   // One terminal cell, 0-based.
   void put(int line, int col, wchar_t character, vga::CellColours colours) {
+    const terminal::Pen pen{terminal_colour(colours.fg), terminal_colour(colours.bg)};
+    if (direct_) {
+      writer_->put(line, col, character, pen);
+      return;
+    }
+    if (writer_) writer_->note(line, col, character, pen);
     attr_t attrs;
     int pair;
     style(colours, attrs, pair);
@@ -488,6 +583,7 @@ class TerminalDisplay : public LiveDisplay {
 
     const int height = a.rows() * a.cell_height_px();
     const terminal::Block outside{};
+    before_ncurses_draws();
     werase(stdscr);
     for (int line = 0; line < LINES - 1; ++line)
       for (int col = 0; col < cols; ++col) {
@@ -516,6 +612,7 @@ class TerminalDisplay : public LiveDisplay {
     full_ = true;
     if (input().buttons != 0) input().add_buttons(0);
     const std::vector<std::string> notice = terminal::enlarge_notice(COLS, LINES);
+    before_ncurses_draws();
     werase(stdscr);
     for (int line = 0; line < LINES && line < static_cast<int>(notice.size()); ++line)
       mvwaddnstr(stdscr, line, 0, notice[static_cast<std::size_t>(line)].c_str(), COLS);
@@ -668,6 +765,11 @@ class TerminalDisplay : public LiveDisplay {
   // What the terminal shows.
   uint8_t drawn_[kTextBytes]{};
   bool full_ = true;  // everything to be drawn again
+  // The text cells written straight where colour pairs alone show them; ncurses erases and
+  // draws the whole terminal when what it shows is not known (erase_), and draws the rest.
+  std::optional<terminal::CellWriter> writer_;
+  bool erase_ = true;
+  bool direct_ = false;  // the cells being drawn go to the writer
   int drawn_rows_ = 0;
   bool drawn_blink_setting_ = false;
   bool drawn_phase_ = false;
