@@ -1,6 +1,7 @@
 // The open dialog (Ctrl+O): the subfolders of a folder and the fonts the editor can open
 // there, with their format, glyph count and height, in a box of the dialogs' look that fills
-// the screen. Folders come first, then fonts, each in name order, under a ".." that goes up.
+// the screen. Folders come first, then fonts, each in name order, under a ".." that goes up
+// (the root has none).
 // Enter or a click opens the current entry: a folder shows its own list, a font is the
 // dialog's answer. Typed letters move to the first entry that starts with them; the arrows,
 // Page Up and Page Down and the wheel move through the list; Esc or CANCEL answer nothing.
@@ -98,11 +99,17 @@ std::string pathin(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).lexically_normal().string();
 }
 
+// Whether folder is the root, which has nothing above it.
+bool isroot(const std::string& folder) {
+  const std::filesystem::path path(folder);
+  return path.is_absolute() && !path.has_relative_path();
+}
+
 // ".." of a folder: its parent; the root is its own.
 std::string parentof(const std::string& folder) {
   const std::filesystem::path path(folder);
   if (!path.is_absolute()) return pathin(folder, "..");
-  return path.has_relative_path() ? path.parent_path().string() : folder;
+  return isroot(folder) ? folder : path.parent_path().string();
 }
 
 void drawentry(const OpenEntry& e, int row, bool current) {
@@ -248,7 +255,10 @@ Step pointerstep(Listing& l, std::string& chosen, bool& helddown) {
 }  // namespace
 
 std::vector<OpenEntry> openentries(const std::string& folder) {
-  std::vector<OpenEntry> folders = {{"..", true, "", 0, 0}};
+  // The root has no ".." to go up by.
+  std::vector<OpenEntry> folders;
+  if (!isroot(folder)) folders.push_back({"..", true, "", 0, 0});
+  const std::size_t up = folders.size();
   std::vector<OpenEntry> fonts;
   font::OpenOptions options;
   options.read.height_px = importheight;
@@ -265,7 +275,7 @@ std::vector<OpenEntry> openentries(const std::string& folder) {
       fonts.push_back({e.name, false, summary->format, summary->count, summary->height});
     }
   }
-  std::sort(folders.begin() + 1, folders.end(), byname);
+  std::sort(folders.begin() + static_cast<std::ptrdiff_t>(up), folders.end(), byname);
   std::sort(fonts.begin(), fonts.end(), byname);
   folders.insert(folders.end(), fonts.begin(), fonts.end());
   return folders;

@@ -154,6 +154,24 @@ TEST_F(ListedFolder, ListsWhatOpenfontOpensWithItsSummary) {
   EXPECT_EQ(expected.count("noise.ttf"), 0u);
 }
 
+// ".." goes up from every folder but the root, which has nothing above it.
+TEST_F(ListedFolder, ParentOnTopBelowTheRootOnly) {
+  fs::create_directories(dir_ / "sub");
+  for (const std::string& folder : {dir_.string(), (dir_ / "sub").string(), std::string("/")}) {
+    const std::vector<editor::OpenEntry> entries = editor::openentries(folder);
+    std::size_t ups = 0;
+    for (const editor::OpenEntry& e : entries) ups += e.name == "..";
+    const bool root = folder == "/";
+    EXPECT_EQ(ups, root ? 0u : 1u) << folder;
+    ASSERT_FALSE(entries.empty()) << folder;
+    if (root) {
+      EXPECT_TRUE(entries.front().folder) << entries.front().name;  // "/" has folders, first
+    } else {
+      EXPECT_EQ(entries.front().name, "..") << folder;
+    }
+  }
+}
+
 std::size_t bytesread = 0;
 
 // Large files of no font, and a large font, are read no further than their start: the
