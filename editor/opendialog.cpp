@@ -36,7 +36,7 @@ constexpr int kNameWidth = 44;  // columns 5..48
 constexpr int kFormatColumn = 51;
 constexpr int kGlyphsColumn = 61;
 constexpr int kHeightColumn = 69;
-constexpr int kWholeNameRow = 42;  // two rows for the name under the pointer
+constexpr int kWholeNameRow = 42;  // two rows for the current entry's name
 constexpr int kInsideWidth = 72;   // columns 5..76
 constexpr uint8_t kCutMark = 175;  // "»" ends a name cut to its column
 
@@ -143,9 +143,9 @@ void drawdialog(const Listing& l) {
   print("HEIGHT", kHeightColumn, 7, kWhite, kLightBlue, 0, screen3);
   for (int row = 0; row < kRows && l.top + row < count(l); ++row)
     drawentry(l.entries[l.top + row], kFirstRow + row, l.top + row == l.current);
-  // The name under the pointer whole, on two rows when it is long.
-  if (const int n = pointed(l); n >= 0) {
-    const std::string& name = l.entries[n].name;
+  // The current entry's name whole, on two rows when it is long.
+  if (l.current < count(l)) {
+    const std::string& name = l.entries[l.current].name;
     print(cut(name.substr(0, kInsideWidth), kInsideWidth).c_str(), kNameColumn, kWholeNameRow, kWhite,
           kLightBlue, 0, screen3);
     if (name.size() > kInsideWidth)

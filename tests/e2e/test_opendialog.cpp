@@ -68,10 +68,32 @@ TEST(OpenDialog, ListsFoldersThenFontsWithTheirFormatCountAndHeight) {
   EXPECT_NE(columns(list, kListRow + 3).find("<FOLDER>"), std::string::npos);
   EXPECT_EQ(columns(list, kListRow + 4), "PSF1      256     16      ");
   EXPECT_EQ(columns(list, kListRow + 5), "raw       256     14      ");
-  // The entry under the pointer shows whole; the current one (the first) is marked.
-  EXPECT_EQ(list.text(5, 4 + static_cast<int>(kLongName.size()), kWholeNameRow), kLongName);
+  // The current entry (the first) is marked, and named below the list, not the one under the pointer.
+  EXPECT_EQ(list.text(5, 76, kWholeNameRow), ".." + std::string(70, ' '));
   EXPECT_EQ(list.attribute(5, kListRow), kWhiteOnGrey);
   EXPECT_NE(list.attribute(5, kListRow + 1), kWhiteOnGrey);
+}
+
+// The line below the list names the current entry whole, wherever the pointer is, as the keys
+// and the typed letters move it.
+TEST(OpenDialog, TheLineBelowNamesTheCurrentEntryWhole) {
+  struct Case {
+    const char* steps;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"move 10 9\nkey down\nframes 1\nkey down\nframes 1\nkey down\n", kLongName},
+      {"move 10 12\ntype b\n", "b.vgx"},  // the pointer on the long name
+      {"move 10 12\ntype b\nframes 1\nkey up\n", kLongName},
+      {"move 10 30\nkey down\nframes 1\nkey down\n", "zeta"},  // the pointer on no entry
+  };
+  for (const Case& c : cases) {
+    auto run = e2e::run(
+        {.script = std::string("frames 1\nkey ctrl-o\nframes 1\n") + c.steps + "frames 2\ndump d.bin\n",
+         .files = folder()});
+    EXPECT_EQ(run.dump("d.bin").text(5, 76, kWholeNameRow), c.named + std::string(72 - c.named.size(), ' '))
+        << c.steps;
+  }
 }
 
 TEST(OpenDialog, GoesIntoAFolderAndUpAndOpensAFontThere) {
