@@ -44,8 +44,12 @@ const Control kCancel = button(36, 44, "<CANCEL>");
 constexpr Control kList = {kNameColumn, kFirstRow,     kNameColumn + kInsideWidth - 1, kLastRow, nullptr, 1,
                            0,           Hit::rectangle};
 
-// Names in the order of their bytes, as LOAD's list sorts them.
-bool byname(const OpenEntry& a, const OpenEntry& b) { return a.name < b.name; }
+// Names in the order of the locale's collation, as ls lists a folder (the order of their
+// bytes in the C locale); names the collation holds equal in the order of their bytes.
+bool byname(const OpenEntry& a, const OpenEntry& b) {
+  const int order = std::strcoll(a.name.c_str(), b.name.c_str());
+  return order != 0 ? order < 0 : a.name < b.name;
+}
 
 // Whether entry begins with prefix, letters compared without their case.
 bool startswith(const std::string& name, const std::string& prefix) {
