@@ -201,7 +201,7 @@ struct OpenEntry {
   int count = 0;
   int height = 0;
 };
-// What the open dialog lists of folder: "..", its subfolders, then the fonts the editor can
+// What the open dialog lists of folder: ".." (but at the root), its subfolders, then the fonts the editor can
 // open (read as LOAD reads them), each kind in name order. Other files are left out.
 std::vector<OpenEntry> openentries(const std::string& folder);
 // The open dialog, starting in the current folder: the path of the font chosen, or "" when

@@ -2,6 +2,7 @@
 // reaches main, or one thrown where no exception may pass, ends the program as a block the
 // program asked for and did not get does (kNoMemoryMessage, status 1), once unsaved changes
 // are in their rescue file.
+#include <clocale>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -39,6 +40,10 @@ namespace {
 
 int main(int argc, char** argv) {
   std::set_terminate(terminated);
+  // Names are sorted as the user's locale sorts them (the open dialog's list, as ls lists a
+  // folder); every other category stays "C", so numbers, letters and text are read and
+  // written the same whatever the locale.
+  std::setlocale(LC_COLLATE, "");
   try {
     platform::start();
     editor::run(argc, argv);

@@ -1,6 +1,7 @@
 // The open dialog (Ctrl+O): the subfolders of a folder and the fonts the editor can open
 // there, with their format, glyph count and height, in a box of the dialogs' look that fills
-// the screen. Folders come first, then fonts, each in name order, under a ".." that goes up.
+// the screen. Folders come first, then fonts, each in name order, under a ".." that goes up
+// (the root has none).
 // Enter or a click opens the current entry: a folder shows its own list, a font is the
 // dialog's answer. Typed letters move to the first entry that starts with them; the arrows,
 // Page Up and Page Down and the wheel move through the list; Esc or CANCEL answer nothing.
@@ -35,7 +36,7 @@ constexpr int kNameWidth = 44;  // columns 5..48
 constexpr int kFormatColumn = 51;
 constexpr int kGlyphsColumn = 61;
 constexpr int kHeightColumn = 69;
-constexpr int kWholeNameRow = 42;  // two rows for the name under the pointer
+constexpr int kWholeNameRow = 42;  // two rows for the current entry's name
 constexpr int kInsideWidth = 72;   // columns 5..76
 constexpr uint8_t kCutMark = 175;  // "»" ends a name cut to its column
 
@@ -43,8 +44,12 @@ const Control kCancel = button(36, 44, "<CANCEL>");
 constexpr Control kList = {kNameColumn, kFirstRow,     kNameColumn + kInsideWidth - 1, kLastRow, nullptr, 1,
                            0,           Hit::rectangle};
 
-// Names in the order of their bytes, as LOAD's list sorts them.
-bool byname(const OpenEntry& a, const OpenEntry& b) { return a.name < b.name; }
+// Names in the order of the locale's collation, as ls lists a folder (the order of their
+// bytes in the C locale); names the collation holds equal in the order of their bytes.
+bool byname(const OpenEntry& a, const OpenEntry& b) {
+  const int order = std::strcoll(a.name.c_str(), b.name.c_str());
+  return order != 0 ? order < 0 : a.name < b.name;
+}
 
 // Whether entry begins with prefix, letters compared without their case.
 bool startswith(const std::string& name, const std::string& prefix) {
@@ -98,11 +103,17 @@ std::string pathin(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).lexically_normal().string();
 }
 
+// Whether folder is the root, which has nothing above it.
+bool isroot(const std::string& folder) {
+  const std::filesystem::path path(folder);
+  return path.is_absolute() && !path.has_relative_path();
+}
+
 // ".." of a folder: its parent; the root is its own.
 std::string parentof(const std::string& folder) {
   const std::filesystem::path path(folder);
   if (!path.is_absolute()) return pathin(folder, "..");
-  return path.has_relative_path() ? path.parent_path().string() : folder;
+  return isroot(folder) ? folder : path.parent_path().string();
 }
 
 void drawentry(const OpenEntry& e, int row, bool current) {
@@ -136,9 +147,9 @@ void drawdialog(const Listing& l) {
   print("HEIGHT", kHeightColumn, 7, kWhite, kLightBlue, 0, screen3);
   for (int row = 0; row < kRows && l.top + row < count(l); ++row)
     drawentry(l.entries[l.top + row], kFirstRow + row, l.top + row == l.current);
-  // The name under the pointer whole, on two rows when it is long.
-  if (const int n = pointed(l); n >= 0) {
-    const std::string& name = l.entries[n].name;
+  // The current entry's name whole, on two rows when it is long.
+  if (l.current < count(l)) {
+    const std::string& name = l.entries[l.current].name;
     print(cut(name.substr(0, kInsideWidth), kInsideWidth).c_str(), kNameColumn, kWholeNameRow, kWhite,
           kLightBlue, 0, screen3);
     if (name.size() > kInsideWidth)
@@ -248,7 +259,10 @@ Step pointerstep(Listing& l, std::string& chosen, bool& helddown) {
 }  // namespace
 
 std::vector<OpenEntry> openentries(const std::string& folder) {
-  std::vector<OpenEntry> folders = {{"..", true, "", 0, 0}};
+  // The root has no ".." to go up by.
+  std::vector<OpenEntry> folders;
+  if (!isroot(folder)) folders.push_back({"..", true, "", 0, 0});
+  const std::size_t up = folders.size();
   std::vector<OpenEntry> fonts;
   font::OpenOptions options;
   options.read.height_px = importheight;
@@ -265,7 +279,7 @@ std::vector<OpenEntry> openentries(const std::string& folder) {
       fonts.push_back({e.name, false, summary->format, summary->count, summary->height});
     }
   }
-  std::sort(folders.begin() + 1, folders.end(), byname);
+  std::sort(folders.begin() + static_cast<std::ptrdiff_t>(up), folders.end(), byname);
   std::sort(fonts.begin(), fonts.end(), byname);
   folders.insert(folders.end(), fonts.begin(), fonts.end());
   return folders;

@@ -36,8 +36,9 @@ constexpr std::size_t kGlanceBytes = 64 * 1024;
 // font, which is known by its size.
 constexpr std::size_t kInflatedGlanceBytes = 4096;
 
-FontSummary summaryof(const Font& font) {
-  std::string format = formatinfo(font.layout.format).name;
+// The summary of the font read from the file of that name, which begins with start.
+FontSummary summaryof(const Font& font, const std::string& name, Bytes start) {
+  std::string format = formatname(font, name, start);
   if (font.layout.gzip) format += " gz";
   return {format, font.count, font.height_px};
 }
@@ -119,10 +120,10 @@ std::optional<FontSummary> summarisefont(const std::string& name, const OpenOpti
     whole.foreditor = true;
     const OpenedFont opened = openfont(name, whole);
     if (!opened.ok()) return std::nullopt;
-    return summaryof(opened.font);
+    return summaryof(opened.font, name, start.bytes);
   }
   if (glance.reading.verdict != Verdict::read || editorrefusal(glance.reading.font)) return std::nullopt;
-  return summaryof(glance.reading.font);
+  return summaryof(glance.reading.font, name, start.bytes);
 }
 
 }  // namespace font

@@ -242,6 +242,11 @@ struct FormatInfo {
 std::span<const FormatInfo> formats();
 // The row of a format.
 const FormatInfo& formatinfo(Format format);
+// The name of the format a font was read in, as a list of files shows it: its row's name; for a
+// font read through FreeType, that of the row whose magic the file begins with (BDF), else the
+// kind of font the name's ending stands for in the row it belongs to (BDF; PCF, OTB, TTF, OTF),
+// a gzipped font's name without its ".gz"; "FreeType" when neither tells.
+std::string formatname(const Font& font, std::string_view name, Bytes start);
 // The format of a name that names none (".vgx" is added to it): raw.
 inline constexpr Format kPlainFormat = Format::raw;
 // The endings the save dialog lists, as the rows offer them, between them blanks.

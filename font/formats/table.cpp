@@ -156,6 +156,32 @@ const FormatInfo& formatinfo(Format format) {
   return kFormats[0];  // every Format has its row
 }
 
+namespace {
+
+// The kind of font an ending of the FreeType row stands for: ".pcf.gz" is "PCF".
+std::string endingkind(const FormatInfo& info, std::string_view ending) {
+  if (info.format != Format::freetype) return info.name;
+  return uppercase(ending.substr(1, ending.find('.', 1) - 1));
+}
+
+}  // namespace
+
+std::string formatname(const Font& font, std::string_view name, Bytes start) {
+  const FormatInfo& own = formatinfo(font.layout.format);
+  if (own.format != Format::freetype) return own.name;
+  for (const FormatInfo& info : kFormats)
+    if (info.recognition == freetype && info.format != Format::freetype && hasmagic(info, start))
+      return info.name;
+  std::string low = lowercase(name);
+  if (font.layout.gzip && low.ends_with(".gz")) low.resize(low.size() - 3);
+  for (const FormatInfo& info : kFormats) {
+    if (info.recognition != freetype) continue;
+    for (std::string_view ending : info.endings)
+      if (low.size() > ending.size() && low.ends_with(ending)) return endingkind(info, ending);
+  }
+  return own.name;
+}
+
 std::string offeredendings() {
   std::string out;
   for (const FormatInfo& info : kFormats)

@@ -2,9 +2,14 @@
 // moves through folders and the list, and what opening or leaving it does to the font.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/harness.h"
 #include "e2e/screen.h"
@@ -68,10 +73,32 @@ TEST(OpenDialog, ListsFoldersThenFontsWithTheirFormatCountAndHeight) {
   EXPECT_NE(columns(list, kListRow + 3).find("<FOLDER>"), std::string::npos);
   EXPECT_EQ(columns(list, kListRow + 4), "PSF1      256     16      ");
   EXPECT_EQ(columns(list, kListRow + 5), "raw       256     14      ");
-  // The entry under the pointer shows whole; the current one (the first) is marked.
-  EXPECT_EQ(list.text(5, 4 + static_cast<int>(kLongName.size()), kWholeNameRow), kLongName);
+  // The current entry (the first) is marked, and named below the list, not the one under the pointer.
+  EXPECT_EQ(list.text(5, 76, kWholeNameRow), ".." + std::string(70, ' '));
   EXPECT_EQ(list.attribute(5, kListRow), kWhiteOnGrey);
   EXPECT_NE(list.attribute(5, kListRow + 1), kWhiteOnGrey);
+}
+
+// The line below the list names the current entry whole, wherever the pointer is, as the keys
+// and the typed letters move it.
+TEST(OpenDialog, TheLineBelowNamesTheCurrentEntryWhole) {
+  struct Case {
+    const char* steps;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"move 10 9\nkey down\nframes 1\nkey down\nframes 1\nkey down\n", kLongName},
+      {"move 10 12\ntype b\n", "b.vgx"},  // the pointer on the long name
+      {"move 10 12\ntype b\nframes 1\nkey up\n", kLongName},
+      {"move 10 30\nkey down\nframes 1\nkey down\n", "zeta"},  // the pointer on no entry
+  };
+  for (const Case& c : cases) {
+    auto run = e2e::run(
+        {.script = std::string("frames 1\nkey ctrl-o\nframes 1\n") + c.steps + "frames 2\ndump d.bin\n",
+         .files = folder()});
+    EXPECT_EQ(run.dump("d.bin").text(5, 76, kWholeNameRow), c.named + std::string(72 - c.named.size(), ' '))
+        << c.steps;
+  }
 }
 
 TEST(OpenDialog, GoesIntoAFolderAndUpAndOpensAFontThere) {
@@ -150,6 +177,69 @@ TEST(OpenDialog, AsksFirstWhenTheFontHasUnsavedChanges) {
       << statusline(opened);
   EXPECT_EQ(opened.character(11, 5), 219);  // the long-named font's own first pixel
   EXPECT_EQ(opened.character(12, 5), 0x20);
+}
+
+// Folders and fonts whose names the C locale and a language's collation order apart: case,
+// punctuation, an accented letter.
+std::map<std::string, std::string> mixedcase() {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"Thai.vgx", "alt-8x16.vgx", "b.vgx", "Zeta.vgx", "_under.vgx",
+                           "\xC3\xA1"
+                           "bc.vgx",
+                           "a b.vgx"})
+    files[name] = std::string(2048, '\0');
+  for (const char* folder : {"Sub", "alpha", "Beta"}) files[std::string(folder) + "/notes.txt"] = "no font";
+  return files;
+}
+
+// The lines a shell command writes.
+std::vector<std::string> lines(const std::string& command) {
+  std::vector<std::string> out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+    text.append(buffer, got);
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) out.push_back(line);
+  return out;
+}
+
+// A UTF-8 locale of a language on this machine, or "" when there is none.
+std::string languagelocale() {
+  const std::string was = std::setlocale(LC_COLLATE, nullptr);
+  std::string found;
+  if (std::setlocale(LC_COLLATE, "en_US.UTF-8")) found = "en_US.UTF-8";
+  for (const std::string& name : lines("locale -a"))
+    if (found.empty() && name.find(".utf8") != std::string::npos && !name.starts_with("C.") &&
+        std::setlocale(LC_COLLATE, name.c_str()))
+      found = name;
+  std::setlocale(LC_COLLATE, was.c_str());
+  return found;
+}
+
+// The list's names, ".." left out, are those ls lists of the folder in the same locale: folders
+// first, then fonts, each in the locale's order.
+void expectlsorder(const std::string& locale) {
+  SCOPED_TRACE(locale);
+  auto run = e2e::run({.script = "frames 1\nkey ctrl-o\nframes 1\ndump ../d.bin\n",
+                       .files = mixedcase(),
+                       .env = {{"LC_ALL", locale}}});
+  e2e::Dump d = run.dump("../d.bin");
+  ASSERT_EQ(name(d, kListRow), "..");
+  std::vector<std::string> shown;
+  for (int row = kListRow + 1; !name(d, row).empty(); ++row) shown.push_back(name(d, row));
+  EXPECT_EQ(shown, lines("cd '" + run.dir().string() + "' && LC_ALL=" + locale +
+                         " ls -1 --group-directories-first"));
+}
+
+TEST(OpenDialog, SortsNamesByTheirBytesInTheCLocale) { expectlsorder("C.UTF-8"); }
+
+TEST(OpenDialog, SortsNamesAsTheUsersLanguageDoes) {
+  const std::string language = languagelocale();
+  if (language.empty()) GTEST_SKIP() << "no UTF-8 locale of a language on this machine (locale -a)";
+  expectlsorder(language);
 }
 
 // Forty raw fonts: more than the list's rows.

@@ -77,17 +77,21 @@ std::string summary(const std::string& format, int count, int height) {
   return format + " " + std::to_string(count) + " " + std::to_string(height);
 }
 
-// The summaries of the fonts openfont opens for the editor in folder, by name.
-std::map<std::string, std::string> openable(const fs::path& folder) {
+// The summaries of the fonts openfont opens for the editor in folder, by name; a font read
+// through FreeType is named by what its file is, as `kinds` tells by the file's name.
+std::map<std::string, std::string> openable(const fs::path& folder,
+                                            const std::map<std::string, std::string>& kinds = {}) {
   std::map<std::string, std::string> fonts;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     const font::OpenedFont opened =
         font::openfont(entry.path().string(), {{editor::importheight, nullptr, editor::importcodepage}});
     if (!opened.ok()) continue;
+    const std::string name = entry.path().filename().string();
     std::string format = font::formatinfo(opened.font.layout.format).name;
+    if (opened.font.layout.format == font::Format::freetype && kinds.contains(name)) format = kinds.at(name);
     if (opened.font.layout.gzip) format += " gz";
-    fonts[entry.path().filename().string()] = summary(format, opened.font.count, opened.font.height_px);
+    fonts[name] = summary(format, opened.font.count, opened.font.height_px);
   }
   return fonts;
 }
@@ -116,6 +120,7 @@ TEST_F(ListedFolder, ListsWhatOpenfontOpensWithItsSummary) {
   put("plain.psf", psf);
   put("plain.psf1", written(patternfont(14, false), font::Format::psf1));
   put("font.bdf", written(patternfont(16, true), font::Format::bdf));
+  put("bdf-without-ending", written(patternfont(14, true), font::Format::bdf));  // its magic
   put("sheet.png", written(patternfont(8, false), font::Format::png));
   put("raw.vgx", written(patternfont(14, false), font::Format::raw));
   put("raw.vgx.gz", written(patternfont(8, false), font::Format::raw, true));
@@ -141,7 +146,13 @@ TEST_F(ListedFolder, ListsWhatOpenfontOpensWithItsSummary) {
   put("noise.ttf", trailer);
   put("broken.psf.gz", Bytes{0x1F, 0x8B, 0x08, 0x00, 0x01, 0x02});
 
-  std::map<std::string, std::string> expected = openable(dir_);
+  // Fonts read through FreeType are named by their own format, not by FreeType's; one whose
+  // name and magic tell neither (a TrueType magic is OTB's too) stays "FreeType".
+  std::map<std::string, std::string> expected = openable(dir_, {{"ter-u14n.pcf.gz", "PCF"},
+                                                                {"terminus.otb", "OTB"},
+                                                                {"mono.ttf", "TTF"},
+                                                                {"font.bdf", "BDF"},
+                                                                {"bdf-without-ending", "BDF"}});
   EXPECT_EQ(listed(dir_.string()), expected);
   // And every console font of the system.
   EXPECT_EQ(listed("/usr/share/consolefonts"), openable("/usr/share/consolefonts"));
@@ -149,9 +160,31 @@ TEST_F(ListedFolder, ListsWhatOpenfontOpensWithItsSummary) {
   EXPECT_EQ(expected["trailer.psf"], "PSF2 256 16");
   EXPECT_EQ(expected["zeros.psf.gz"], "PSF2 gz 256 16");
   EXPECT_EQ(expected["mono-without-ending"], "FreeType 256 16");
+  EXPECT_EQ(expected["font.bdf"], "BDF 256 16");
+  EXPECT_EQ(expected["bdf-without-ending"], "BDF 256 16");  // made at the height asked
+  EXPECT_EQ(expected["ter-u14n.pcf.gz"].substr(0, 7), "PCF gz ");
+  EXPECT_EQ(expected["terminus.otb"], "OTB 256 16");
   EXPECT_EQ(expected["eight-rows.txt"], "raw 256 8");
   EXPECT_EQ(expected.count("wide-trailer.psf"), 0u);
   EXPECT_EQ(expected.count("noise.ttf"), 0u);
+}
+
+// ".." goes up from every folder but the root, which has nothing above it.
+TEST_F(ListedFolder, ParentOnTopBelowTheRootOnly) {
+  fs::create_directories(dir_ / "sub");
+  for (const std::string& folder : {dir_.string(), (dir_ / "sub").string(), std::string("/")}) {
+    const std::vector<editor::OpenEntry> entries = editor::openentries(folder);
+    std::size_t ups = 0;
+    for (const editor::OpenEntry& e : entries) ups += e.name == "..";
+    const bool root = folder == "/";
+    EXPECT_EQ(ups, root ? 0u : 1u) << folder;
+    ASSERT_FALSE(entries.empty()) << folder;
+    if (root) {
+      EXPECT_TRUE(entries.front().folder) << entries.front().name;  // "/" has folders, first
+    } else {
+      EXPECT_EQ(entries.front().name, "..") << folder;
+    }
+  }
 }
 
 std::size_t bytesread = 0;
