@@ -94,7 +94,7 @@ measure mirtavon mirtavon_places env MIRTAVON_DISPLAY=sdl "$binary" --scale 2
 # ---- MIRTAVON in a terminal: an 80 x 50 tmux pane ----
 if command -v tmux >/dev/null; then
   tmux -S "$work/tmux.sock" new-session -d -s latency -x 80 -y 50 \
-    "TERM=tmux-256color MIRTAVON_DISPLAY=terminal $binary 2>$work/terminal.stderr"
+    "echo \$\$ >$work/terminal.pid; TERM=tmux-256color MIRTAVON_DISPLAY=terminal exec $binary 2>$work/terminal.stderr"
   for _ in $(seq 100); do
     tmux -S "$work/tmux.sock" capture-pane -p -t latency | grep -qF "CURRENT FONT" && break
     sleep 0.1
@@ -102,6 +102,13 @@ if command -v tmux >/dev/null; then
   printf '%-8s %-5s %s\n' terminal press \
     "$(/usr/bin/python3 "$here/press_to_cell.py" "$work/tmux.sock" latency "$presses" | summary)"
   tmux -S "$work/tmux.sock" kill-server
+  # The hang-up ends the program, which first writes its rescue file into the work folder:
+  # the folder is removed only once the program is gone.
+  terminal_pid=$(cat "$work/terminal.pid" 2>/dev/null || true)
+  for _ in $(seq 50); do
+    [ -n "$terminal_pid" ] && kill -0 "$terminal_pid" 2>/dev/null || break
+    sleep 0.1
+  done
 else
   echo "tmux is not installed: the terminal is left out"
 fi
