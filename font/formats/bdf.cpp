@@ -145,7 +145,9 @@ std::pair<std::string, std::size_t> charsproperties(const std::vector<Mapping>& 
 
 // A code of a MIRTAVON_CHARS_XX or kBdfCodesProperties word: hex, at most 6 digits, a character.
 std::optional<char32_t> codeof(const std::string& word) {
-  if (word.empty() || word.size() > 6 || !std::all_of(word.begin(), word.end(), [](unsigned char d) { return std::isxdigit(d); })) return std::nullopt;
+  if (word.empty() || word.size() > 6 ||
+      !std::all_of(word.begin(), word.end(), [](unsigned char d) { return std::isxdigit(d); }))
+    return std::nullopt;
   const unsigned long c = std::strtoul(word.c_str(), nullptr, 16);
   if (c > 0x10FFFF) return std::nullopt;
   return static_cast<char32_t>(c);

@@ -117,7 +117,8 @@ Font expected(const Font& font, int cell) {
       std::copy_n(font.bitmaps.begin() + code * font.height_px, font.height_px,
                   back.bitmaps.begin() + code * cell);
     }
-    if (code < 256 && !layout[code].chars.empty()) layout[code] = unicodeof(table[static_cast<std::size_t>(code)]);
+    if (code < 256 && !layout[code].chars.empty())
+      layout[code] = unicodeof(table[static_cast<std::size_t>(code)]);
   }
   back.unicode = std::move(layout);
   return back;

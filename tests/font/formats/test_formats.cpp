@@ -350,7 +350,8 @@ TEST(Formats, PsfThroughBdfKeepsItsTable) {
   for (char32_t c = 0xE000; c < 0xE030; ++c) (*fixture.unicode)[0xC4].chars.push_back(c);
   put(folder / "fixture.psf", writeok(fixture, Format::psf2));
   const std::string fonts[] = {"/usr/share/consolefonts/Lat15-Terminus16.psf.gz",
-                               "/usr/share/consolefonts/Lat2-Fixed14.psf.gz", (folder / "fixture.psf").string()};
+                               "/usr/share/consolefonts/Lat2-Fixed14.psf.gz",
+                               (folder / "fixture.psf").string()};
   for (const std::string& name : fonts) {
     SCOPED_TRACE(name);
     const Font font = readok(bytesof(name));
