@@ -322,6 +322,13 @@ std::string namedcodepage(std::string_view filename);
 inline constexpr const char* kBdfCodesProperties[] = {"MIRTAVON_CODES_00", "MIRTAVON_CODES_40",
                                                       "MIRTAVON_CODES_80", "MIRTAVON_CODES_C0"};
 inline constexpr int kBdfCodesEach = 64;
+// Where a position's entry in the table is more than the one character kBdfCodesProperties name
+// (further characters, sequences), a BDF of this program holds the whole entry in properties
+// named after the position in two hex digits, MIRTAVON_CHARS_41, then MIRTAVON_CHARS_41_1 ... as
+// the entry takes more of them, each of at most kBdfCharsEach words: a character in hex ("C5"),
+// a sequence its codes each after a '+' ("+41+30A"), characters first.
+inline constexpr const char* kBdfCharsProperty = "MIRTAVON_CHARS_";
+inline constexpr std::size_t kBdfCharsEach = 16;
 
 // A name made a C identifier: every character that cannot stand in one becomes '_', a leading
 // digit gets a '_' before it, and a word of C or C++ ("int", "class"), or a name kept for the

@@ -261,13 +261,14 @@ std::variant<ImportedFont, ImportError> importanyhow(FontFace& face, int height,
   if (face.charmap() == platform::Charmap::none) return ImportError::noglyphs;
   const std::optional<std::vector<Mapping>> own = bdflayout(face);
   const Positions positions{own ? *own : codepage ? *codepage : kCp437, own.has_value()};
+  const std::optional<std::vector<Mapping>> table = own ? std::optional(bdftable(face, *own)) : std::nullopt;
   if (auto strike = fittingstrike(face, height)) {
     auto taken = takestrike(face, *strike, height, positions);
     if (!face.scalable() || std::holds_alternative<ImportedFont>(taken))
-      return marked(std::move(taken), face, own);
+      return marked(std::move(taken), face, table);
   }
   if (!face.scalable()) return ImportError::nostrike;
-  return marked(renderoutlines(face, height, positions), face, own);
+  return marked(renderoutlines(face, height, positions), face, table);
 }
 
 std::variant<ImportedFont, ImportError> importface(FontFace& face, int height,

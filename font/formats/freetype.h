@@ -66,5 +66,9 @@ Reading readface(platform::FontFace& face, const ReadOptions& options);
 // keeps them (the BDF, or a PCF made of it); nullopt when it names none, or not all 256 in
 // the form the BDF writer gives them (bdf.cpp).
 std::optional<std::vector<Mapping>> bdflayout(const platform::FontFace& face);
+// The table of a face laid out by bdflayout: that layout, with the whole entry of each position
+// whose MIRTAVON_CHARS_XX properties (kBdfCharsProperty) the face keeps in place of its one
+// character; a position whose properties are not in the form the writer gives keeps it.
+std::vector<Mapping> bdftable(const platform::FontFace& face, std::vector<Mapping> layout);
 
 }  // namespace font

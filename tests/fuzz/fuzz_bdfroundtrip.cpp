@@ -1,15 +1,18 @@
 // A BDF the program writes reads back as the font it was written from, as far as BDF holds
 // it: a font made of the bytes (any width, height up to 24 rows and glyph count up to 600, a
 // table or none whose characters repeat, reach past Unicode, fall among the surrogates or are
-// U+0000) is written as BDF and read at the cell it fits. Each of the first 256 positions whose
-// glyph has a character of its own (the first of its table that no earlier glyph has) comes
-// back with that glyph's rows and that character; every other one comes back empty and without
-// one; read again from what it writes, the font is the same. Then the written file's
-// MIRTAVON_CODES_* properties and ENCODING values are replaced by bytes of the input: whatever
-// they say, the reader gives a font of 256 glyphs of the cell or a reason, and no crash.
+// U+0000, with many characters a glyph and sequences of any length, empty ones among them) is
+// written as BDF and read at the cell it fits. Each of the first 256 positions whose glyph has a
+// character of its own (the first of its table that no earlier glyph has) comes back with that
+// glyph's rows and its whole entry, every character and sequence of it that BDF's Unicode
+// holds, in order; every other one comes back empty and without one; read again from what it
+// writes, the font is the same. Then the written file's MIRTAVON_CODES_* and MIRTAVON_CHARS_*
+// properties and ENCODING values are replaced by bytes of the input: whatever they say, the
+// reader gives a font of 256 glyphs of the cell or a reason, and no crash.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -63,8 +66,14 @@ Font fontof(Source& in) {
   font.count = 1 + static_cast<int>(in.u16() % kMostGlyphs);
   if (shape & 0x40) {
     std::vector<Mapping> table(static_cast<std::size_t>(font.count));
-    for (Mapping& entry : table)
-      for (int n = in.byte() % 4; n > 0; --n) entry.chars.push_back(in.character());
+    for (Mapping& entry : table) {
+      for (int n = in.byte() % (shape & 0x20 ? 40 : 4); n > 0; --n) entry.chars.push_back(in.character());
+      if (!(shape & 0x20)) continue;
+      for (int n = in.byte() % 4; n > 0; --n) {
+        std::u32string& sequence = entry.sequences.emplace_back();
+        for (int k = in.byte() % 5; k > 0; --k) sequence.push_back(in.character());
+      }
+    }
     font.unicode = std::move(table);
   }
   const std::vector<uint8_t> rows = in.rest();
@@ -81,8 +90,18 @@ std::optional<int> cellfor(int height) {
   return std::nullopt;
 }
 
+// What of an entry BDF's Unicode holds: its characters that are characters, and its sequences
+// of none but characters.
+Mapping unicodeof(const Mapping& entry) {
+  Mapping kept;
+  std::copy_if(entry.chars.begin(), entry.chars.end(), std::back_inserter(kept.chars), isscalar);
+  for (const std::u32string& sequence : entry.sequences)
+    if (std::all_of(sequence.begin(), sequence.end(), isscalar)) kept.sequences.push_back(sequence);
+  return kept;
+}
+
 // The font as it comes back from BDF into a cell of `cell` rows: 256 positions, each the
-// glyph's rows and its own character where it has one, else empty.
+// glyph's rows and its whole entry where it has a character of its own, else empty.
 Font expected(const Font& font, int cell) {
   Font back;
   back.height_px = cell;
@@ -98,6 +117,8 @@ Font expected(const Font& font, int cell) {
       std::copy_n(font.bitmaps.begin() + code * font.height_px, font.height_px,
                   back.bitmaps.begin() + code * cell);
     }
+    if (code < 256 && !layout[code].chars.empty())
+      layout[code] = unicodeof(table[static_cast<std::size_t>(code)]);
   }
   back.unicode = std::move(layout);
   return back;
@@ -136,10 +157,25 @@ std::string replaced(const std::string& text, const std::string& keyword, const 
   return out;
 }
 
+// Every line of the file that begins with `prefix` given `value` after its name.
+std::string revalued(const std::string& text, const std::string& prefix, const std::string& value) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    out += line.starts_with(prefix) ? line.substr(0, line.find(' ')) + value : line;
+    out += '\n';
+    at = end + 1;
+  }
+  return out;
+}
+
 void hostile(const std::string& text, Source& in, int cell) {
   std::string changed = text;
   const uint8_t which = in.byte();
   if (which & 1) changed = replaced(changed, kBdfCodesProperties[which / 2 % 4], " \"" + in.text(400) + "\"");
+  if (which & 32) changed = revalued(changed, kBdfCharsProperty, " \"" + in.text(200) + "\"");
   if (which & 8) changed = replaced(changed, "ENCODING ", in.text(12));
   if (which & 16) changed = replaced(changed, "CHARS ", in.text(6));
   const Reading read = readformat(std::vector<uint8_t>(changed.begin(), changed.end()), {cell});

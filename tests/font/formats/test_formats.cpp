@@ -337,6 +337,42 @@ TEST(Formats, BdfForXToolsAndBdf2psf) {
   }
 }
 
+// PSF to BDF and back keeps the table: every glyph's characters and sequences, in their order,
+// as psfgettable lists them in both PSFs, for Debian's fonts of several characters a glyph and
+// a font with sequences, one glyph's entry long enough for several properties; in the PCF
+// bdftopcf makes of the BDF too.
+TEST(Formats, PsfThroughBdfKeepsItsTable) {
+  Folder folder;
+  Font fixture = patternfont(16);
+  fixture.unicode = cp437table();
+  (*fixture.unicode)[0x8F].sequences = {{U'A', 0x030A}, {U'A'}, {}};  // a sequence of one, and none
+  (*fixture.unicode)[0x41].sequences = {{U'A', 0x0301, 0x0323}};
+  for (char32_t c = 0xE000; c < 0xE030; ++c) (*fixture.unicode)[0xC4].chars.push_back(c);
+  put(folder / "fixture.psf", writeok(fixture, Format::psf2));
+  const std::string fonts[] = {"/usr/share/consolefonts/Lat15-Terminus16.psf.gz",
+                               "/usr/share/consolefonts/Lat2-Fixed14.psf.gz",
+                               (folder / "fixture.psf").string()};
+  for (const std::string& name : fonts) {
+    SCOPED_TRACE(name);
+    const Font font = readok(bytesof(name));
+    ASSERT_TRUE(font.unicode.has_value());
+    ASSERT_EQ(sh(folder, "zcat -f '" + name + "' >in.psf").status, 0);
+    put(folder / "font.bdf", writeok(font, Format::bdf, named("font")));
+    ASSERT_EQ(sh(folder, "bdftopcf -o font.pcf font.bdf").err, "");
+    for (const char* bdf : {"font.bdf", "font.pcf"}) {
+      SCOPED_TRACE(bdf);
+      const Reading back = readformat(bytesof(folder / bdf), {font.height_px});
+      ASSERT_EQ(back.verdict, Verdict::read) << back.reason;
+      EXPECT_EQ(back.font.bitmaps, font.bitmaps);
+      EXPECT_EQ(back.font.unicode, font.unicode);
+      put(folder / "back.psf", writeok(back.font, font.layout.format));
+      const Ran in = sh(folder, "psfgettable in.psf"), out = sh(folder, "psfgettable back.psf");
+      ASSERT_EQ(in.status, 0) << in.err;
+      EXPECT_EQ(psftable(out.out), psftable(in.out));
+    }
+  }
+}
+
 // Sheets as PIL sees ours, and sheets PIL makes in other shapes as we read them.
 TEST(Formats, PngSheetsWithPil) {
   Folder folder;
