@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Measures the web page: the sizes of its .wasm and .js, plain and gzipped, and the time from
+# Measures the web page: the sizes of its .wasm and .js, plain and gzipped, and of the names of
+# the characters the page fetches when first asked (gzipped as it is stored), and the time from
 # navigation to the first frame drawn in headless Chromium over several loads (median, least,
-# most). Builds into BUILD_DIR/web and takes puppeteer-core from BUILD_DIR/web-test, as the
-# suite's web test does.
+# most) beside the floor, a page that draws a canvas once, loaded as often in the same run, and
+# the ratio of the two medians. Builds into BUILD_DIR/web and takes puppeteer-core from
+# BUILD_DIR/web-test, as the suite's web test does.
 # Usage: bench/measure_web.sh [BUILD_DIR] [LOADS]   (defaults build and 9)
 # With MIRTAVON_NO_INSTALL=1 nothing is installed: without emscripten, node, Chromium, the web
 # build's libraries already built in BUILD_DIR/web or puppeteer-core already in
@@ -28,6 +30,8 @@ for file in mirtavon.wasm mirtavon.js; do
   printf '%-14s %9d bytes, %8d gzipped (-9)\n' "$file" "$(stat -c %s "$site/$file")" \
     "$(gzip -9c "$site/$file" | wc -c)"
 done
+printf '%-14s %9d bytes gzipped, fetched when a name is first shown\n' mirtavon-names.gz \
+  "$(stat -c %s "$site/mirtavon-names.gz")"
 if [ ! -d "$modules/node_modules/puppeteer-core" ]; then
   mkdir -p "$modules"
   (cd "$modules" && npm install --no-audit --no-fund --silent --no-save puppeteer-core@24 >/dev/null)

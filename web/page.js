@@ -224,6 +224,8 @@
       this.output = [];          // the lines the program wrote, the last few of them
       this.exitCode = null;      // once the program has ended
       this.rescued = null;       // the rescue file the program wrote as it ended
+      this.names = null;         // the promise of the characters' names, once first asked for
+      this.nameOf = new Map();   // the code point's name, once they are in
     }
 
     // ---- from the page ----
@@ -324,6 +326,28 @@
         this.firstFrame = performance.now();
         console.log(`mirtavon: first frame ${Math.round(this.firstFrame)} ms after navigation`);
       }
+    }
+
+    // The names of the Unicode characters (mirtavon-names.gz, gzipped: the code point in
+    // hexadecimal and the name, a line each), fetched when the program first asks for one
+    // (page_names.cpp); a list that cannot be had leaves the characters unnamed.
+    loadNames() {
+      if (!this.names) {
+        this.names = fetch('mirtavon-names.gz')
+            .then((response) => (response.ok ? new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).text() : ''))
+            .catch(() => '')
+            .then((text) => {
+              for (const line of text.split('\n')) {
+                const space = line.indexOf(' ');
+                if (space > 0) this.nameOf.set(parseInt(line.slice(0, space), 16), line.slice(space + 1));
+              }
+            });
+      }
+      return this.names;
+    }
+
+    name(c) {
+      return this.nameOf.get(c);
     }
 
     // The program's title: "NAME[ *] — ...", the font's file name and a mark of unsaved changes;
