@@ -56,10 +56,12 @@
     constructor() {
       this.db = null;
       this.made = false;  // the database was made by this page: the folder stored before is copied in
+      this.opening = null;
     }
 
+    // Opens the database once; a second call has the same promise.
     open() {
-      return new Promise((resolve, reject) => {
+      this.opening = this.opening || new Promise((resolve, reject) => {
         const request = indexedDB.open(kDatabase, 1);
         request.onupgradeneeded = () => {
           this.made = true;
@@ -72,6 +74,7 @@
         };
         request.onerror = () => reject(request.error);
       });
+      return this.opening;
     }
 
     // Runs work(store, outcome) in a transaction of the files; resolves with outcome.value once
@@ -899,8 +902,12 @@
     host.fs = fs;
     fs.mkdir(kFolder);
     fs.mkdir(kProgramFolder);
-    if (help) fs.writeFile(`${kProgramFolder}/mirtavon.txt`, help);
     fs.symlink(`${kProgramFolder}/mirtavon`, '/proc/self/exe');
+    module.addRunDependency('help');
+    help.then((text) => {
+      if (text) fs.writeFile(`${kProgramFolder}/mirtavon.txt`, text);
+      module.removeRunDependency('help');
+    });
     module.addRunDependency('stored-fonts');
     host.load().catch((error) => console.warn(`mirtavon: the stored fonts could not be read: ${error}`)).then(() => {
       noteChanges(fs);
@@ -974,33 +981,40 @@
     document.getElementById('loading').textContent = `Loading MIRTAVON… ${megabytes(received)}${of} MB${then}`;
   }
 
-  // The program's code (mirtavon.wasm), read as it comes so that the page shows its progress,
-  // and handed to emscripten whole; null where it cannot be had so, and emscripten fetches it.
-  async function fetchProgram() {
-    try {
-      const response = await fetch('mirtavon.wasm');
-      if (!response.ok || !response.body) return null;
-      const total = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length')) || 0;
-      const reader = response.body.getReader();
-      const chunks = [];
-      let received = 0;
-      for (;;) {
+  // The program's code (mirtavon.wasm), compiled as it comes (WebAssembly.instantiateStreaming)
+  // from a stream that shows the page its progress on the way: emscripten's instantiateWasm,
+  // which hands it the module's imports and takes the instance. Where the browser cannot
+  // compile so, the code is compiled from its bytes once they are all in.
+  function instantiateProgram(imports, receive) {
+    compileProgram(imports).then(
+        (result) => receive(result.instance, result.module),
+        (error) => host.showEnded(`MIRTAVON could not be loaded: ${error}`));
+    return {};
+  }
+
+  async function compileProgram(imports) {
+    const response = await fetch('mirtavon.wasm');
+    if (!response.ok) throw new Error(`mirtavon.wasm: ${response.status} ${response.statusText}`);
+    const total = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length')) || 0;
+    if (!response.body || !WebAssembly.instantiateStreaming) {
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    }
+    const reader = response.body.getReader();
+    let received = 0;
+    const counted = new ReadableStream({
+      async pull(controller) {
         const {done, value} = await reader.read();
-        if (done) break;
-        chunks.push(value);
+        if (done) {
+          controller.close();
+          return;
+        }
         received += value.length;
         showLoaded(received, total);
-      }
-      const bytes = new Uint8Array(received);
-      let at = 0;
-      for (const chunk of chunks) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-      }
-      return bytes;
-    } catch (e) {
-      return null;
-    }
+        controller.enqueue(value);
+      },
+    });
+    return WebAssembly.instantiateStreaming(new Response(counted, {headers: {'Content-Type': 'application/wasm'}}),
+                                            imports);
   }
 
   async function fetchHelp() {
@@ -1013,8 +1027,11 @@
     return null;
   }
 
-  async function start() {
-    const [help, program] = await Promise.all([fetchHelp(), fetchProgram()]);
+  // The program starts compiling at once; the help text comes and the stored folder's database
+  // opens meanwhile, read before main() runs.
+  function start() {
+    const help = fetchHelp();
+    host.folder.open().catch(() => {});  // its failure is told when the folder is read (load)
     host.layout();
     canvas.focus();
     createMirtavon({
@@ -1023,7 +1040,7 @@
       stdin: () => null,  // no terminal: the program reads no keys from standard input
       print: (text) => host.wrote(text),
       printErr: (text) => host.wrote(text),
-      ...(program ? {wasmBinary: program} : {}),
+      instantiateWasm: instantiateProgram,
       preRun: [(module) => prepareFiles(module, help)],
       onRuntimeInitialized: () => programReady(),
       onExit: (code) => host.exited(code),
