@@ -4,7 +4,7 @@
 # strip of pixels is no longer a single colour (the window's background alone). Measured
 # from outside and in the same way for any program, so that two programs compare.
 # Usage: first_frame.py STDERR_FILE COMMAND [ARGUMENT...]
-# Prints "PID MILLISECONDS WINDOW_ID" and leaves the program running.
+# Prints "PID MILLISECONDS WINDOW_ID WIDTHxHEIGHT" and leaves the program running.
 import os
 import select
 import subprocess
@@ -54,7 +54,7 @@ def main():
             sys.exit("the window was never drawn")
         time.sleep(0.0005)
     ms = (time.monotonic() - started) * 1000
-    print(program.pid, "%.1f" % ms, window.id)
+    print(program.pid, "%.1f" % ms, window.id, "%dx%d" % (width, height))
 
 
 main()

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The time from exec to the first frame on a virtual X server, measured from outside
-# (first_frame.py) for MIRTAVON's xcb window, its SDL2 window and gbdfed (a bitmap font editor
-# for GTK), in turn, RUNS times each. Prints each run, the median and the minimum of each
-# program, the ratios of the medians to gbdfed's, whether the xcb window's is under 0.7, and
-# how many libraries each window brings into the process (LD_DEBUG), beside gbdfed's.
+# (first_frame.py) for MIRTAVON's xcb window at the size it opens at and at --scale 2, its
+# SDL2 window and gbdfed (a bitmap font editor for GTK), in turn, RUNS times each; beside
+# them the floor, a bare window (bare_window.c, built here with gcc and libxcb) of each of
+# the xcb window's two sizes that fills itself once, measured the same way in the same turns.
+# Prints each run, the median and the minimum of each program, the xcb window's ratios to
+# the bare window of its size, the ratios of the medians to gbdfed's, whether the xcb
+# window's is under 0.7 of it, and how many libraries each window brings into the process
+# (LD_DEBUG), beside gbdfed's.
 # Usage: bench/measure_first_frame.sh [MIRTAVON_BINARY]   (default build/mirtavon)
 # MIRTAVON_RUNS (11) changes the count. A tool it needs missing skips the measurement (77).
 set -euo pipefail
@@ -21,8 +25,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-names=(xcb sdl)
-commands=("env MIRTAVON_DISPLAY=sdl MIRTAVON_WINDOW=xcb $binary" "env MIRTAVON_DISPLAY=sdl MIRTAVON_WINDOW=sdl $binary")
+xcb="env MIRTAVON_DISPLAY=sdl MIRTAVON_WINDOW=xcb $binary"
+names=(xcb xcb2 sdl)
+commands=("$xcb" "$xcb --scale 2" "env MIRTAVON_DISPLAY=sdl MIRTAVON_WINDOW=sdl $binary")
 gbdfed=$(command -v gbdfed || true)
 if [ -n "$gbdfed" ]; then
   names+=(gbdfed)
@@ -31,11 +36,12 @@ else
   echo "gbdfed is not installed: MIRTAVON's figures alone"
 fi
 
-# Starts a command, waits for its first frame, appends the milliseconds to NAME.runs, ends it.
+# Starts a command, waits for its first frame, appends the milliseconds to NAME.runs, ends it;
+# sets size to the window's WIDTHxHEIGHT.
 measure() {
   local name=$1 pid ms window
   # shellcheck disable=SC2086
-  read -r pid ms window <<<"$(/usr/bin/python3 "$here/first_frame.py" "$work/$name.stderr" $2)" ||
+  read -r pid ms window size <<<"$(/usr/bin/python3 "$here/first_frame.py" "$work/$name.stderr" $2)" ||
     { echo "$name: no frame was shown"; cat "$work/$name.stderr"; exit 1; }
   echo "$ms" >>"$name.runs"
   kill -TERM "$pid"
@@ -43,6 +49,18 @@ measure() {
   kill -KILL "$pid" 2>/dev/null || true
   sleep 0.3
 }
+
+# The floor: where gcc builds the bare window, one of each of the xcb window's sizes (taken
+# from a first run of each, not counted) goes before it in every turn.
+if command -v gcc >/dev/null && gcc -O2 -o bare_window "$here/bare_window.c" -lxcb -lxcb-shm 2>bare.log; then
+  measure warm "$xcb" && opening=$size
+  measure warm "$xcb --scale 2" && doubled=$size
+  names=(bare xcb bare2 xcb2 "${names[@]:2}")
+  commands=("./bare_window ${opening/x/ }" "$xcb" "./bare_window ${doubled/x/ }" "$xcb --scale 2"
+    "${commands[@]:2}")
+else
+  echo "the bare window could not be built (gcc and libxcb-shm): no floor"
+fi
 
 for run in $(seq "$runs"); do
   line="run $run:"
@@ -66,6 +84,16 @@ for name in "${names[@]}"; do
   fi
   printf '%-8s %7.1f ms %7.1f ms %18s\n' "$name" "$med" "$min" "$ratio"
 done
+if [ -f bare.runs ]; then
+  echo
+  for pair in "xcb bare $opening" "xcb2 bare2 $doubled"; do
+    read -r name floor at <<<"$pair"
+    read -r med _ <<<"$(median "$name")"
+    read -r f_med _ <<<"$(median "$floor")"
+    awk -v n="$name" -v at="$at" -v m="$med" -v f="$f_med" 'BEGIN {
+      r = m / f; printf "%s at %s: %.1f ms, a bare window %.1f ms, ratio %.2f, within 1.5: %s\n", n, at, m, f, r, r <= 1.5 ? "yes" : "no" }'
+  done
+fi
 if [ -n "$gbdfed" ]; then
   read -r x_med _ <<<"$(median xcb)"
   awk -v m="$x_med" -v g="$g_med" 'BEGIN {

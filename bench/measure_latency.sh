@@ -51,7 +51,7 @@ start() {
   shift
   started=$(/usr/bin/python3 "$here/first_frame.py" "$work/$name.stderr" "$@") ||
     { echo "$name: no frame was shown"; cat "$work/$name.stderr"; exit 1; }
-  read -r pid _ window <<<"$started"
+  read -r pid _ window _ <<<"$started"
   sleep 1
 }
 

@@ -95,7 +95,7 @@ measure_program() {
   local started
   started=$(/usr/bin/python3 "$here/first_frame.py" "$work/$name.stderr" "$@") ||
     { echo "$name: no frame was shown"; cat "$work/$name.stderr"; exit 1; }
-  read -r pid first window <<<"$started"
+  read -r pid first window _ <<<"$started"
   sleep 1
   read -r idle_cpu _ idle_wakeups <<<"$(measure_during idle)"
   xdotool mousemove --window "$window" 20 20
