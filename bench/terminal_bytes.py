@@ -38,13 +38,33 @@ def main():
             return subprocess.run(["tmux", "-u", "-S", socket, "-f", "/dev/null", *args], check=True,
                                   capture_output=True, text=True, env=env).stdout
 
-        command = "cd %s && TERM=tmux-256color MIRTAVON_DISPLAY=terminal %s 2>stderr.txt" % (work, binary)
-        tmux("new-session", "-d", "-s", "bytes", "-x", "80", "-y", "50", "sh -c '%s; sleep 600'" % command)
+        pidfile = os.path.join(work, "pid")
+        command = "cd %s && echo $$ >%s && TERM=tmux-256color MIRTAVON_DISPLAY=terminal exec %s 2>stderr.txt" % (
+            work, pidfile, binary)
+        tmux("new-session", "-d", "-s", "bytes", "-x", "80", "-y", "50", "sh -c '%s'" % command)
         try:
             tmux("pipe-pane", "-o", "-t", "bytes", "cat >>%s" % log)
             return measure(tmux, log)
         finally:
             subprocess.run(["tmux", "-S", socket, "kill-server"], capture_output=True)
+            wait_for_end(pidfile)
+
+
+def wait_for_end(pidfile):
+    """The hang-up ends the program, which first writes its rescue file into the work folder:
+    the folder is removed only once the program is gone."""
+    try:
+        with open(pidfile) as f:
+            pid = int(f.read())
+    except (OSError, ValueError):
+        return
+    started = time.monotonic()
+    while time.monotonic() - started < 5:
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.05)
 
 
 def measure(tmux, log):
