@@ -73,9 +73,12 @@ struct Basis {
 Basis made{};
 bool kept = false;  // made is of the font at some frame
 
+// A font without unsaved changes keeps no rescue file, whatever its glyphs, size or name: its
+// glyphs (40 KB, at every frame) are compared only while a file is kept.
 bool madeofnow() {
-  return kept && std::memcmp(made.table, state.table, sizeof made.table) == 0 &&
-         made.fontsize == state.fontsize && made.changed == state.changed &&
+  if (!kept || made.changed != state.changed) return false;
+  if (state.changed != 1) return true;
+  return std::memcmp(made.table, state.table, sizeof made.table) == 0 && made.fontsize == state.fontsize &&
          std::strcmp(made.filename, state.filename) == 0 && made.opened == state.opened;
 }
 
