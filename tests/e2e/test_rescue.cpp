@@ -271,6 +271,31 @@ TEST(Rescue, ACrashKeepsTheWholeFontAndDiesOfItsSignal) {
   }
 }
 
+// A crash after a save keeps no rescue file while nothing is unsaved, and after an edit made
+// since the save, the font with that edit.
+TEST(Rescue, ACrashAfterASaveKeepsOnlyWhatIsUnsaved) {
+  const std::string saved = "frames 1\n" + kTypeCharacters + "click 18 46\nframes 3\n";
+  const e2e::Setup saving{.args = {"/l:fonts/font.psf"},
+                          .script = saved + kDrawPixel + "click 18 46\nframes 3\n",
+                          .files = {{"fonts/font.psf", psf1withtable()}}};
+  const std::string drawn = e2e::run(saving).file("fonts/font.psf");
+  for (bool draw : {false, true}) {
+    SCOPED_TRACE(draw ? "drawn after the save" : "nothing since the save");
+    e2e::Setup setup = saving;
+    setup.script = saved + (draw ? kDrawPixel : "") + "dump ready\ndump hold\n";
+    setup.fifos = {"hold"};
+    setup.signal = SIGABRT;
+    setup.signal_after = "ready";
+    auto run = e2e::run(setup);
+    EXPECT_EQ(run.signal, SIGABRT);
+    ASSERT_NE(run.file("fonts/font.psf"), drawn) << "the pixel drawn after the save changed nothing";
+    if (draw)
+      EXPECT_TRUE(run.file("fonts/font-rescue.psf") == drawn);
+    else
+      EXPECT_FALSE(run.has("fonts/font-rescue.psf")) << run.err;
+  }
+}
+
 TEST(StatusLine, TheLongestFileNameShowsWhole) {
   const std::string name = std::string(60, 'a') + ".vgx";
   auto run = e2e::run({.args = {"/l:" + name},
