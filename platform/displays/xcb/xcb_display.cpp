@@ -9,6 +9,7 @@
 // ask the window manager for fullscreen and back. The waits are a poll() on the connection and
 // the end request.
 #include <poll.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -420,9 +421,26 @@ class XcbDisplay : public WindowDisplay {
     asked_ = {};
     if (!conn_) return false;
     xcb_flush(conn_);
-    if (next_event(false)) return true;
+    if (next_event(false) || server_lost()) return true;
     pollfd fds[2] = {{xcb_get_file_descriptor(conn_), POLLIN, 0}, {end_request_fd(), POLLIN, 0}};
-    return poll(fds, 2, timeout_ms.value_or(-1)) > 0;
+    const bool woken = poll(fds, 2, timeout_ms.value_or(-1)) > 0;
+    if (fds[0].revents & (POLLHUP | POLLERR)) {
+      next_event(true);  // the read that finds the connection broken
+      server_lost();
+    }
+    return woken;
+  }
+
+  // Whether the X server has gone (it ended, or the connection broke). The program then ends
+  // as on a hang-up, its unsaved changes in the rescue file, rather than wait again and again
+  // on a connection that will answer no more.
+  bool server_lost() {
+    if (!xcb_connection_has_error(conn_)) return false;
+    if (!lost_) {
+      lost_ = true;
+      raise(SIGHUP);
+    }
+    return true;
   }
 
   // ---- Fullscreen and the picture's size ----
@@ -657,6 +675,7 @@ class XcbDisplay : public WindowDisplay {
   xcb_atom_t atoms_[atom_count]{};
   xcb::KeyboardMap keys_;
   xcb_generic_event_t* pending_ = nullptr;       // an event read and not yet handled
+  bool lost_ = false;                            // the X server has gone, the hang-up raised
   std::chrono::steady_clock::time_point asked_;  // when take_input() last read the connection
   uint8_t down_key_ = 0;                         // the key last pressed, while it is held
   host::Size size_;                              // the window's size
